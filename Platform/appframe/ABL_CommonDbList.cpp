@@ -2,6 +2,7 @@
 
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_CoordSysRecords.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -19,7 +20,6 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short NONE_TEXT = 6371; // of the shared texts
 
 template <class Kind>
 void appendNames(const ODM::DbDatabaseC* database, typename Kind::Filter* filter, std::vector<StringC>& names)
@@ -62,7 +62,7 @@ void CommonDbListIteratorC::SetFilter(ODM::DbProjectionFilterC* filter)
 void CommonDbListIteratorC::Refresh()
 {
     const StringC current = m_names.empty() ? StringC() : m_names[m_index];
-    m_names.assign(1, StringC(0, NONE_TEXT));
+    m_names.assign(1, StringC(0, TOK_NONE));
     m_index = 0;
     m_lastError.clear();
     ODM::DbDatabaseC* database = AppSystemInfoC::Instance()->GetCoordSysDatabase();

@@ -18,7 +18,6 @@ namespace {
 constexpr unsigned short DM_POINT_EDIT_CONTROLLER_TOK_TITLE = 7060;
 constexpr unsigned short TOK_AVERAGING = 7066;
 constexpr int AVERAGING_TAB = 1;
-constexpr unsigned long MSG_NAME_USED = 65;
 constexpr unsigned long DM_POINT_EDIT_CONTROLLER_MSG_NO_POINT = 463;
 constexpr unsigned short TOK_TOO_FEW = 6000;
 constexpr unsigned long FEWEST_AVERAGED = 2;

@@ -1,13 +1,13 @@
 #include "appframe/ABL_JobComboLine.h"
 
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_SharedTexts.h"
 
 namespace ABL {
 
 namespace {
 
 constexpr long JOB_KIND = 0;
-constexpr unsigned short TOK_NONE = 6371; // "None", of application 0
 
 } // namespace
 

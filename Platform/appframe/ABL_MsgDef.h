@@ -39,6 +39,9 @@ namespace ABL {
 // The framework's message "%s: no value entered": a line left empty that
 // needs a value (the insert names the line).
 constexpr unsigned long MSG_NO_VALUE = 66;
+// The framework's message "%s: this name is already used": a name another
+// record holds, or one kept for the system (the insert names it).
+constexpr unsigned long MSG_NAME_USED = 65;
 
 class MsgInsertT {
 public:

@@ -32,7 +32,6 @@ public:
     static constexpr unsigned short TOK_MENU = 7864;
     static constexpr unsigned short TOK_TITLE = 7853;
     static constexpr unsigned short TOK_NAME = 7854;
-    static constexpr unsigned long MSG_NAME_USED = 65;
     static constexpr unsigned long MSG_JOB_NOT_MADE = 7851;
 
     NewJobControllerC();

@@ -66,8 +66,6 @@ public:
     static constexpr unsigned short TOK_COPY_KEY = 5908;
     static constexpr unsigned short TOK_COPY_TITLE = 4860;
     static constexpr unsigned short TOK_NAME = 5540;
-    // "%s: this name is already used"
-    static constexpr unsigned long MSG_NAME_USED = 65;
 
     // Takes the flow, which gets a configuration-set model of its own.
     explicit QuickAccessControllerC(ConfigPanelFlowC* flow);

@@ -152,7 +152,7 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
 {
     if (GetCtrlState() != CS_ReadWrite || m_input == nullptr) {
         if (key == KEY_ENTER && GetCtrlState() == CS_Selectable) {
-            m_subject.Notify(6, static_cast<unsigned long>(GetId()));
+            m_subject.Notify(EV_ENTERED, static_cast<unsigned long>(GetId()));
             return true;
         }
         return false;
@@ -168,21 +168,21 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
         if (!EndEdit()) {
             return true;
         }
-        m_subject.Notify(6, static_cast<unsigned long>(GetId()));
+        m_subject.Notify(EV_ENTERED, static_cast<unsigned long>(GetId()));
         return true;
     }
     // The key that starts an edit tells the observers.
     const auto beginEdit = [this](const StringC& typed) {
         m_editing = true;
         m_typed = typed;
-        m_subject.Notify(5, static_cast<unsigned long>(GetId()));
+        m_subject.Notify(EV_EDIT_BEGUN, static_cast<unsigned long>(GetId()));
     };
     if (key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT) {
         if (!m_input->Step(key == KEY_CURSOR_RIGHT ? 1 : -1)) {
             return false;
         }
         SetChangedByUser(true);
-        m_subject.Notify(1, static_cast<unsigned long>(GetId()));
+        m_subject.Notify(EV_CHANGED, static_cast<unsigned long>(GetId()));
         return true;
     }
     if (m_input->IsTypingKey(key)) {
@@ -246,7 +246,7 @@ bool ComboLineCtrlC::EndEdit()
     DesktopC::Instance()->Invalidate();
     if (m_input->GetDisplayStr() != before || m_input->IsEmpty() != wasEmpty) {
         SetChangedByUser(true);
-        m_subject.Notify(1, static_cast<unsigned long>(GetId()));
+        m_subject.Notify(EV_CHANGED, static_cast<unsigned long>(GetId()));
     }
     return true;
 }

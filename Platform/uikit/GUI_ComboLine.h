@@ -37,6 +37,10 @@ public:
         IC_Bearing = 13, IC_HzAngle = 14, IC_Pressure = 16, IC_Temperature = 17, IC_Fraction = 20,
         IC_ComboBox = 23, IC_ComboBoxDyn = 24, IC_Grade = 25
     };
+    // The events of the line's subject; the parameter is the line id.
+    static constexpr unsigned short EV_CHANGED = 1;    // a new value taken or chosen
+    static constexpr unsigned short EV_EDIT_BEGUN = 5; // a key started an edit
+    static constexpr unsigned short EV_ENTERED = 6;    // ENTER took the value
 
     explicit ComboLineCtrlC(InputControlT kind);
     ~ComboLineCtrlC() override;

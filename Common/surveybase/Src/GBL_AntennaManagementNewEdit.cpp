@@ -336,7 +336,7 @@ void AntennaMgtNewEditControllerC::OnF1Pressed()
     // Whatever the list refuses is said, with the name the user gave.
     const StringC given(RecordOf(antenna)->header.name);
     *RecordOf(antenna) = before;
-    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_REFUSED, 0, given)); // an information
+    (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NAME_USED, 0, given)); // an information
     Expect(m_poTabbed->SelectPage(PAGE_GENERAL), __FILE__, __LINE__, "poTabbedDlg->SelectPage( 0 )");
     if (GUI::ComboLineCtrlC* name = m_poGeneral->GetLine(AntennaMgtGeneralDialogC::LINE_NAME)) {
         (void)m_poGeneral->SetFocusCtrl(name); // a built-in's name takes no focus

@@ -59,7 +59,6 @@ class AntennaMgtNewEditControllerC : public GUI::ControllerC {
 public:
     enum PageT : int { PAGE_GENERAL = 0, PAGE_IGS = 1 };
     static constexpr long TABBED_DIALOG = 0;
-    static constexpr unsigned long MSG_REFUSED = 65;
 
     explicit AntennaMgtNewEditControllerC(AntennaMgtModelC* model);
 

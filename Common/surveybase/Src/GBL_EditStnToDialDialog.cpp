@@ -28,7 +28,6 @@ constexpr unsigned short AVAILABILITY_TOK = 4688;
 constexpr unsigned short NAME_TEXT_TOK = 4595;
 constexpr unsigned short NUMBER_TEXT_TOK = 4594;
 constexpr short EDIT_STN_TO_DIAL_DIALOG_COLON_POSITION = 99;
-constexpr unsigned long MSG_NAME_EXISTS = 65;
 constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_SELECTION_CHANGED = 1;
 constexpr unsigned char AVAILABLE = 1;
 
@@ -237,7 +236,7 @@ GUI::InputValidationC::ResultT EditStnToDialDialogC::ValidateInput(GUI::BaseCtrl
     const bool renamed = !m_bEditing || name.Compare(m_oEditedName, true) != 0;
     if (renamed && StnToDialModelC::CheckStnNameExists(name)) {
         return refuse(m_poName,
-                      ABL::MsgDefC(MSG_NAME_EXISTS, 0, StringC(0, NAME_TEXT_TOK) + StringC(u"(") + name + StringC(u")")));
+                      ABL::MsgDefC(ABL::MSG_NAME_USED, 0, StringC(0, NAME_TEXT_TOK) + StringC(u"(") + name + StringC(u")")));
     }
     SDI::PositionC cartesian;
     if (m_poAvailability->GetComboBoxCtrl()->GetSelectedId() == AVAILABLE) {

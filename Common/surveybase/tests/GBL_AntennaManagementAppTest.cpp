@@ -16,6 +16,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_MsgDef.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
 
@@ -151,7 +152,7 @@ TEST_F(AntennaMgtAppTest, AChangeTheListRefusesLeavesTheAntennaAsItWas)
     const GBL::AntennaMgtModelC::AntennaPtrT edited = list->GetAntennaModel()->GetCurrentAntenna();
     ASSERT_TRUE(edited && edited->getData() != nullptr);
     ASSERT_EQ(Antennas().remove(Antennas().findByName(u"Sharer")), CPI::RC_OK);
-    ASSERT_EQ(NewestMessage(AntennaMgtNewEditControllerC::MSG_REFUSED), "");
+    ASSERT_EQ(NewestMessage(ABL::MSG_NAME_USED), "");
 
     AntennaMgtGeneralDialogC* general = editor->GetGeneralPage();
     Enter(general, general->GetLine(AntennaMgtGeneralDialogC::LINE_NAME), "Renamed");
@@ -161,7 +162,7 @@ TEST_F(AntennaMgtAppTest, AChangeTheListRefusesLeavesTheAntennaAsItWas)
     Enter(igs, igs->GetLine(AntennaMgtIgsDialogC::LINE_TEXT), "SN1");
     Press({GUI::KEY_F1});
     ASSERT_EQ(Editor(list, AntennaMgtControllerC::CONTROLLER_EDIT), editor) << "the editor stays open";
-    EXPECT_NE(NewestMessage(AntennaMgtNewEditControllerC::MSG_REFUSED), "") << "the refusal is said";
+    EXPECT_NE(NewestMessage(ABL::MSG_NAME_USED), "") << "the refusal is said";
     EXPECT_EQ(std::u16string(edited->getData()->getRecord()->header.name), u"Sharer") << "the refused change stays out";
 }
 

@@ -161,7 +161,7 @@ void ArcCalcsInputDialogC::ChangePrompDistanceType() const
 
 void ArcCalcsInputDialogC::OnTaskChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     UpdateData();

@@ -236,7 +236,7 @@ void IntersectionControllerC::OnControllerActivated()
 
 void IntersectionControllerC::OnMethodChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1 || m_input == nullptr) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || m_input == nullptr) {
         return;
     }
     m_input->UpdateData();
@@ -458,7 +458,7 @@ void IntersectionControllerC::OnActiveControllerClosed(long id, long code)
     if (id == CONFIG_CONTROLLER_ID) {
         (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present
         if (code == GUI::EC_KEY_CONT && m_input != nullptr) {
-            m_input->GetDialog()->GetMethodChangeSubject()->Notify(1, 0); // laid out for the new settings
+            m_input->GetDialog()->GetMethodChangeSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0); // laid out for the new settings
         }
         return;
     }

@@ -193,7 +193,7 @@ void IntersectionInputDialogC::BuildDialog()
 
 void IntersectionInputDialogC::OnMethodChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     BeginDraw();
@@ -520,7 +520,7 @@ void IntersectionInputControllerC::OnActiveControllerClosed(long id, long code)
         if (IntersectionModelC* model = m_dialog->GetIntersectionModel(); inverse != nullptr && model != nullptr) {
             SetValueFromModel(inverse->m_bearing, inverse->m_horizDist);
             if (TakeChangedSettings(*inverse, *model)) {
-                m_dialog->GetMethodChangeSubject()->Notify(1, 0); // laid out for the new settings
+                m_dialog->GetMethodChangeSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0); // laid out for the new settings
             }
         }
     } else if (id == LAST_INVERSE_ID && code == GUI::EC_KEY_CONT) {

@@ -166,7 +166,7 @@ void LineCalcsInputDialogC::ChangePrompDistanceType() const
 
 void LineCalcsInputDialogC::OnTaskChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     UpdateData();

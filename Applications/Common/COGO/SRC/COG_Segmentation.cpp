@@ -269,7 +269,7 @@ void DefineSegmentationDialogC::BuildDialog()
 
 void DefineSegmentationDialogC::OnMethodChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     BeginDraw();
@@ -379,7 +379,7 @@ void DefineSegmentationControllerC::OnControllerActivated()
 
 void DefineSegmentationControllerC::OnDefineSegments(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1 && event != 6) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED && event != GUI::ComboLineCtrlC::EV_ENTERED) {
         return;
     }
     m_dialog->UpdateData();

@@ -262,7 +262,7 @@ void TraverseControllerC::OnFromToChanged(unsigned short /*event*/, unsigned lon
 
 void TraverseControllerC::OnMethodChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1 || m_input == nullptr) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || m_input == nullptr) {
         return;
     }
     m_input->GetDialog()->GetToChangeSubject()->Notify(0, 0);
@@ -509,7 +509,7 @@ void TraverseControllerC::OnActiveControllerClosed(long id, long code)
         (void)DestroyController(id); // the settings that closed: present
         (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present
         if (code == GUI::EC_KEY_CONT && m_input != nullptr) {
-            m_input->GetDialog()->GetMethodChangeSubject()->Notify(1, 0); // laid out for the new settings
+            m_input->GetDialog()->GetMethodChangeSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0); // laid out for the new settings
         }
         return;
     }

@@ -187,7 +187,7 @@ void TraverseInputDialogC::BuildDialog()
 
 void TraverseInputDialogC::OnMethodChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     BeginDraw();
@@ -198,7 +198,7 @@ void TraverseInputDialogC::OnMethodChanged(unsigned short event, unsigned long /
 void TraverseInputDialogC::OnAngleChanged(unsigned short event, unsigned long /*parameter*/)
 {
     const TraverseModelC* model = GetTraverseModel();
-    if (event != 6 || model == nullptr || GetMethodFromDialog() != TraverseModelC::METHOD_ANGLE) {
+    if (event != GUI::ComboLineCtrlC::EV_ENTERED || model == nullptr || GetMethodFromDialog() != TraverseModelC::METHOD_ANGLE) {
         return;
     }
     if (model->m_directionKnown) {
@@ -529,7 +529,7 @@ void TraverseInputControllerC::OnActiveControllerClosed(long id, long code)
             if (const auto* inverse = dynamic_cast<const InverseModelC*>(m_inverseModel.GetModel())) {
                 SetValueFromModel(inverse->m_bearing, inverse->m_horizDist, inverse->m_horizDist);
                 if (TakeChangedSettings(*inverse, *model)) {
-                    m_dialog->GetMethodChangeSubject()->Notify(1, 0); // laid out for the new settings
+                    m_dialog->GetMethodChangeSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0); // laid out for the new settings
                 }
             }
         } else if (id == LAST_INVERSE_ID && code == GUI::EC_KEY_CONT) {

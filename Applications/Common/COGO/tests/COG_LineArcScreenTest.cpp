@@ -109,7 +109,7 @@ protected:
     {
         line->RefreshList();
         ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
-        line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+        line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(line->GetId()));
         GUI::PresentationLoopC::ProcessPending();
     }
     // Chooses item `id` of a choice line by its keys.

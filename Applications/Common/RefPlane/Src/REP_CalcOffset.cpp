@@ -72,7 +72,7 @@ void CalcOffsetResultDialogC::OnInitDialog()
 
 void CalcOffsetResultDialogC::OnPointChosen(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event == 1 && m_model != nullptr) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED && m_model != nullptr) {
         m_model->SetComparePoint(m_point->GetSelectedPoint(), true);
     }
 }

@@ -122,7 +122,7 @@ void ParamsDialogC::RefreshControls()
         }
         ABL::ShowValue(m_width, model->GetSliceWidth());
         ABL::SelectChoice(m_mode, model->GetSliceWidthMode());
-        OnModeChanged(1, LINE_SLICE_MODE);
+        OnModeChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_SLICE_MODE);
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -145,7 +145,7 @@ void ParamsDialogC::UpdateData()
 
 void ParamsDialogC::OnModeChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const long mode = ABL::SelectedChoice(m_mode);

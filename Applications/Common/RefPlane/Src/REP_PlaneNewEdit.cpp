@@ -82,7 +82,6 @@ constexpr unsigned short NE_ADD_POINTS = 124;
 constexpr unsigned short NE_KEY_MEAS_OFFSET = 137;
 constexpr unsigned short NE_ADD_HINT = 138;
 constexpr unsigned short DM_TITLE = 5401;
-constexpr unsigned long MSG_NAME_TAKEN = 65;
 constexpr unsigned long MSG_TWO_POINTS = 6301;
 constexpr unsigned long MSG_BEYOND_LIMIT = 6304;
 constexpr double COORD_RANGE = 999999.999;
@@ -177,7 +176,7 @@ bool PlaneNewEditGeneralPageDialogC::CheckName()
     }
     if (model != nullptr && name != model->GetName() &&
         !ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(name, model->GetDatabase(), false).IsNull()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NAME_TAKEN, 0, name)); // a notice
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NAME_USED, 0, name)); // a notice
         model->SetPageRequest(PlaneNewEditModelC::PR_GENERAL);
         return false;
     }
@@ -465,7 +464,7 @@ GUI::ComboLineCtrlC* PlaneNewEditOriginPageDialogC::GetLine(LineT line) const
 
 void PlaneNewEditOriginPageDialogC::OnCoordTypeChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const bool grid = ABL::SelectedChoice(m_type) != 0;
@@ -496,7 +495,7 @@ void PlaneNewEditOriginPageDialogC::RefreshControls()
         ABL::SelectChoice(m_type, model->GetCoordType() != 0 ? 1 : 0);
         ABL::ShowValue(m_x, model->GetOriginLocalX());
         ABL::ShowValue(m_z, model->GetOriginLocalZ());
-        OnCoordTypeChanged(1, LINE_COORD_TYPE);
+        OnCoordTypeChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_COORD_TYPE);
         if (model->GetSidePoint().IsNull() || !SelectPoint(*m_side, model->GetSidePoint())) {
             ChooseDefaultSidePoint();
             model->GetSubject()->Notify(PlaneNewEditModelC::EV_CHANGED, 0);
@@ -596,7 +595,7 @@ void PlaneNewEditOffsetPageDialogC::RecomputeFromPoint()
 
 void PlaneNewEditOffsetPageDialogC::OnKindChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const long kind = ABL::SelectedChoice(m_kind);
@@ -640,7 +639,7 @@ void PlaneNewEditOffsetPageDialogC::RefreshControls()
             (void)SelectPoint(*m_point, model->GetOffsetPoint()); // a point gone leaves the line's choice
         }
         showValue(m_value, true, model->GetOffsetValue());
-        OnKindChanged(1, LINE_KIND);
+        OnKindChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_KIND);
     }
     GUI::StandardDialogC::RefreshControls();
 }

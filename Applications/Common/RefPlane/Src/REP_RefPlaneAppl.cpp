@@ -141,14 +141,14 @@ void ChooseTaskAndPlaneDialogC::RefreshControls()
             (void)box->SetSelectedStr(m_model->GetPlaneId(), false); // a plane gone leaves the first
         }
     }
-    OnPlaneChanged(1, LINE_PLANE);
-    OnPlaneModeChanged(1, LINE_MODE);
+    OnPlaneChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_PLANE);
+    OnPlaneModeChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_MODE);
     GUI::StandardDialogC::RefreshControls();
 }
 
 void ChooseTaskAndPlaneDialogC::OnPlaneModeChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const bool hidden = ABL::SelectedChoice(m_mode) == RefPlaneModelC::MODE_NEW;
@@ -160,7 +160,7 @@ void ChooseTaskAndPlaneDialogC::OnPlaneModeChanged(unsigned short event, unsigne
 
 void ChooseTaskAndPlaneDialogC::OnPlaneChanged(unsigned short event, unsigned long /*parameter*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     ABL::GenericFeatureListIteratorC* planes = m_plane->GetIterator();
@@ -267,7 +267,7 @@ void ChooseTaskAndPlaneControllerC::OnSHF2Pressed()
 void ChooseTaskAndPlaneControllerC::OnActiveControllerClosed(long id, long /*code*/)
 {
     (void)DestroyController(id); // the settings, or a chooser of a line
-    m_dialog->OnPlaneChanged(1, ChooseTaskAndPlaneDialogC::LINE_PLANE); // planes may have changed
+    m_dialog->OnPlaneChanged(GUI::ComboLineCtrlC::EV_CHANGED, ChooseTaskAndPlaneDialogC::LINE_PLANE); // planes may have changed
     (void)SetActiveDialog(DLG_CHOOSE, true);
 }
 

@@ -410,7 +410,7 @@ TEST_F(RefPlaneShellTest, APlaneIsDefinedOnItsPagesByKeys)
         editor->GetOriginPage()->GetLine(REP::PlaneNewEditOriginPageDialogC::LINE_SIDE_POINT));
     ASSERT_NE(side, nullptr);
     ASSERT_TRUE(side->SelectedPoint(StringC(u"SIDE"), false));
-    side->GetSubject()->Notify(1, REP::PlaneNewEditOriginPageDialogC::LINE_SIDE_POINT);
+    side->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, REP::PlaneNewEditOriginPageDialogC::LINE_SIDE_POINT);
 
     // "Wall" is taken: 65, the general page.
     editor->GetGeneralPage()->GetLine(REP::PlaneNewEditGeneralPageDialogC::LINE_NAME)->GetStringInputCtrl()->SetValueStr(

@@ -16,7 +16,6 @@ constexpr unsigned short TOK_NAME = 372;
 constexpr unsigned short TOK_DESCRIPTION = 373;
 constexpr unsigned short TOK_CREATOR = 374;
 constexpr unsigned short TOK_DEVICE = 375;
-constexpr unsigned long MSG_NAME_USED = 65;
 
 } // namespace
 
@@ -144,7 +143,7 @@ GUI::InputValidationC::ResultT JobGeneralPageC::CheckName(const StringC& name, e
     if (trimmed.IsEmpty()) {
         (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(ROADS_TEXT_APP, TOK_NAME)));
     } else if (lookUp && ABL::DatabaseListIteratorC(device, 0, subKind).Search(name, false)) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NAME_USED, 0, name));
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NAME_USED, 0, name));
     } else {
         return GUI::InputValidationC::IV_Valid;
     }

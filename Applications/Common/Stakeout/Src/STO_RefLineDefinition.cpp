@@ -38,7 +38,6 @@ using ReferenceT = GMP::RefCountPtrC<GMP::SpatialReferenceC>;
 
 constexpr unsigned long REF_LINE_DEFINITION_TEXT_APP = 10005;
 constexpr unsigned short TOK_NAME_LABEL = 194;
-constexpr unsigned long MSG_NAME_TAKEN = 65;
 constexpr unsigned long MSG_NO_POINT = 463;
 constexpr unsigned long MSG_NOT_BUILT = 465;
 constexpr unsigned long MSG_SAME_POINT = 5402;
@@ -362,7 +361,7 @@ RefLineDefinitionC::VerdictT RefLineDefinitionC::Check(const RefLineInputT& inpu
     }
     if (input.name != storedName(input) &&
         !ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(input.name, database, false).IsNull()) {
-        showFramework(MSG_NAME_TAKEN, nameLabel);
+        showFramework(ABL::MSG_NAME_USED, nameLabel);
         return {CHECK_FAILED, RIL_NAME};
     }
     if (!input.stored.IsNull()) {

@@ -28,6 +28,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -113,7 +114,7 @@ BeginDialogC::BeginDialogC(unsigned long textAppId, DetCrdSysModelC* model)
 void BeginDialogC::OnDialogActivated()
 {
     LoadFromModel();
-    m_procedure->GetSubject()->Notify(1, static_cast<unsigned long>(LINE_PROCEDURE)); // the model takes the procedure
+    m_procedure->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(LINE_PROCEDURE)); // the model takes the procedure
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -178,7 +179,7 @@ void BeginPanelControllerC::OnNameChanged(unsigned short, unsigned long)
 
 void BeginPanelControllerC::OnProcedureChanged(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     (void)GetDialog()->StoreToModel();
@@ -240,8 +241,8 @@ void BeginPanelControllerC::OnF1Pressed()
         return;
     }
     if (name == StringC(0, TXT::FRAMEWORK_WGS84) || name == StringC(u"WGS84") ||
-        name == StringC(0, TXT::FRAMEWORK_NONE) || name == StringC(u"<None>") || ABL::IsParkedName(name.c_str())) {
-        ShowNameMessage(MSG_RESERVED_NAME, name);
+        name == StringC(0, ABL::TOK_NONE) || name == StringC(u"<None>") || ABL::IsParkedName(name.c_str())) {
+        ShowNameMessage(ABL::MSG_NAME_USED, name);
         focusName();
         return;
     }

@@ -151,14 +151,14 @@ bool ConfigMethodDialogC::StoreToModel()
 
 void ConfigMethodDialogC::OnTypeChanged(unsigned short event, unsigned long)
 {
-    if (event == 1 && m_pairUse != nullptr) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED && m_pairUse != nullptr) {
         fillPairUse(ABL::SelectedChoice(m_type));
     }
 }
 
 void ConfigMethodDialogC::OnProcedureChanged(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     (void)StoreToModel();
@@ -326,7 +326,7 @@ void ConfigClassic3dDialogC::OnF4Pressed()
 
 void ConfigClassic3dDialogC::OnScaleEdited(unsigned short event, unsigned long)
 {
-    if (event == 6 && Model()->GetFocusCtrlId() == Helmert3dLinesC::LINE_SCALE) {
+    if (event == GUI::ComboLineCtrlC::EV_ENTERED && Model()->GetFocusCtrlId() == Helmert3dLinesC::LINE_SCALE) {
         showF4();
     }
 }
@@ -410,7 +410,7 @@ void ConfigLocalisationDialogC::showScaleLines()
 
 void ConfigLocalisationDialogC::OnScaleMethodChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         showScaleLines();
     }
 }
@@ -511,7 +511,7 @@ bool ConfigDialogC::StoreToModel()
 
 void ConfigDialogC::OnProcedureChanged(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     (void)m_method->StoreToModel();

@@ -65,7 +65,7 @@ void FixParamDialogC::OnChildFocusGot(unsigned short id)
 
 void FixParamDialogC::OnScaleEdited(unsigned short event, unsigned long)
 {
-    if (event == 6) {
+    if (event == GUI::ComboLineCtrlC::EV_ENTERED) {
         m_focus.Notify(Helmert3dLinesC::LINE_SCALE, 0);
     }
 }

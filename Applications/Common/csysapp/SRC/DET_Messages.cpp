@@ -73,7 +73,7 @@ long ShowDetMessage(DetMessageT message, unsigned long textAppId, const StringC&
 
 void ShowNameMessage(unsigned long number, const StringC& insert)
 {
-    (void)ABL::ShowMessage(ABL::MsgDefC(number, TXT::APP, insert));
+    (void)ABL::ShowMessage(ABL::MsgDefC(number, 0, insert));
 }
 
 void ShowAppMessage(unsigned long number)

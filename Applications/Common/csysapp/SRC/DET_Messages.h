@@ -44,14 +44,13 @@ enum DetMessageT {
 };
 
 constexpr long ANSWER_NO = 8;
-constexpr unsigned long MSG_RESERVED_NAME = 65;
 constexpr unsigned long MSG_NO_AZIMUTH = 5508;
 
 // The answer of the box.
 long ShowDetMessage(DetMessageT message, unsigned long textAppId);
 long ShowDetMessage(DetMessageT message, unsigned long textAppId, const StringC& insert);
-// The application's short messages 65 (a reserved name) and 66 (a name is
-// needed), each with its insert.
+// The framework's short messages of a name refused (ABL::MSG_NAME_USED, a
+// reserved name) or missing (ABL::MSG_NO_VALUE), each with its insert.
 void ShowNameMessage(unsigned long number, const StringC& insert);
 // A short message of the application without insert (5508).
 void ShowAppMessage(unsigned long number);

@@ -272,7 +272,7 @@ bool ParameterDialogC::StoreToModel()
 
 void ParameterDialogC::OnProjectionChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         projectionChanged();
     }
 }

@@ -271,7 +271,7 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
     // The names the store parks old parts under are not the user's.
     for (const StringC& taken : {name, hybrid ? name : StringC(transformation->GetName())}) {
         if (ABL::IsParkedName(taken.c_str())) {
-            ShowNameMessage(MSG_RESERVED_NAME, taken);
+            ShowNameMessage(ABL::MSG_NAME_USED, taken);
             return false;
         }
     }

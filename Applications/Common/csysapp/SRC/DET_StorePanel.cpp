@@ -12,6 +12,7 @@
 #include "Api/ODM_DbTransformationSet.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
@@ -64,7 +65,7 @@ GUI::ComboLineCtrlC* residualLine(long id, unsigned short label, unsigned short 
 template <class Record>
 StringC nameOr(const Record* record)
 {
-    return record != nullptr ? StringC(record->GetName()) : StringC(0, TXT::NONE);
+    return record != nullptr ? StringC(record->GetName()) : StringC(0, ABL::TOK_NONE);
 }
 
 } // namespace

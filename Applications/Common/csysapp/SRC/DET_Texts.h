@@ -7,7 +7,6 @@ constexpr unsigned short APP = 10030;
 constexpr unsigned short CONT = 6225;
 constexpr unsigned short NONE = 6371;          // the none entry of lists and reserved names
 constexpr unsigned short FRAMEWORK_WGS84 = 7084; // text of application 0
-constexpr unsigned short FRAMEWORK_NONE = 6371;  // text of application 0
 constexpr unsigned short KEY_MEASURE = 54;
 constexpr unsigned short KEY_DEVIATION_FORM = 68;
 constexpr unsigned short KEY_FACTOR_FORM = 74;

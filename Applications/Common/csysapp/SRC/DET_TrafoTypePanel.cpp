@@ -193,7 +193,7 @@ void TrafoTypePanelControllerC::OnF1Pressed()
         return;
     }
     if (name == StringC(app, TXT::NONE) || ABL::IsParkedName(name.c_str())) {
-        ShowNameMessage(MSG_RESERVED_NAME, name);
+        ShowNameMessage(ABL::MSG_NAME_USED, name);
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;
     }

@@ -142,7 +142,7 @@ TEST_F(DetShellTest, TheProgramMenuReachesTheBeginPanel)
     // No key leads to a screen the system does not have, whichever the procedure.
     for (const int procedure : {0, 1}) {
         ABL::SelectChoice(Begin()->GetDialog()->GetProcedureLine(), procedure);
-        Begin()->GetDialog()->GetProcedureLine()->GetSubject()->Notify(1, 4);
+        Begin()->GetDialog()->GetProcedureLine()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 4);
         GUI::PresentationLoopC::ProcessPending();
         EXPECT_EQ(Utf8(Screen().keys[5]), "") << procedure << "\n" << Screen().Dump();
     }

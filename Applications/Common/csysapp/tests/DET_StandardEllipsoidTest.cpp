@@ -105,7 +105,7 @@ protected:
         if (line == nullptr || !line->SelectName(StringC(projection))) {
             return nullptr;
         }
-        line->GetSubject()->Notify(1, 0); // the choice changed, as a key tells it
+        line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0); // the choice changed, as a key tells it
         GUI::PresentationLoopC::ProcessPending();
         return panel;
     }
@@ -128,10 +128,10 @@ TEST_F(DetStandardEllipsoidTest, ACountryProjectionMakesBesselOnce)
     EXPECT_EQ(ellipsoid->GetCtrlState(), GUI::BaseCtrlC::CS_Disabled) << "the projection fixes it";
     // Another projection frees the line; the country projection again finds Bessel.
     ASSERT_TRUE(panel->GetParameterDialog()->GetProjectionLine()->SelectName(StringC(u"Plain")));
-    panel->GetParameterDialog()->GetProjectionLine()->GetSubject()->Notify(1, 0);
+    panel->GetParameterDialog()->GetProjectionLine()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     EXPECT_EQ(ellipsoid->GetCtrlState(), GUI::BaseCtrlC::CS_ReadWrite);
     ASSERT_TRUE(panel->GetParameterDialog()->GetProjectionLine()->SelectName(StringC(u"Country")));
-    panel->GetParameterDialog()->GetProjectionLine()->GetSubject()->Notify(1, 0);
+    panel->GetParameterDialog()->GetProjectionLine()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     const std::vector<EllipsoidT> found = bessels();

@@ -444,7 +444,7 @@ TEST_F(DetStoreTest, AnExistingNameIsAskedForAndReplacedWhole)
 }
 
 // Inside a transaction of its caller the store refuses (20048) and writes
-// nothing; without a name it asks for one (66).
+// nothing; without a name it asks for one (the framework's 66).
 TEST_F(DetStoreTest, AStoreInsideATransactionOrWithoutANameWritesNothing)
 {
     KeyToStorePanel(u"Site");
@@ -462,13 +462,14 @@ TEST_F(DetStoreTest, AStoreInsideATransactionOrWithoutANameWritesNothing)
     const std::size_t before = LogSize();
     Press({GUI::KEY_F1});
     EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{66});
+    EXPECT_EQ(LoggedText(before).rfind("Message 66: Name: no value entered", 0), 0u) << LoggedText(before);
     EXPECT_EQ(Panel(), 12);
 }
 
 // "~" and digits is the form old parts are parked under while a store
-// runs: a system of that name is refused as a reserved name (65), and a
-// transformation that only looks parked (stored so elsewhere) outlives the
-// sweep of the store that follows.
+// runs: a system of that name is refused as a reserved name (the
+// framework's 65), and a transformation that only looks parked (stored so
+// elsewhere) outlives the sweep of the store that follows.
 TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
 {
     KeyToStorePanel(u"Site");
@@ -495,6 +496,7 @@ TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
     const std::size_t before = LogSize();
     Press({GUI::KEY_F1});
     EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{65});
+    EXPECT_EQ(LoggedText(before).rfind("Message 65: ~12: this name is already used", 0), 0u) << LoggedText(before);
     EXPECT_EQ(Panel(), 12);
     EXPECT_FALSE(ReadBack(u"~12").found);
 

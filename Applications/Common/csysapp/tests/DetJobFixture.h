@@ -341,6 +341,12 @@ protected:
     }
     std::vector<unsigned long> MessagesSince(std::size_t from) { return m_system.MessagesSince(from); }
     std::size_t LogSize() { return m_system.LoggedTexts().size(); }
+    // The text logged with serial `serial`; empty when there is none.
+    std::string LoggedText(std::size_t serial)
+    {
+        const std::vector<std::string> texts = m_system.LoggedTexts();
+        return serial < texts.size() ? texts[serial] : std::string();
+    }
 
     ProjT m_proj;
     ODM::DbDatabaseC* m_wgs = nullptr;
