@@ -40,7 +40,7 @@ EditCtrlC* makeInput(ComboLineCtrlC::InputControlT kind)
 } // namespace
 
 ComboLineCtrlC::ComboLineCtrlC(InputControlT kind)
-    : m_kind(kind), m_input(makeInput(kind)), m_colon(static_cast<short>(10 * TextCtrlC::GetMaxCharacterWidth(0)))
+    : m_kind(kind), m_input(makeInput(kind)), m_colon(static_cast<short>(DEFAULT_COLON_CHARS * TextCtrlC::GetMaxCharacterWidth(0)))
 {
 }
 
@@ -100,31 +100,46 @@ StringC ComboLineCtrlC::GetShownValue() const
     return m_input != nullptr ? m_input->GetDisplayStr() : StringC();
 }
 
+void ComboLineCtrlC::SetValueBelowLabel(bool below)
+{
+    m_valueBelow = below;
+    DesktopC::Instance()->Invalidate();
+}
+
+int ComboLineCtrlC::GetHeight() const
+{
+    return (m_valueBelow ? 2 : 1) * BaseCtrlC::GetHeight();
+}
+
 void ComboLineCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
 {
     const uint32_t color = TextColor();
     const int charWidth = TextCtrlC::GetMaxCharacterWidth(0);
+    const int valueTop = m_valueBelow ? area.top + BaseCtrlC::GetHeight() : area.top;
+    // The label's own room: up to the colon, or the whole first row.
+    const RectT labelArea = m_valueBelow ? RectT{area.left, area.top, area.right, valueTop}
+                                         : RectT{area.left, area.top, area.left + m_colon, area.bottom};
     const RectT clip = canvas.GetClip();
-    canvas.SetClip(clip.Intersect({area.left, area.top, area.left + m_colon, area.bottom}));
-    canvas.Text(area.left + 2, area.top, m_label.GetTextStr().View(), color);
+    canvas.SetClip(clip.Intersect(labelArea));
+    const int labelWidth = canvas.Text(area.left + 2, area.top, m_label.GetTextStr().View(), color);
     canvas.SetClip(clip);
     if (m_autoColon) {
-        canvas.Text(area.left + m_colon, area.top, u":", color);
+        canvas.Text(m_valueBelow ? area.left + 2 + labelWidth : area.left + m_colon, area.top, u":", color);
     }
-    const int valueX = area.left + m_colon + 2 * charWidth;
+    const int valueX = (m_valueBelow ? area.left + 2 : area.left + m_colon) + 2 * charWidth;
     StringC value = GetShownValue();
     if (m_editing) {
         value += StringC(u"_");
     }
-    const RectT valueArea{valueX - 1, area.top, area.right, area.bottom};
+    const RectT valueArea{valueX - 1, valueTop, area.right, area.bottom};
     const bool selected = focused && GetCtrlState() >= CS_Selectable;
     if (selected) {
         canvas.FillRect(valueArea, CanvasC::BLACK);
     }
-    const int width = canvas.Text(valueX, area.top, value.View(), selected ? CanvasC::WHITE : color);
+    const int width = canvas.Text(valueX, valueTop, value.View(), selected ? CanvasC::WHITE : color);
     const StringC unit = GetValueAddOn();
     if (!unit.IsEmpty() && !value.IsEmpty()) {
-        canvas.Text(valueX + width + charWidth, area.top, unit.View(), selected ? CanvasC::WHITE : color);
+        canvas.Text(valueX + width + charWidth, valueTop, unit.View(), selected ? CanvasC::WHITE : color);
     }
 }
 

@@ -11,6 +11,10 @@
 // - The label runs from the left edge; the colon stands at the colon
 //   position (pixels; 10 character widths unless set) and the value starts
 //   two characters after it, its unit one character after the value.
+// - SetValueBelowLabel: the line is two rows high, the label whole on the
+//   first with the colon right after it, the value on the second, two
+//   characters in: a long label and a long value (a record's name of up to
+//   32 characters) both stay whole. The colon position does not move it.
 // - Only a CS_ReadWrite line is edited. An edit that ends with a value the
 //   input refuses keeps the focus on the line and shows why on the message
 //   line. A taken value that differs from the one before marks the line
@@ -41,6 +45,8 @@ public:
     static constexpr unsigned short EV_CHANGED = 1;    // a new value taken or chosen
     static constexpr unsigned short EV_EDIT_BEGUN = 5; // a key started an edit
     static constexpr unsigned short EV_ENTERED = 6;    // ENTER took the value
+    // The colon position a line starts with, in character widths.
+    static constexpr int DEFAULT_COLON_CHARS = 10;
 
     explicit ComboLineCtrlC(InputControlT kind);
     ~ComboLineCtrlC() override;
@@ -57,6 +63,9 @@ public:
     void SetTextTok(unsigned short token, unsigned short appId = 0) { m_label.SetTextTok(token, appId); }
 
     void SetAutoColon(bool autoColon) { m_autoColon = autoColon; }
+    bool GetAutoColon() const { return m_autoColon; }
+    void SetValueBelowLabel(bool below);
+    bool IsValueBelowLabel() const { return m_valueBelow; }
     void SetColonPosition(short pixels) { m_colon = pixels; }
     short GetColonPosition() const { return m_colon; }
     OBS::SubjectC* GetSubject() { return &m_subject; }
@@ -65,6 +74,7 @@ public:
     bool IsEditing() const { return m_editing; }
 
     bool IsEmpty() const override;
+    int GetHeight() const override;
 
     void OnPreShow() override;
     void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
@@ -86,6 +96,7 @@ private:
     OBS::SubjectC m_subject;
     short m_colon;
     bool m_autoColon = true;
+    bool m_valueBelow = false;
     bool m_editing = false;
     StringC m_typed;
 };

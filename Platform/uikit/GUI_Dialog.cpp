@@ -410,6 +410,20 @@ EmptyLineCtrlC* StandardDialogC::InsertEmptyLineFix(int height)
     return line;
 }
 
+void StandardDialogC::FitColonToLabels()
+{
+    std::size_t widest = ComboLineCtrlC::DEFAULT_COLON_CHARS - 1;
+    for (auto* lines : {&m_fixed, &m_lines}) {
+        for (BaseCtrlC* control : *lines) {
+            if (auto* line = dynamic_cast<ComboLineCtrlC*>(control);
+                line != nullptr && line->GetAutoColon() && !line->IsValueBelowLabel()) {
+                widest = std::max(widest, line->GetTextCtrl()->GetTextStr().View().size());
+            }
+        }
+    }
+    SetColonPosLong(static_cast<short>((widest + 1) * static_cast<std::size_t>(TextCtrlC::GetMaxCharacterWidth(0))));
+}
+
 void StandardDialogC::SetColonPosLong(short pixels)
 {
     m_colon = pixels;

@@ -143,6 +143,11 @@ public:
     EmptyLineCtrlC* InsertEmptyLineFix(int height = 0);
     // The colon position of every combo line, now and added later.
     void SetColonPosLong(short pixels);
+    // SetColonPosLong just right of the widest label of the dialog's combo
+    // lines that show a colon beside it (a line with its value below its
+    // label does not count), never left of a line's first colon position:
+    // every label whole. Lines added later keep the position found.
+    void FitColonToLabels();
     // A drawing below the lines (a bull's eye, a plot); the dialog owns it.
     [[nodiscard]] bool AddMap(DrawCtrlC* drawing);
     // Hands the drawing back to the caller; null when there is none.

@@ -114,6 +114,44 @@ TEST_F(DialogLines, AStandardDialogIsShownAsText)
     EXPECT_EQ(frame.getPixel(100, GUI::DesktopC::BODY_TOP + 15), 0xFFFFFFu) << "the next value is not";
 }
 
+// The label column fitted to the widest label keeps every label whole; a
+// line with its value below its label takes two rows, does not widen the
+// column, and shows a long value whole, its focus mark on the value's row.
+TEST_F(DialogLines, LabelsAndValuesStayWholeInAFittedColumnOrOnTwoRows)
+{
+    auto* app = new OnePageApp([](GUI::StandardDialogC& page) {
+        auto* height = Line(ComboLineCtrlC::IC_Distance, 10, u"Antenna height");
+        height->GetValueInputCtrl()->SetValueStd(1.5);
+        EXPECT_TRUE(page.AddCtrl(height));
+        EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 11, u"Id")));
+        auto* name = Line(ComboLineCtrlC::IC_String, 12, u"Datum transformation of the job");
+        name->GetStringInputCtrl()->SetValueStr(u"A datum name of thirty-two chars");
+        name->SetValueBelowLabel(true);
+        EXPECT_TRUE(page.AddCtrl(name));
+        page.FitColonToLabels();
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Antenna height : 1.500 m", "Id             :",
+                                                             "Datum transformation of the job:",
+                                                             "  A datum name of thirty-two chars"}));
+    ASSERT_TRUE(app->Page()->Find(12, false) != nullptr);
+    ASSERT_TRUE(static_cast<BaseCtrlC*>(app->Page()->Find(12, false))->SetFocus());
+    const GUI::FrameBufferC& frame = GUI::SubSystemC::GetFrameBuffer();
+    const int row = GUI::CanvasC::LineHeight();
+    (void)Screen();
+    EXPECT_EQ(frame.getPixel(300, GUI::DesktopC::BODY_TOP + 2 * row + 1), 0xFFFFFFu) << "the label's row is not marked";
+    EXPECT_EQ(frame.getPixel(300, GUI::DesktopC::BODY_TOP + 3 * row + 1), 0x000000u) << "the value's row is";
+
+    // Without a fit a label is cut at the toolkit's ten characters.
+    auto* plain = new OnePageApp([](GUI::StandardDialogC& page) {
+        EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 10, u"Antenna height")));
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(plain));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Antenna he:"});
+}
+
 // One row of the kind x state table: what the edit keys do to a line.
 struct KindCase {
     ComboLineCtrlC::InputControlT kind;

@@ -140,9 +140,10 @@ GUI::BaseCtrlC* GeneralMeasDialogC::CreateCtrl(long controlId)
 void GeneralMeasDialogC::OnInitDialog()
 {
     BaseMeasDialogC::OnInitDialog();
+    FitColonToLabels(); // "Antenna height" and the offsets' captions whole
     if (GUI::ComboLineCtrlC* height = GetComboLineCtrl(GL_HEIGHT)) {
         m_poleHeightObserver.Attach(height->GetSubject());
-        OnPoleHeightChanged(RoadComboLineC::EV_LINE_CHANGED, 0);
+        OnPoleHeightChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     }
 }
 
@@ -150,7 +151,7 @@ void GeneralMeasDialogC::OnPoleHeightChanged(unsigned short event, unsigned long
 {
     GUI::ComboLineCtrlC* height = GetComboLineCtrl(GL_HEIGHT);
     SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    if (event != RoadComboLineC::EV_LINE_CHANGED || height == nullptr || model == nullptr ||
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || height == nullptr || model == nullptr ||
         height->GetValueInputCtrl() == nullptr) {
         return;
     }
@@ -176,7 +177,7 @@ void GeneralMeasDialogC::OnSetoutModelChanged(unsigned short event, unsigned lon
     };
     (void)show(GetRoadLine(GL_DEF_CHAINAGE), model->GetChainage(SV_DEF_CHAINAGE).GetChainage());
     if (show(GetRoadLine(GL_STAKE_OFFSET), model->GetDouble(SV_STAKE_OFFSET))) {
-        GetRoadLine(GL_STAKE_OFFSET)->OnInputChanged(RoadComboLineC::EV_LINE_CHANGED, 0);
+        GetRoadLine(GL_STAKE_OFFSET)->OnInputChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     }
     (void)show(GetRoadLine(GL_STAKE_HDIFF), model->GetDouble(SV_STAKE_HDIFF));
 }

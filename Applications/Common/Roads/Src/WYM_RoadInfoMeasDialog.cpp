@@ -132,6 +132,7 @@ bool RoadInfoMeasDialogC::Rebuild()
     if (m_secondDtmShown) {
         AddSecondDtmLines();
     }
+    FitColonToLabels(); // the configured captions whole
     return true;
 }
 
@@ -156,6 +157,7 @@ void RoadInfoMeasDialogC::AddSecondDtmLines()
         ++m_secondDtmLines;
     }
     m_secondDtmShown = true;
+    FitColonToLabels();
 }
 
 void RoadInfoMeasDialogC::RemoveSecondDtmLines()
@@ -167,6 +169,7 @@ void RoadInfoMeasDialogC::RemoveSecondDtmLines()
     }
     m_secondDtmLines = 0;
     m_secondDtmShown = false;
+    FitColonToLabels();
 }
 
 void RoadInfoMeasDialogC::OnInfoPageConfigChanged(unsigned short event, unsigned long param)

@@ -84,8 +84,8 @@ protected:
 };
 
 // The General page as a stringline task opens it.
-constexpr const char* GENERAL = "Stringline |  General Stake Info Plot | Point ID  : | Antenna he: 0.000 m | Def. chain: | "
-                                "Increment : | Stake offs: | Stake heig:";
+constexpr const char* GENERAL = "Stringline |  General Stake Info Plot | Point ID           : | Antenna height     : 0.000 m | "
+                                "Def. chainage      : | Increment          : | Stake offset       : | Stake height diff. :";
 
 TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
 {
@@ -431,7 +431,7 @@ TEST_F(MeasuringScreenKeysTest, ADefinedChainageOutsideTheTaskRangeIsWarnedAndKe
     EXPECT_TRUE(std::any_of(logged.begin() + static_cast<std::ptrdiff_t>(told), logged.end(), [](const std::string& line) {
         return line.rfind("Roads message 6605:", 0) == 0;
     })) << ::testing::PrintToString(logged);
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 80.000 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : 80.000 m")) << Shown();
     EXPECT_DOUBLE_EQ(80.0, Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl());
 }
 
@@ -459,7 +459,7 @@ TEST_F(MeasuringScreenKeysTest, AValueTypedOnTheGeneralPageIsTakenByASoftKeyOrBy
     Type("30");
     Press({GUI::KEY_F4});
     EXPECT_DOUBLE_EQ(35.0, defined()) << "CH+ steps from the chainage just typed";
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 35.000 m | Increment : 5.000 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : 35.000 m | Increment          : 5.000 m")) << Shown();
 
     Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
     Type("1.5");
@@ -478,7 +478,7 @@ TEST_F(MeasuringScreenKeysTest, AValueTypedOnTheGeneralPageIsTakenByASoftKeyOrBy
     Press({GUI::KEY_F6});
     EXPECT_DOUBLE_EQ(0.75, Model().GetDouble(SV_STAKE_HDIFF).GetDbl()) << "the stake height, by PAGE>";
     Press({GUI::KEY_F5});
-    EXPECT_NE(std::string::npos, Shown().find("Stake offs: 2.000 m | Stake heig: 0.750 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Stake offset       : 2.000 m | Stake height diff. : 0.750 m")) << Shown();
 }
 
 // The road's chainage goes back from 60 to 40 at its equation: 40 to 60
@@ -510,7 +510,7 @@ TEST_F(TwoScopesTest, AChainageInBothScopesIsChosenFromTheList)
     EXPECT_EQ(BaseMeasControllerC::ID_SCOPES, measuring->GetActiveControllerID()) << "left only by F1";
     Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
     EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_SCOPES));
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 50.000 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : 50.000 m")) << Shown();
     const ChainageC defined = Model().GetChainage(SV_DEF_CHAINAGE);
     EXPECT_DOUBLE_EQ(50.0, defined.GetChainage().GetDbl());
     EXPECT_EQ(1, defined.GetScopeId());
@@ -541,7 +541,7 @@ TEST_F(TwoScopesTest, F4StepsAcrossTheEquation)
         EXPECT_EQ(step.scope, defined.GetScopeId()) << step.chainage;
         EXPECT_EQ(step.message, ScreenTest::Utf8(Screen().message)) << "the message line's width";
     }
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 80.000 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : 80.000 m")) << Shown();
 }
 
 TEST_F(TwoScopesTest, F4WithoutAnIncrementLeavesTheChainageUntold)
@@ -553,7 +553,7 @@ TEST_F(TwoScopesTest, F4WithoutAnIncrementLeavesTheChainageUntold)
     const ChainageC defined = Model().GetChainage(SV_DEF_CHAINAGE);
     EXPECT_DOUBLE_EQ(20.0, defined.GetChainage().GetDbl());
     EXPECT_EQ("", ScreenTest::Utf8(Screen().message)) << "no step, no word of one";
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 20.000 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : 20.000 m")) << Shown();
 }
 
 // An increment emptied on the General page steps nowhere: F4 says the
@@ -566,7 +566,7 @@ TEST_F(TwoScopesTest, F4WithAnEmptiedIncrementSaysTheIncrementHasNoValue)
     TypeDefinedChainage("20");
     Type("5"); // the increment, the next line
     Press({GUI::KEY_ENTER, GUI::KEY_CURSOR_UP, GUI::KEY_CE, GUI::KEY_ENTER});
-    ASSERT_NE(std::string::npos, Shown().find("Increment : |")) << "emptied: " << Shown();
+    ASSERT_NE(std::string::npos, Shown().find("Increment          : |")) << "emptied: " << Shown();
     const std::size_t told = m_system.LoggedTexts().size();
     Press({GUI::KEY_F4});
     const std::vector<std::string> all = m_system.LoggedTexts();
@@ -578,7 +578,7 @@ TEST_F(TwoScopesTest, F4WithAnEmptiedIncrementSaysTheIncrementHasNoValue)
         return line.rfind("Roads message 6603:", 0) == 0;
     })) << "no out-of-range box: " << ::testing::PrintToString(logged);
     EXPECT_DOUBLE_EQ(20.0, Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl());
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 20.000 m")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : 20.000 m")) << Shown();
 }
 
 TEST_F(TwoScopesTest, AChainageOffTheRoadIsRefusedAndAnEmptiedOneReset)
@@ -591,17 +591,17 @@ TEST_F(TwoScopesTest, AChainageOffTheRoadIsRefusedAndAnEmptiedOneReset)
     EXPECT_EQ(-1, measuring->GetActiveControllerID()) << "no list: the chainage is in no scope";
     EXPECT_EQ((std::vector<std::pair<unsigned short, unsigned long>>{{EV_DEF_CHAINAGE_CHECKED, CC_OUTSIDE}}),
               checked.told);
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: |")) << "the last defined chainage (none): " << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : |")) << "the last defined chainage (none): " << Shown();
 
     // Emptied: the set-out values first, then the defined chainage; no check.
     checked.told.clear();
     Press({GUI::KEY_CURSOR_UP}); // ENTER went on to the increment
     Type("30");
     Press({GUI::KEY_ENTER});
-    ASSERT_NE(std::string::npos, Shown().find("Def. chain: 30.000 m")) << Shown();
+    ASSERT_NE(std::string::npos, Shown().find("Def. chainage      : 30.000 m")) << Shown();
     setout.events.clear();
     Press({GUI::KEY_CURSOR_UP, GUI::KEY_CE, GUI::KEY_ENTER});
-    EXPECT_NE(std::string::npos, Shown().find("Def. chain: |")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Def. chainage      : |")) << Shown();
     EXPECT_EQ((std::vector<unsigned short>{EV_SETOUT_VALUES_CHANGED, EV_DEF_CHAINAGE_SET}), setout.events);
     EXPECT_FALSE(Model().GetChainage(SV_DEF_CHAINAGE).IsChainageValid());
     EXPECT_EQ((std::vector<std::pair<unsigned short, unsigned long>>{{EV_DEF_CHAINAGE_CHECKED, CC_USABLE}}),

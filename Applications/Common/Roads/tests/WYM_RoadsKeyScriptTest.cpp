@@ -137,8 +137,8 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     GUI::ControllerC* begin = App()->GetActiveController();
     ASSERT_NE(nullptr, begin);
     EXPECT_EQ(BaseBeginControllerC::ID_MEASURING, begin->GetActiveControllerID());
-    EXPECT_EQ("Stringline |  General Stake Info Plot | Point ID  : | Antenna he: 0.000 m | Def. chain: | Increment : | "
-              "Stake offs: | Stake heig:",
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Point ID           : | Antenna height     : 0.000 m | "
+              "Def. chainage      : | Increment          : | Stake offset       : | Stake height diff. :",
               Shown());
     EXPECT_EQ("OCUPY", Keys());
     // The run's application record in the measurement job, the set-out
@@ -161,12 +161,12 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
               "Quality   : | To tangent:",
               Shown())
         << "F6: the Stake page";
-    // F6 again: the Info page, the centreline's height difference and
-    // height, the offset and height difference to the reference told apart
-    // within the caption's ten characters.
+    // F6 again: the Info page, every caption whole: the centreline's height
+    // difference and height, the offset and height difference to the
+    // reference.
     Press({GUI::KEY_F6});
-    EXPECT_EQ("Stringline |  General Stake Info Plot | Task      : Stringline1 | Chainage  : | CL offset : | Off. ref. : | "
-              "dH ref.   : | CL ht diff: | CL height :",
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Task       : Stringline1 | Chainage   : | CL offset  : | "
+              "Off. ref.  : | dH ref.    : | CL ht diff : | CL height  :",
               Shown());
 }
 

@@ -70,7 +70,7 @@ TEST_F(StakeScreenByKeysTest, TheBullsEyeInThreeOrientationsAtAScriptedPosition)
     Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
     Type("45");
     Press({GUI::KEY_ENTER});
-    EXPECT_NE(Shown().find("Def. chain: 45.000 m"), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("Def. chainage      : 45.000 m"), std::string::npos) << Shown();
     Press({GUI::KEY_F6});
 
     RoadConfigModelC* road = ConfigContainerC::Instance()->GetActiveRoadConfigModel();

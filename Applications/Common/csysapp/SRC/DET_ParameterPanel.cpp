@@ -48,7 +48,6 @@ constexpr unsigned short LABEL_ELLIPSOID = 7242;
 constexpr unsigned short LABEL_PROJECTION = 7207;
 constexpr unsigned short LABEL_GEOID = 7206;
 constexpr unsigned short LABEL_GRID = 7202;
-constexpr short LABEL_COLUMN = 168; // pixels: room for the datum transformation's label
 constexpr long PROJECTION_CUSTOMISED = 4;
 
 constexpr StandardEllipsoidT BESSEL = {u"Bessel", 6377397.155, 0.0033427731816160996};
@@ -110,7 +109,6 @@ ParameterDialogC::ParameterDialogC(unsigned long textAppId, DetCrdSysModelC* mod
     (void)SetModel(model);
     SetTitleTok(PARAMETER_TITLE);
     SetHelpTok(PARAMETER_HELP);
-    SetColonPosLong(LABEL_COLUMN);
     const int kind = model->GetKind();
     if (kind == KIND_TWO_STEP) {
         m_datumStatus = std::make_unique<ODM::DbTrfStatusFilterC>(0, 1);
@@ -152,6 +150,7 @@ ABL::CommonDbListLineC* ParameterDialogC::addLine(long id, unsigned short label)
         ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(id, nullptr, 0));
     if (line != nullptr) {
         line->SetTextTok(label, static_cast<unsigned short>(m_text));
+        line->SetValueBelowLabel(true); // a name of any length whole, below the label
         (void)AddCtrl(line); // a new line: taken
     }
     return line;

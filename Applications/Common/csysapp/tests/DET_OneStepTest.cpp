@@ -132,24 +132,40 @@ protected:
             EXPECT_NEAR(r.GetOrd3(), residuals[i][2], 2e-4) << "pair " << i;
         }
     }
-    // To the pair table of a new system of the type given (1 one-step, 2
-    // two-step); a two-step system takes the datum "Datum", Bessel and TM9.
-    void KeyToTable(long type)
+    // To the parameter panel of a new system of the type given (1
+    // one-step, 2 two-step); null, the failure added, when it is not shown.
+    DET::ParameterDialogC* KeyToParameterPanel(long type)
     {
         StartFromProgramMenu();
-        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
-        ASSERT_NE(begin, nullptr);
+        auto* begin = App() != nullptr ? dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0)) : nullptr;
+        if (begin == nullptr) {
+            ADD_FAILURE() << "no begin panel: " << Screen().Dump();
+            return nullptr;
+        }
         ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"Steps"));
         Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 1) << Screen().Dump();
         auto* typePanel = dynamic_cast<DET::TrafoTypePanelControllerC*>(App()->GetController(1));
+        if (Panel() != 1 || typePanel == nullptr) {
+            ADD_FAILURE() << "no type panel: " << Screen().Dump();
+            return nullptr;
+        }
         ABL::SelectChoice(typePanel->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_TYPE), type);
         Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
+        if (Panel() != 2 || parameters == nullptr) {
+            ADD_FAILURE() << "no parameter panel: " << Screen().Dump();
+            return nullptr;
+        }
         EXPECT_EQ(App()->GetDetModel()->GetKind(), type + 1);
+        return parameters->GetParameterDialog();
+    }
+    // To the pair table of a new system of the type given; a two-step
+    // system takes the datum "Datum", Bessel and TM9.
+    void KeyToTable(long type)
+    {
+        DET::ParameterDialogC* dialog = KeyToParameterPanel(type);
+        ASSERT_NE(dialog, nullptr) << Screen().Dump();
         if (type == 2) {
-            auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
-            DET::ParameterDialogC* dialog = parameters->GetParameterDialog();
             ASSERT_NE(dialog->GetDatumLine(), nullptr);
             ASSERT_TRUE(dialog->GetDatumLine()->SelectName(StringC(u"Datum"))) << Screen().Dump();
             ASSERT_TRUE(dialog->GetEllipsoidLine()->SelectName(StringC(u"Bessel")));
@@ -217,6 +233,42 @@ TEST_F(DetOneStepTest, TheTwoStepRunIsNumpysFitOnTheDatumsGrid)
         rows.push_back({g[0], g[1], p.grid[0], p.grid[1], g[2], p.grid[2]});
     }
     ExpectNumpyFit(App()->GetDetModel(), rows);
+}
+
+// The parameter panel of a two-step system keyed from the desktop shows
+// each label whole with the name chosen below it, whole too: a datum and an
+// ellipsoid of 32 characters, the longest name a record may have.
+TEST_F(DetOneStepTest, TheParameterPanelShowsLongNamesWhole)
+{
+    const std::u16string datum = u"Old town survey datum, 1903 east";
+    const std::u16string ellipsoid = u"Local ellipsoid of the old grid.";
+    ASSERT_EQ(datum.size(), 32u);
+    ASSERT_EQ(ellipsoid.size(), 32u);
+    StoreDatum(datum.c_str());
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbEllipsoidC local;
+        local.SetName(ellipsoid.c_str());
+        local.SetSemiMajorAxis(BESSEL_A);
+        local.SetFlattening(1 / BESSEL_RF);
+        (void)ODM::DbEllipsoidC::CreateEllipsoid(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(), &local);
+        transaction.Commit();
+    }
+    DET::ParameterDialogC* dialog = KeyToParameterPanel(2);
+    ASSERT_NE(dialog, nullptr) << Screen().Dump();
+    ASSERT_TRUE(dialog->GetDatumLine()->SelectName(StringC(datum.c_str()))) << Screen().Dump();
+    ASSERT_TRUE(dialog->GetEllipsoidLine()->SelectName(StringC(ellipsoid.c_str())));
+    ASSERT_TRUE(dialog->GetProjectionLine()->SelectName(StringC(u"TM9")));
+    EXPECT_EQ(ScreenTest::Utf8(Screen().lines),
+              (std::vector<std::string>{"Datum transformation:", "  Old town survey datum, 1903 east", "Ellipsoid:",
+                                        "  Local ellipsoid of the old grid.", "Projection:", "  TM9", "Geoid model:",
+                                        "  None"}))
+        << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 10) << Screen().Dump();
+    ASSERT_NE(App()->GetDetModel()->GetEllipsoid(), nullptr);
+    EXPECT_EQ(std::u16string(App()->GetDetModel()->GetEllipsoid()->GetName()), ellipsoid) << "the whole name taken";
 }
 
 // A used pair whose WGS84 point lies outside the projection's zone fails

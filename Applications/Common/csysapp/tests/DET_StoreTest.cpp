@@ -211,22 +211,23 @@ protected:
     }
     // From the pair table back to the parameter panel and on with its
     // lines as they were loaded: the user's path to a store of a picked
-    // system. The line of the part the system keeps (the screen's `row`)
-    // shows it by the system's name, not "None". Every line's label shows
-    // whole: the `labels` of the system's kind, in order.
-    void KeyThroughParameterPanel(std::size_t row, const std::string& shown, const std::vector<std::string>& labels)
+    // system. The line of the part the system keeps (the panel's `line`,
+    // its value on the row below the label) shows it by the system's name,
+    // not "None". Every line's label shows whole: the `labels` of the
+    // system's kind, in order.
+    void KeyThroughParameterPanel(std::size_t line, const std::string& shown, const std::vector<std::string>& labels)
     {
         ASSERT_EQ(Panel(), 10) << Screen().Dump();
         Press({GUI::KEY_ESC});
         ASSERT_EQ(Panel(), 2) << Screen().Dump();
         const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-        ASSERT_LT(row, rows.size()) << Screen().Dump();
-        EXPECT_TRUE(rows[row].ends_with(": " + shown)) << Screen().Dump();
+        ASSERT_LT(2 * line + 1, rows.size()) << Screen().Dump();
+        EXPECT_EQ(rows[2 * line + 1], "  " + shown) << Screen().Dump();
         std::vector<std::string> captions;
-        for (const std::string& line : rows) {
-            const std::size_t colon = line.find(':');
+        for (const std::string& text : rows) {
+            const std::size_t colon = text.find(':');
             if (colon != std::string::npos) {
-                captions.push_back(line.substr(0, line.find_last_not_of(' ', colon - 1) + 1));
+                captions.push_back(text.substr(0, text.find_last_not_of(' ', colon - 1) + 1));
             }
         }
         EXPECT_EQ(captions, labels) << Screen().Dump();
@@ -708,7 +709,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     Press({GUI::KEY_ESC});
     auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
     ASSERT_NE(parameters, nullptr) << Screen().Dump();
-    ASSERT_TRUE(ScreenTest::Utf8(Screen().lines).front().ends_with(": Twin")) << Screen().Dump();
+    ASSERT_EQ(ScreenTest::Utf8(Screen().lines).at(1), "  Twin") << Screen().Dump();
     parameters->GetParameterDialog()->GetDatumLine()->SelectNone();
     const std::size_t refused = LogSize();
     Press({GUI::KEY_F1});

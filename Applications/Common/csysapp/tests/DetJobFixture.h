@@ -319,9 +319,9 @@ protected:
         }
         return names;
     }
-    // The datum transformation "Datum" of the known Helmert transformation
-    // in the coordinate-system database.
-    void StoreDatum()
+    // The datum transformation "Datum" (or `name`) of the known Helmert
+    // transformation in the coordinate-system database.
+    void StoreDatum(const char16_t* name = u"Datum")
     {
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
@@ -334,7 +334,7 @@ protected:
         helmert.SetRotationY(TRUE_HELMERT.r[1]);
         helmert.SetRotationZ(TRUE_HELMERT.r[2]);
         helmert.SetScale(TRUE_HELMERT.s);
-        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
+        ODM::DbTransformationC datum(name, 0.0, 0, &helmert);
         (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
                                                            &datum);
         transaction.Commit();
