@@ -52,7 +52,7 @@ void PointIdLineCtrlC::OnPointIdChanged(unsigned short /*event*/, unsigned long 
 void PointIdLineCtrlC::OnTyped(unsigned short event, unsigned long /*param*/)
 {
     PointIdModelC* ids = Model();
-    if (event == EV_ENTER && ids != nullptr) {
+    if (event == EV_ENTERED && ids != nullptr) {
         ids->SetPointId(GetStringInputCtrl()->GetValueStr(), true);
     }
 }

@@ -24,8 +24,6 @@ public:
     static constexpr long COMBO_LINE_ID = 150;
     static constexpr unsigned short TOK_POINT_ID = 6970;
     static constexpr unsigned short MAX_POINT_ID = 16;
-    // The line's event when the user confirmed the input.
-    static constexpr unsigned short EV_ENTER = 6;
 
     PointIdLineCtrlC();
     ~PointIdLineCtrlC() override;

@@ -20,7 +20,6 @@ namespace STO::GPS {
 namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
-constexpr unsigned short EV_ANTENNA_HEIGHT_ENTERED = 6;
 constexpr long POSITION_CLASS_50 = 50;
 constexpr long POSITION_CLASS_40 = 40;
 
@@ -505,7 +504,7 @@ void StakePageDialogC::OnAntennaHeightChanged(unsigned short event, unsigned lon
 {
     StakeoutControllerC* controller = GetStakeController();
     StakeoutModelC* model = GetGpsModel();
-    if (event != EV_ANTENNA_HEIGHT_ENTERED || controller == nullptr || model == nullptr ||
+    if (event != GUI::ComboLineCtrlC::EV_ENTERED || controller == nullptr || model == nullptr ||
         controller->GetSurveyState() != GBL::SS_Stopped) {
         return;
     }

@@ -27,7 +27,7 @@ bool InfoLineCtrlC::SetModel(GUI::ModelC* model)
 
 bool InfoLineCtrlC::TakeUserEdit(unsigned short event)
 {
-    if (event != EV_ENTER || !GetChangedByUser() || Model() == nullptr) {
+    if (event != EV_ENTERED || !GetChangedByUser() || Model() == nullptr) {
         return false;
     }
     SetChangedByUser(false);

@@ -15,8 +15,6 @@ namespace GBL {
 
 class InfoLineCtrlC : public ABL::MeasCtrlBaseC, public GUI::ModelHandlerC, public GUI::ComboLineCtrlC {
 public:
-    // The line's user input event.
-    static constexpr unsigned short EV_ENTER = 6;
 
     // False, and nothing done, for a model that is not a GNSS survey model.
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;

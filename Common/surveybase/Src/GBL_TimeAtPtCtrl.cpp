@@ -98,7 +98,7 @@ void TimeAtPtCtrlC::ModelMessage(unsigned short, unsigned long)
 
 void TimeAtPtCtrlC::GuiCtrlMessage(unsigned short event, unsigned long)
 {
-    if ((event != EV_ENTER && event != EV_TIME_TAKEN) || !GetChangedByUser() || Model() == nullptr) {
+    if ((event != EV_ENTERED && event != EV_TIME_TAKEN) || !GetChangedByUser() || Model() == nullptr) {
         return;
     }
     Model()->SetStartTime(BSS::TIM::GpsTimeC(BSS::TIM::ModJulC(Time().GetValue())));

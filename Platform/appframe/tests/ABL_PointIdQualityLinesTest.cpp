@@ -45,7 +45,7 @@ TEST(PointIdLineTest, ShowsTheModelsIdAndHandsTheTypedIdBack)
     model.SetPointIdAccessMode(false);
 
     line.GetStringInputCtrl()->SetValueStr(u"K1");
-    line.GetSubject()->Notify(ABL::PointIdLineCtrlC::EV_ENTER, 0);
+    line.GetSubject()->Notify(ABL::PointIdLineCtrlC::EV_ENTERED, 0);
     EXPECT_EQ(model.GetPointId(), StringC(u"K1")) << "ENTER hands the id to the model";
 }
 

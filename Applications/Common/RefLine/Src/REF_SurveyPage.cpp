@@ -191,14 +191,14 @@ void SurveyPageDialogC::OnConfigChanged(unsigned short event, unsigned long /*pa
 
 void SurveyPageDialogC::OnReferenceHeightChanged(unsigned short event, unsigned long param)
 {
-    if (event == EV_REFERENCE_HEIGHT_EDITING || event == EV_REFERENCE_HEIGHT_ENTERED) {
+    if (event == GUI::ComboLineCtrlC::EV_EDIT_BEGUN || event == GUI::ComboLineCtrlC::EV_ENTERED) {
         m_referenceHeightSubject.Notify(event, param);
     }
 }
 
 void SurveyPageDialogC::OnAntennaHeightChanged(unsigned short event, unsigned long param)
 {
-    if (event != EV_ANTENNA_HEIGHT_ENTERED) {
+    if (event != GUI::ComboLineCtrlC::EV_ENTERED) {
         return;
     }
     // The line hears its own event after this page (the newest observer is

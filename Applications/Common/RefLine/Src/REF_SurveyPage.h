@@ -53,11 +53,8 @@ public:
         LINE_TO_START = 18,
         LINE_TO_END = 19
     };
-    // Events of the reference height subject.
-    static constexpr unsigned short EV_REFERENCE_HEIGHT_EDITING = 5;
-    static constexpr unsigned short EV_REFERENCE_HEIGHT_ENTERED = 6;
-    // Event of the antenna height subject.
-    static constexpr unsigned short EV_ANTENNA_HEIGHT_ENTERED = 6;
+    // The reference height subject tells its line's edit begun and ENTER
+    // (GUI::ComboLineCtrlC), the antenna height subject its line's ENTER.
 
     // `model`: the GNSS survey model, also the reference line part.
     SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model);

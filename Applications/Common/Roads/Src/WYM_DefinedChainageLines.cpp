@@ -94,7 +94,7 @@ void DefStaComboLineC::OnSetoutModelChanged(unsigned short event, unsigned long)
 void DefStaComboLineC::OnInputChanged(unsigned short event, unsigned long)
 {
     SetoutModelC* model = GetSetoutModel();
-    if (event != EV_LINE_CHANGED || model == nullptr) {
+    if (event != EV_CHANGED || model == nullptr) {
         return;
     }
     if (GetInputCtrl() == nullptr || GetInputCtrl()->IsEmpty()) {
@@ -204,7 +204,7 @@ DefStaIncComboLineC::DefStaIncComboLineC() : RoadComboLineC(IC_Distance)
 void DefStaIncComboLineC::OnInputChanged(unsigned short event, unsigned long)
 {
     SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    if (event != EV_LINE_CHANGED || model == nullptr) {
+    if (event != EV_CHANGED || model == nullptr) {
         return;
     }
     const GUI::EditValueCtrlC* input = GetValueInputCtrl();
@@ -270,7 +270,7 @@ DefHosStkRefComboLineC::DefHosStkRefComboLineC()
 
 void DefHosStkRefComboLineC::OnInputChanged(unsigned short event, unsigned long param)
 {
-    if (event != EV_LINE_CHANGED) {
+    if (event != EV_CHANGED) {
         return;
     }
     DistanceInComboLineC::OnInputChanged(event, param);
@@ -298,7 +298,7 @@ DefVosStkRefComboLineC::DefVosStkRefComboLineC()
 
 void DefVosStkRefComboLineC::OnInputChanged(unsigned short event, unsigned long param)
 {
-    if (event != EV_LINE_CHANGED) {
+    if (event != EV_CHANGED) {
         return;
     }
     DistanceInComboLineC::OnInputChanged(event, param);

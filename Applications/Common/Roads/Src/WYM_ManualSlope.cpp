@@ -26,7 +26,6 @@ namespace {
 constexpr unsigned long HEIGHT_MODE_RECORD = 14;
 constexpr unsigned short TOK_DIFFERENCE = 467, TOK_HEIGHT = 468, TOK_FROM_CUT = 638;
 enum HeightModeT : long { HM_HEIGHT = 0, HM_DIFFERENCE = 1, HM_FROM_CUT = 2 };
-constexpr unsigned short EV_LINE_CHANGED = 1;
 
 GUI::ComboLineCtrlC* slopeLine(GUI::ComboLineCtrlC::InputControlT kind, unsigned short label)
 {
@@ -197,7 +196,7 @@ void ManualSlopeDlgC::OnDialogActivated()
 void ManualSlopeDlgC::OnHeightModeChanged(unsigned short event, unsigned long param)
 {
     SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    if (event != EV_LINE_CHANGED || m_mode == nullptr || param != static_cast<unsigned long>(m_mode->GetId()) ||
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || m_mode == nullptr || param != static_cast<unsigned long>(m_mode->GetId()) ||
         m_height == nullptr || m_offset == nullptr || model == nullptr) {
         return;
     }

@@ -367,7 +367,7 @@ void DistanceInComboLineC::OnInputChanged(unsigned short event, unsigned long)
 {
     SetoutModelC* model = GetSetoutModel();
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    if (event != EV_LINE_CHANGED || model == nullptr || road == nullptr) {
+    if (event != EV_CHANGED || model == nullptr || road == nullptr) {
         return;
     }
     model->SetDouble(GetValueId(), DoubleC(GetEnteredValue(), true));

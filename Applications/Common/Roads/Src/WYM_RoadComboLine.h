@@ -13,7 +13,7 @@
 // - Grades travel as slope angles (WYM_RoadValues.h); the grade input
 //   shows their rise over run.
 // - The input observer watches the line's own subject, which tells 1
-//   (EV_LINE_CHANGED) when an edit took a new value, however the edit ended
+//   (EV_CHANGED) when an edit took a new value, however the edit ended
 //   (ENTER, a cursor key leaving the line, or a soft key: the desktop ends
 //   the edit before the key runs). The input lines take the value on 1
 //   only: ENTER's 6 follows the 1 of a changed value, and an unchanged
@@ -36,8 +36,6 @@ class SetoutModelC;
 class RoadComboLineC : public OBS::CommandC, public GUI::ExtendedComboLineCtrlC, public GUI::ModelHandlerC {
 public:
     static constexpr double DEFAULT_MAX_VALUE = 1e10;
-    // The line's own event: an edit took a new value.
-    static constexpr unsigned short EV_LINE_CHANGED = 1;
 
     explicit RoadComboLineC(InputControlT kind);
     ~RoadComboLineC() override;

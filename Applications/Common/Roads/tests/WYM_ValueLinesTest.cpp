@@ -344,7 +344,7 @@ TEST_F(ValueLinesTest, EmptyingTheDefinedChainageResetsItAndTheDesignPosition)
     Model().SetDouble(SV_DESIGN_H, DoubleC(3.0, true));
     EventRecorderC told(Model().GetSubject());
     line.GetInputCtrl()->SetEmpty();
-    line.GetSubject()->Notify(RoadComboLineC::EV_LINE_CHANGED, 35);
+    line.GetSubject()->Notify(RoadComboLineC::EV_CHANGED, 35);
     EXPECT_FALSE(Model().GetChainage(SV_DEF_CHAINAGE).IsChainageValid());
     EXPECT_FALSE(Model().GetDouble(SV_DESIGN_E).IsValid());
     EXPECT_FALSE(Model().GetDouble(SV_DESIGN_N).IsValid());
@@ -364,7 +364,7 @@ TEST_F(ValueLinesTest, AChainageOutsideTheTaskIsWarnedAboutAndStored)
         ABL::MessageAnswersC::Clear();
         ABL::MessageAnswersC::Push(2);
         line.GetValueInputCtrl()->SetValueStd(entry);
-        line.GetSubject()->Notify(RoadComboLineC::EV_LINE_CHANGED, 35);
+        line.GetSubject()->Notify(RoadComboLineC::EV_CHANGED, 35);
         EXPECT_EQ(Remaining(), entry == 150.0 ? 1 : 0) << entry; // a box took the answer outside the range
         EXPECT_DOUBLE_EQ(Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl(), entry);
         EXPECT_FALSE(Model().GetChainage(SV_START_CHAINAGE).IsChainageValid());

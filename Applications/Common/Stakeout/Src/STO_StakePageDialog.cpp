@@ -278,11 +278,11 @@ void StakePageDialogC::OnHeightChanged(unsigned short event, unsigned long /*par
     if (!EditsHeight() || model == nullptr || m_data.controller == nullptr) {
         return;
     }
-    if (event == EV_HEIGHT_EDITING) {
+    if (event == GUI::ComboLineCtrlC::EV_EDIT_BEGUN) {
         m_data.controller->SetHeightSource(HS_EDITING);
         return;
     }
-    if (event != EV_HEIGHT_ENTERED) {
+    if (event != GUI::ComboLineCtrlC::EV_ENTERED) {
         return;
     }
     if (GUI::EditValueCtrlC* input = m_data.htCtrl != nullptr ? m_data.htCtrl->GetValueInputCtrl() : nullptr) {

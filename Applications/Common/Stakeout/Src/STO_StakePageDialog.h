@@ -57,9 +57,6 @@ class StakePageDialogC : public OBS::CommandC, public GUI::StandardDialogC, publ
 public:
     // The event of the point list that a new design point was chosen.
     static constexpr unsigned short EV_POINT_CHOSEN = 1;
-    // Events of the height line: editing began, a value was entered.
-    static constexpr unsigned short EV_HEIGHT_EDITING = 5;
-    static constexpr unsigned short EV_HEIGHT_ENTERED = 6;
     static constexpr unsigned short TOK_CAPTION = 16;
     static constexpr unsigned short TOK_CUT = 24;
     static constexpr unsigned short TOK_DELTA_HEIGHT = 25;

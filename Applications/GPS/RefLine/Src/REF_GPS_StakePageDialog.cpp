@@ -178,11 +178,11 @@ void StakePageDialogC::OnHeightChanged(unsigned short event, unsigned long /*par
     if (!EditsDesignHeight() || model == nullptr || controller == nullptr) {
         return;
     }
-    if (event == EV_HEIGHT_EDITING) {
+    if (event == GUI::ComboLineCtrlC::EV_EDIT_BEGUN) {
         controller->REF::StakeoutControllerC::SetHeightSource(REF::StakeoutControllerC::HS_NONE);
         return;
     }
-    if (event != EV_HEIGHT_ENTERED) {
+    if (event != GUI::ComboLineCtrlC::EV_ENTERED) {
         return;
     }
     // An emptied line leaves no design height, not one of 0.

@@ -227,9 +227,9 @@ void SurveyControllerC::CalcSurveyResults()
 
 void SurveyControllerC::OnReferenceHeightChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event == REF::SurveyPageDialogC::EV_REFERENCE_HEIGHT_EDITING) {
+    if (event == GUI::ComboLineCtrlC::EV_EDIT_BEGUN) {
         m_heightSource = HS_NONE;
-    } else if (event == REF::SurveyPageDialogC::EV_REFERENCE_HEIGHT_ENTERED) {
+    } else if (event == GUI::ComboLineCtrlC::EV_ENTERED) {
         TakeEnteredReferenceHeight();
     }
 }
@@ -237,7 +237,7 @@ void SurveyControllerC::OnReferenceHeightChanged(unsigned short event, unsigned 
 void SurveyControllerC::OnAntennaHeightEntered(unsigned short event, unsigned long /*param*/)
 {
     SurveyModelC* model = GetModel();
-    if (event == REF::SurveyPageDialogC::EV_ANTENNA_HEIGHT_ENTERED && GetSurveyState() == GBL::SS_Stopped &&
+    if (event == GUI::ComboLineCtrlC::EV_ENTERED && GetSurveyState() == GBL::SS_Stopped &&
         model != nullptr) {
         model->SetPosition(model->GetPosition()); // related again and shown (OnPositionChanged)
     }
