@@ -202,7 +202,7 @@ struct StoredFeature {
 
 short findFeature(ST4_FEATURE& r)
 {
-    return ST4I_FindRecordByKey(9, &r) == ST4_OK ? ST4_OK : ST4_ERR_NOT_FOUND;
+    return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(9, &r));
 }
 
 // The segment collection of a polycurve geometry's own segments, or null.
@@ -287,8 +287,12 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     if (ST4I_ValidateRecord(9, &r) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
-    if (r.ulFeatNum != 0 && ST4I_FindRecordByKey(9, &r) == ST4_OK) {
-        return ST4_ERR_DUPLICATE;
+    if (r.ulFeatNum != 0) {
+        // A number whose record cannot be read is not taken for free.
+        const short held = ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(9, &r));
+        if (held != ST4_ERR_NOT_FOUND) {
+            return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
+        }
     }
     if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), 0)) != ST4_OK) {
         return rc;
@@ -435,8 +439,11 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK || findFeature(r) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
+    }
+    if ((rc = findFeature(r)) != ST4_OK) {
+        return rc;
     }
     if ((rc = ST4I_CheckDeleteReferences(9, &r, 2)) != ST4_OK) {
         return rc;

@@ -7,6 +7,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
@@ -421,6 +422,51 @@ TEST_F(FeaturesTest, AFindByNumberWhoseReadIsRefusedIsReportedNotMissing)
     EXPECT_STREQ("F1", f.szFeatId);
     releaseFeatureParts(m_handle, f);
     releaseFeatureParts(m_handle, added);
+}
+
+// An update, a delete or an add under a given number whose look-up of the
+// stored feature a refused read keeps from reading it is reported as the
+// failure it is (not as a feature that is not there, nor as a number that is
+// free), and the feature stays as stored.
+TEST_F(FeaturesTest, ACallWhoseLookUpOfTheFeatureIsRefusedIsReportedNotMissing)
+{
+    ST4_FEATURE added = named("F1");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, added));
+    const std::uint32_t number = added.ulFeatNum;
+    releaseFeatureParts(m_handle, added);
+    struct Case {
+        const char* what;
+        std::function<short(ST4_FEATURE&)> call;
+    };
+    const Case cases[] = {
+        {"update", [&](ST4_FEATURE& f) { return ST4_Update(m_handle, f); }},
+        {"delete", [&](ST4_FEATURE& f) { return ST4_DelByKey(m_handle, f); }},
+        {"add under its number", [&](ST4_FEATURE& f) { return ST4_Add(m_handle, f); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(16));
+        ST4_FEATURE f = named("F2");
+        f.ulFeatNum = number;
+        // The search of the index of names for "F2" is read once before the
+        // reads are refused, so that only the look-up by number meets it.
+        std::vector<std::int32_t> holders;
+        ASSERT_EQ(ST4_OK, ST4I_EqualKeyRecords(ST4I_FeatureFile(), 1, "F2", holders, ST4I_FEATURE_TAG));
+        {
+            const TestSupport::RefusedReads refused(ST4I_Lib().current->slotContext[16]->priv->file.handle(),
+                                                    m_work);
+            ASSERT_TRUE(refused.set());
+            EXPECT_EQ(ST4_ERR_INVALID_DATA, c.call(f)) << c.what;
+        }
+        releaseFeatureParts(m_handle, f);
+        EXPECT_EQ(1u, featureCount()) << c.what;
+        ST4_ITERATORSTATE state{};
+        ST4_FEATURE stored;
+        stored.ulFeatNum = number;
+        ASSERT_EQ(ST4_OK, ST4_Find(m_handle, stored, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_EQUAL, 0)) << c.what;
+        EXPECT_STREQ("F1", stored.szFeatId) << c.what;
+        releaseFeatureParts(m_handle, stored);
+    }
 }
 
 TEST_F(FeaturesTest, NamesRepeatOnlyAcrossGeometryTypes)
