@@ -33,11 +33,6 @@ KRF_Context* pointFile()
     return ST4I_PointFile();
 }
 
-bool readPoint(std::uint32_t number)
-{
-    return ST4I_ReadPointRecord(number);
-}
-
 // Whether record `number` carries the part (0x4000 point, 0x8000 coordinate):
 // 3340 taken, 0 free (no such record, or one without the part), or 3334 when
 // a read that failed keeps the record from being read (it is not free).
@@ -164,8 +159,8 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
         return ST4_ERR_RELATION;
     }
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
-    if (!readPoint(coord.ulAPntNum)) {
-        return ST4_ERR_RELATION;
+    if (const short read = ST4I_ReadPointRecord(coord.ulAPntNum); read != ST4_OK) {
+        return read == ST4_ERR_NOT_FOUND ? ST4_ERR_RELATION : read;
     }
     char id[sizeof p.szKey];
     std::snprintf(id, sizeof id, "%.*s", ST4I_LineLength(p.szKey), p.szKey);
@@ -176,8 +171,8 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
             return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
         }
     }
-    if (!readPoint(coord.ulAPntNum)) {
-        return ST4_ERR_RELATION;
+    if (const short read = ST4I_ReadPointRecord(coord.ulAPntNum); read != ST4_OK) {
+        return read == ST4_ERR_NOT_FOUND ? ST4_ERR_RELATION : read;
     }
     const ST4I_POINTIMAGE point = p;
     const bool ownRecord = (point.usInfFlags & ST4I_COORD_PART) != 0;
@@ -294,13 +289,10 @@ KRF_Context* ST4I_PointFile()
     return ST4I_Session().slotContext[ST4I_POINT_SLOT].get();
 }
 
-bool ST4I_ReadPointRecord(std::uint32_t number)
+short ST4I_ReadPointRecord(std::uint32_t number)
 {
-    if (number == 0 || number > 0x7fffffffu) {
-        return false;
-    }
-    pointFile()->currentRecord = std::int32_t(number);
-    return ST4I_CopyRecord(nullptr, 28, 0) == ST4_OK;
+    std::uint32_t key = number;
+    return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(28, &key));
 }
 
 short ST4I_StorePointImage(std::uint32_t number)

@@ -16,8 +16,9 @@ constexpr std::uint16_t ST4I_POINT_DELETED = 0x0001;
 constexpr int ST4I_POINT_SLOT = 1;
 
 KRF_Context* ST4I_PointFile();
-// Reads point record `number` into the point image; false when there is none.
-bool ST4I_ReadPointRecord(std::uint32_t number);
+// Reads point record `number` into the point image: 0, 3347 when there is
+// none, 3334 when a read the system refused keeps it from being read.
+[[nodiscard]] short ST4I_ReadPointRecord(std::uint32_t number);
 // Stores the point image as a new record under `number` (0: the file's next).
 [[nodiscard]] short ST4I_StorePointImage(std::uint32_t number);
 

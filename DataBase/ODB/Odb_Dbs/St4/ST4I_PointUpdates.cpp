@@ -292,7 +292,11 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
     const bool otherPoint = target != oldPoint;
     PointId targetId = storedId;
     if (otherPoint) {
-        if (!ST4I_ReadPointRecord(target) || (p.usInfFlags & kPointUpdatesPointInfoPart) == 0) {
+        const short read = ST4I_ReadPointRecord(target);
+        if (read == ST4_ERR_INVALID_DATA) {
+            return read;
+        }
+        if (read != ST4_OK || (p.usInfFlags & kPointUpdatesPointInfoPart) == 0) {
             return ST4_ERR_RELATION;
         }
         targetId = PointId(p.szKey);
