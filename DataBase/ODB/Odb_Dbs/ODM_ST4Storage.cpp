@@ -703,7 +703,9 @@ bool ST4StorageC::getNextDatabaseInfo(DatabaseInfoC& info)
 void ST4StorageC::refreshDatabaseList(bool rebuild)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    ST4_ForceProjectListRefresh(rebuild);
+    if (const short result = ST4_ForceProjectListRefresh(rebuild); result != ST4_OK) {
+        failedCall(result, "ST4_ForceProjectListRefresh()", 30022, __LINE__);
+    }
 }
 
 // ----- compaction and flushing -----

@@ -573,19 +573,20 @@ short ST4_GetPrjUpdate(short handle, double* lastUpdate)
     return rc;
 }
 
-void ST4_ForceProjectListRefresh(bool rebuild)
+short ST4_ForceProjectListRefresh(bool rebuild)
 {
     ST4I_TASKCONTEXT* context = nullptr;
-    if (ST4I_GetTaskContext(context) != ST4_OK) {
-        return;
+    if (const short rc = ST4I_GetTaskContext(context); rc != ST4_OK) {
+        return rc;
     }
     for (int i = 0; i < 3; ++i) {
         if (context->lists[std::size_t(i)].directory == context->workDir) {
             ST4I_FreeProjectList(*context, i);
         }
     }
-    if (rebuild) {
-        ST4I_PROJECTLIST* list = nullptr;
-        (void)ST4I_ReadProjectList(list);  // one that cannot be read now fails its next use, which says so
+    if (!rebuild) {
+        return ST4_OK;
     }
+    ST4I_PROJECTLIST* list = nullptr;
+    return ST4I_ReadProjectList(list);  // a list not built is built again by the next call
 }

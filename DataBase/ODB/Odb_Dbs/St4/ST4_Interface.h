@@ -51,7 +51,9 @@ bool ST4_IsGeometryUpdateOnTheFlySkipped();
 [[nodiscard]] short ST4_GetNextDBName(ST4_PROJECT& project);
 [[nodiscard]] short ST4_GetPrjParam(short handle, ST4_PROJECT* project);
 [[nodiscard]] short ST4_GetPrjUpdate(short handle, double* lastUpdate);
-void ST4_ForceProjectListRefresh(bool rebuild);
+// Drops the work directory's cached project list; with `rebuild` builds it
+// again at once: 0, or why the build failed (the next call builds it again).
+[[nodiscard]] short ST4_ForceProjectListRefresh(bool rebuild);
 
 // Project lifecycle; handle 0 names the transformation-set file of the work
 // directory.

@@ -133,7 +133,7 @@ TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
     for (short& handle : handles) {
         ASSERT_EQ(ST4_OK, ST4_Close(handle));
     }
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(ST4_OK, open(("PRJ000" + std::to_string(i + 1)).c_str(), handles[i]));
         ST4_PNTCOORD point{};

@@ -172,7 +172,7 @@ protected:
     {
         jtfs::remove_all(m_dir / "work");
         jtfs::copy(m_pristine, m_dir / "work", jtfs::copy_options::recursive);
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     }
 
     static ST4_PNTCOORD writerPoint(const std::string& id)
@@ -305,7 +305,7 @@ protected:
             EXPECT_GE(read, committed) << "the reader found a committed transaction lost or torn";
             EXPECT_LE(read, std::min(committed + 1, transactions));
         }
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         short handle = 0;
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle, mode));
         const TripleCount count = countRecords(handle);
@@ -468,7 +468,7 @@ TEST_F(JobTransactionTest, ACheckpointWhoseNextTransactionCannotBeginYetHasCommi
     EXPECT_EQ(ST4_OK, refused.last(kClosed, -1));
     EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt"));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
     const TripleCount count = countRecords(handle);
@@ -531,7 +531,7 @@ TEST_F(JobTransactionTest, APointAndTheJobsCommentAreThereTogetherOrNotAtAll)
                            ++tried;
                            SCOPED_TRACE(std::string(level.name) + ", killed before call " +
                                         std::to_string(run.killedBefore) + ": " + run.killedCall());
-                           ST4_ForceProjectListRefresh(true);
+                           EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
                            short handle = 0;
                            EXPECT_EQ(ST4_OK, open("PRJ0001", handle));
                            std::set<std::string> points;
@@ -629,7 +629,7 @@ TEST_F(JobTransactionTest, AJobRecordCommittedButNotYetInPlaceIsNotLost)
         }
         EXPECT_EQ(!c.closes, jtfs::exists(m_dir / "work" / ".PRJ0001.ncf")) << "placed before the open, or left to it";
 
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         short handle = 0;
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
         ST4_PROJECT job{};
@@ -698,7 +698,7 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     ASSERT_EQ(1, failed.last(kBroken, -1));
     EXPECT_NE(ST4_OK, failed.last(kClosed, ST4_OK)) << "the transaction after the checkpoint was lost";
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     ST4_PROJECT job{};
@@ -769,7 +769,7 @@ TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNot
             .sweep(writer, [&](const KillSweep::Run& run) {
                 ++tried;
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                ST4_ForceProjectListRefresh(true);
+                EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
                 short handle = 0;
                 EXPECT_EQ(ST4_OK, open("PRJ0001", handle));
                 ST4_PROJECT job{};
@@ -837,7 +837,7 @@ TEST_F(JobTransactionTest, AChangeNeedingTheCommitFileFailsWhileARecordCannotBeP
     ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
     EXPECT_EQ("C1", std::string(job.szComment));
@@ -895,7 +895,7 @@ TEST_F(JobTransactionTest, AnOpenThatCouldOnlyReadAFileLeavesTheTransactionToThe
     ASSERT_TRUE(writer.run(long(commitPoint - whole.calls.begin()) + 1, writeOne).killed());
     ASSERT_TRUE(jtfs::exists(commitFile));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
     {
         const WriteProtectedProjectFile locked(work / "PRJ0001.X01");
@@ -909,7 +909,7 @@ TEST_F(JobTransactionTest, AnOpenThatCouldOnlyReadAFileLeavesTheTransactionToThe
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
     }
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     const TripleCount count = countRecords(handle);
     EXPECT_EQ(1, count.points) << "the station alone";
@@ -982,7 +982,7 @@ TEST_F(JobTransactionTest, ACommitTheDiskRefusedKeepsItsFilesInTheTransaction)
     EXPECT_EQ(ST4_OK, refused.last(kClosed, -1));
     EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt"));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     const TripleCount count = countRecords(handle);
@@ -1026,7 +1026,7 @@ TEST_F(JobTransactionTest, AFailedCloseKeepsTheSlotOpenWithWhatItHolds)
     EXPECT_EQ(ST4I_SLOT_PRESENT, session.project.aucSlotState[kPointSlot]);
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     ST4_ITERATORSTATE again{};
     EXPECT_EQ(ST4_OK, ST4_Find(handle, found, again, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << "the point was lost";
@@ -1121,7 +1121,7 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
         EXPECT_EQ(comment, job.szComment) << "the job's record of the lost transaction";
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
         EXPECT_FALSE(jtfs::exists(commitFile));
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     }
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
@@ -1160,7 +1160,7 @@ TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
     }
     EXPECT_EQ(ST4_ERR_CLOSE, ST4_Close(handle)) << "the transaction was lost";
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_Close(handle)) << "the first close finished";
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     const TripleCount count = countRecords(handle);
     EXPECT_EQ(1, count.points) << "the station alone";
@@ -1203,7 +1203,7 @@ TEST_F(JobTransactionTest, AFileJoiningASharedJobsTransactionWhileAnotherProcess
     ST4_FEATURE first = feature("F0");
     ASSERT_EQ(ST4_OK, ST4_Add(handle, first));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
     ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
     addTriple(handle, 1);
@@ -1226,7 +1226,7 @@ TEST_F(JobTransactionTest, AFileJoiningASharedJobsTransactionWhileAnotherProcess
     ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
     std::set<std::string> features;
     ST4_ITERATORSTATE state{};

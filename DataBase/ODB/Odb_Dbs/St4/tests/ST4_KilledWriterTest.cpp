@@ -139,7 +139,7 @@ protected:
     {
         fs::remove_all(m_dir / "work");
         fs::copy(m_pristine, m_dir / "work", fs::copy_options::recursive);
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     }
 
     // The writer: opens the project (made first when `start` is Missing),
@@ -195,7 +195,7 @@ protected:
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
         ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-        ST4_ForceProjectListRefresh(true);  // the writer changed the project's files
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));  // the writer changed the project's files
         short handle = 0;
         short rc = open("PRJ0001", handle);
         if (start == JobAtStart::Missing && run.last(kJobMade) == 0 && rc == ST4_ERR_NOT_FOUND_DB) {
@@ -331,7 +331,7 @@ protected:
     {
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         short handle = 0;
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
         const std::int64_t kept = run.last(kGroupsKept);
@@ -417,7 +417,7 @@ protected:
     {
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         short handle = 0;
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
         // Steps 1 to 4 add K1..K4, step 5 deletes the coordinate of K2, step
@@ -694,7 +694,7 @@ protected:
     {
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         short handle = 0;
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
         const std::int64_t kept = std::max<std::int64_t>(run.last(kPointsKept), kPileBefore);
@@ -835,7 +835,7 @@ TEST_F(KilledWriterTest, ATreeThatDoesNotLoadIsFilledFromTheRecords)
             [&](const KillSweep::Run& run) {
                 ++tried;
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                ST4_ForceProjectListRefresh(true);
+                EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
                 short reopened = 0;
                 EXPECT_EQ(ST4_OK, open("PRJ0001", reopened));
                 EXPECT_EQ(added, searchedPoints(reopened));
@@ -997,7 +997,7 @@ TEST_F(KilledWriterTest, AFileLeftUnderItsMakingNameIsNotTakenForTheSlotsFile)
         } else {
             std::ofstream(making) << "left by a writer that died";
         }
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
         ST4_ITERATORSTATE state{};
         ST4_CODEGROUP probe = otherGroup;

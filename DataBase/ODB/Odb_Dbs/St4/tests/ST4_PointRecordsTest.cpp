@@ -508,12 +508,16 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
         ASSERT_TRUE(refused.set());
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CheckDeleteReferences(6, &info, 0));
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_FindRecordByKey(6, &info));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_ReadPointRecord(a));
     }
     EXPECT_EQ(ST4_ERR_RELATION, ST4I_CheckDeleteReferences(6, &info, 0));
     EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &info));
+    EXPECT_EQ(ST4_OK, ST4I_ReadPointRecord(a));
     ST4_PNTINFO missing{};
     missing.ulPntNum = a + 100;
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &missing));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_ReadPointRecord(a + 100));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_ReadPointRecord(0));
 }
 
 // A point or coordinate that a refused read keeps from being read is not
@@ -897,7 +901,7 @@ TEST_F(PointRecordsTest, KilledAddsOfRawRecordsSavedElsewhereLeaveNoLink)
         .before([&] {
             fs::remove_all(m_dir / "work");
             fs::copy(start, m_dir / "work", fs::copy_options::recursive);
-            ST4_ForceProjectListRefresh(true);
+            EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         })
         .sweep(
             [&] {
@@ -922,7 +926,7 @@ TEST_F(PointRecordsTest, KilledAddsOfRawRecordsSavedElsewhereLeaveNoLink)
             [&](const TestSupport::KillSweep::Run& run) {
                 ++tried;
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                ST4_ForceProjectListRefresh(true);
+                EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
                 EXPECT_EQ(ST4_OK, open("PRJ0001", m_handle));
                 if (m_handle == 0) {
                     return false;
@@ -1493,7 +1497,7 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
             << TestSupport::readText(m_dir / "writer-output.txt");
     }
     TestSupport::removeNamedObjects(scope);
-    ST4_ForceProjectListRefresh(true);  // the writer made the point file
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));  // the writer made the point file
     ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
     // Points K1..Kn are there, each whole, and no others.
     ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(1));

@@ -93,7 +93,7 @@ TEST_F(ProjectModelTest, RandomOperationsMatchTheModel)
             break;
         }
         // The list of the directory and the shared table agree with the model.
-        ST4_ForceProjectListRefresh(false);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(false));
         std::set<std::string> listed;
         std::set<int> numbers;
         ST4_PROJECT p {};

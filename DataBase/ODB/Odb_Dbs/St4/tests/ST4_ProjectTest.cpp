@@ -272,7 +272,7 @@ TEST_F(ProjectTest, NamesNumbersAndListOrder)
     EXPECT_EQ(10000, first.at("PRJ0003"));
     EXPECT_EQ(10001, first.at("PRJ0001"));
     EXPECT_EQ(10002, first.at("PRJ0002"));
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     EXPECT_EQ(first, numbers());
 
     ST4_PROJECT p {};
@@ -601,7 +601,7 @@ TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
     ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
     EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0001.X00"));
     EXPECT_EQ(1, stored.aucSlotState[0]);  // its file went: marked absent
-    ST4_ForceProjectListRefresh(false);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(false));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4I_OpenFileSlot(0));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
@@ -621,7 +621,7 @@ TEST_F(ProjectTest, FilesAreFoundWhateverTheirCase)
     // Copied from a device that kept other case.
     fs::rename(fs::path(m_work) / "PRJ0001.X00", fs::path(m_work) / "prj0001.x00");
     fs::rename(fs::path(m_work) / "PRJ0001.XCF", fs::path(m_work) / "Prj0001.xcf");
-    ST4_ForceProjectListRefresh(false);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(false));
     ASSERT_EQ(ST4_OK, open("Prj0001", handle));
     EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(0));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
@@ -647,7 +647,7 @@ TEST_F(ProjectTest, ReleaseMismatchRefusesTheOpen)
         std::vector<std::uint8_t> other = good;
         std::memcpy(other.data() + 4, c.release, 4);
         TestSupport::writeBytes(control, other);
-        ST4_ForceProjectListRefresh(false);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(false));
         ST4_PROJECT p {};
         std::strcpy(p.szFileName, "PRJ0001");
         short handle = 0;
@@ -726,7 +726,7 @@ TEST_F(ProjectTest, AProjectHeldByAKilledProcessOpensAgain)
     close(hold[1]);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     EXPECT_EQ(goldenTable({{m_work, "Job", "PRJ0001"}}), sharedTable());
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
@@ -776,7 +776,7 @@ TEST_F(ProjectTest, ProjectListsOfThreeDirectoriesAreCached)
         ASSERT_EQ(ST4_OK, ST4_SetWorkDB(dir.c_str()));
         ST4_PROJECT p = sampleProject("Job", "PRJ0001");
         ASSERT_EQ(ST4_OK, ST4_Create(p));
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         ST4I_TASKCONTEXT* context = nullptr;
         ASSERT_EQ(ST4_OK, ST4I_GetTaskContext(context));
         EXPECT_EQ(expectedEntry[d], context->currentList) << "directory " << d;
@@ -963,6 +963,10 @@ TEST_F(ProjectTest, AProjectNumberThatCannotBeStoredIsReported)
     ST4_PROJECT second = sampleProject("Second", "PRJ0002");
     ST4I_FailWriteAfter(0);  // the numbering file refuses the new number
     EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_Create(second));
+    // A refresh that builds the list again reports the number it cannot
+    // store either.
+    ST4I_FailWriteAfter(0);
+    EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_ForceProjectListRefresh(true));
     ST4I_FailWriteAfter(-1);
     // The list is numbered again, and the number stored, by the next call.
     ST4_PROJECT found{};
@@ -970,7 +974,7 @@ TEST_F(ProjectTest, AProjectNumberThatCannotBeStoredIsReported)
     ASSERT_EQ(ST4_OK, ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
     const std::uint16_t number = found.usProjectNum;
     EXPECT_NE(0, number);
-    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ST4_PROJECT again{};
     std::strcpy(again.szFileName, "PRJ0002");
     ASSERT_EQ(ST4_OK, ST4_Find(again, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));

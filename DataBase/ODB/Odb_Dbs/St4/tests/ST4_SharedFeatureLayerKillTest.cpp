@@ -193,7 +193,7 @@ protected:
     {
         fs::remove_all(m_dir / "work");
         fs::copy(m_pristine, m_dir / "work", fs::copy_options::recursive);
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     }
     // What a second opener of the job in another process finds
     // (wholeLayers), or -1.
@@ -223,7 +223,7 @@ TEST_F(SharedFeatureLayerKillTest, EachLayerIsThereWithItsGeometryAndRelationsOr
                            const int read = layersReadInAnotherProcess();
                            EXPECT_GE(read, committed) << "the second opener found a layer lost or torn";
                            EXPECT_LE(read, committed + 1);
-                           ST4_ForceProjectListRefresh(true);
+                           EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
                            short handle = 0;
                            EXPECT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
                            if (handle == 0) {

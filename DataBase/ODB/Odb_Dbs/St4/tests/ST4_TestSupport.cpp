@@ -94,7 +94,7 @@ int St4Fixture::readInAnotherProcess(const char* fileName, const std::function<i
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ST4_ForceProjectListRefresh(true);
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
         short handle = 0;
         if (open(fileName, handle, ST4_OPEN_SHARED) != ST4_OK) {
             ::_exit(101);
