@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -265,8 +266,12 @@ void ST4StorageC::commitTransaction()
     // back and is not the commit's: reported, the caller would write again
     // what is there. (A job's files stay grouped for its next transaction,
     // spatial-index trees that could not be written wait for the next
-    // write-back.)
-    (void)ST4_OnCommitTransaction(m_projectHandle, m_transactionTask);
+    // write-back.) Said on standard error with the record layer's answer.
+    const short rc = ST4_OnCommitTransaction(m_projectHandle, m_transactionTask);
+    if (rc != ST4_OK) {
+        std::fprintf(stderr, "jobstore: the committed transaction of task %lu did not end cleanly (%d)\n",
+                     static_cast<unsigned long>(m_transactionTask), int(rc));
+    }
     m_transactionActive = false;
     m_transactionLock.reset();
 }
