@@ -3,6 +3,7 @@
 #include "ST4_TestSupport.h"
 
 #include "../../Krf/tests/KRF_TestFile.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "os/LockedFile.h"
 
@@ -156,9 +157,9 @@ TEST_F(FrameTest, ATransformationSetsTransactionThatALockKeepsFromBeginningIsThe
     ST4I_SlotContext(ST4I_SLOT_TRFSET)->lockWaitMilliseconds = 50;
     OS::LockedFileC writer;
     ASSERT_EQ(0, writer.open((m_work + "TRFSET.DAT").c_str(), OS::FileAccess::ReadWrite, OS::FileShare::ReadWrite));
-    ASSERT_EQ(0, writer.tryLock(819, 1));
+    ASSERT_EQ(0, writer.tryLock(KRF::kWriterByte, 1));
     EXPECT_EQ(ST4_ERR_LOCK, ST4I_BeginJobTransaction(0));
-    ASSERT_EQ(0, writer.unlock(819, 1));
+    ASSERT_EQ(0, writer.unlock(KRF::kWriterByte, 1));
     EXPECT_EQ(ST4_OK, ST4I_BeginJobTransaction(0));
     EXPECT_EQ(ST4_OK, ST4I_AbortTrfTransaction());
     ASSERT_EQ(0, writer.close());
