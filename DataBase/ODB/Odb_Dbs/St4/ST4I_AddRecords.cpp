@@ -286,11 +286,8 @@ short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
         return numberTaken(type, record);
     case NameUnique:
         return uniqueNameRule(type, record, 0);
-    case Link: {
-        // A search cut short by a refused read is no proof that there is none.
-        const short found = ST4I_FindDuplicateLink(type, record);
-        return found == ST4_OK ? ST4_ERR_DUPLICATE : found == ST4_ERR_NOT_FOUND ? ST4_OK : found;
-    }
+    case Link:
+        return ST4I_DuplicateIfFound(ST4I_FindDuplicateLink(type, record));
     case References:
         return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
     case SingleTrfSet:

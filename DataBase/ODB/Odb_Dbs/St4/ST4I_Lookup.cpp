@@ -275,6 +275,11 @@ short ST4I_NotFoundUnlessRefused(short lookup)
     return lookup == ST4_OK || lookup == ST4_ERR_INVALID_DATA ? lookup : ST4_ERR_NOT_FOUND;
 }
 
+short ST4I_DuplicateIfFound(short search)
+{
+    return search == ST4_OK ? ST4_ERR_DUPLICATE : search == ST4_ERR_NOT_FOUND ? ST4_OK : search;
+}
+
 short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag)
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;

@@ -29,6 +29,11 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // when a read the system refused kept it from being read (the record may be
 // there), 3347 for every other answer; 0 when it was found.
 [[nodiscard]] short ST4I_NotFoundUnlessRefused(short lookup);
+// What a check answers from a search for a record its record would clash
+// with: 3340 when the search found one (0), 0 when it found none (3347),
+// and what the search answered otherwise: a search a refused read cut short
+// is no proof that there is none.
+[[nodiscard]] short ST4I_DuplicateIfFound(short search);
 // Steps once (ST4_SEQUENCE 1 next, 2 previous, 3 first, 4 last) through the
 // type's read index, on over records whose tag is not `tag` (0: any). 0 when
 // a record of the type became current, else 3347 (position given back).

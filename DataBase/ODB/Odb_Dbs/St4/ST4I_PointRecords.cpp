@@ -166,9 +166,9 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
     std::snprintf(id, sizeof id, "%.*s", ST4I_LineLength(p.szKey), p.szKey);
     const std::uint8_t qc = coord.ucQualityClass;
     if (qc != 35 && qc != 40 && qc != 50) {
-        const short held = ST4I_FindPointKeyVariant(id, coord.ucCoordClass, qc);
-        if (held != ST4_ERR_NOT_FOUND) {
-            return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
+        const short held = ST4I_DuplicateIfFound(ST4I_FindPointKeyVariant(id, coord.ucCoordClass, qc));
+        if (held != ST4_OK) {
+            return held;
         }
     }
     if (const short read = ST4I_ReadPointRecord(coord.ulAPntNum); read != ST4_OK) {

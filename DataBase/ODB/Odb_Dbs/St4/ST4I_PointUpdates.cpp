@@ -303,9 +303,9 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
     }
     const std::uint8_t qc = coord.ucQualityClass;
     if ((otherPoint || classChanged) && qc != 35 && qc != 40 && qc != 50) {
-        const short held = ST4I_FindPointKeyVariant(targetId.text, coord.ucCoordClass, qc);
-        if (held != ST4_ERR_NOT_FOUND) {
-            return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
+        const short held = ST4I_DuplicateIfFound(ST4I_FindPointKeyVariant(targetId.text, coord.ucCoordClass, qc));
+        if (held != ST4_OK) {
+            return held;
         }
     }
     coord.ulAPntNum = target;

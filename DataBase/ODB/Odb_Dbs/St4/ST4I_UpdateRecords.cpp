@@ -89,11 +89,8 @@ short runUpdateCheck(UpdateCheck check, const UpdateRule& rule, void* record)
             }
         }
         return ST4I_UniqueAmongOthers(type, record, ST4I_RecordKey(type, record));
-    case Link: {
-        // A search cut short by a refused read is no proof that there is none.
-        const short found = ST4I_FindDuplicateLink(type, record);
-        return found == ST4_OK ? ST4_ERR_DUPLICATE : found == ST4_ERR_NOT_FOUND ? ST4_OK : found;
-    }
+    case Link:
+        return ST4I_DuplicateIfFound(ST4I_FindDuplicateLink(type, record));
     case References:
         return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
     case End:
