@@ -205,7 +205,7 @@ void GpsRoadModelC::MatchAntennaHeights(GBL::SurveyModelC& survey)
         ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(COMBO_LINE_MOVING_ANTENNA, &survey, 0));
     if (line != nullptr) {
         line->SetChangedByUser(true);
-        line->GetSubject()->Notify(6, 0);
+        line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_ENTERED, 0);
     }
     (void)ShowMessage(0, MESSAGE_ANTENNA_MATCHED, 2);
 }
