@@ -43,10 +43,14 @@
 
 namespace TestSupport {
 
+// The notes a sweep's writer makes of its first store and of the retry.
+constexpr std::int32_t kFirstStoreNote = 1;
+constexpr std::int32_t kRetryStoreNote = 2;
+
 struct RefusedWriteSweepT {
     std::filesystem::path work;              // the data directory the store writes under
     long budget = 24;                        // refused runs at most
-    std::int32_t first = 1, retry = 2;       // the notes of the first store and of its retry
+    std::int32_t first = kFirstStoreNote, retry = kRetryStoreNote; // the notes of the first store and of its retry
     std::function<void()> prepare;           // before each run: the job as the store finds it
     std::function<void()> storeAndRetry;     // the writer
     std::function<void()> checkUndisturbed;  // after the undisturbed run, when given
@@ -82,7 +86,7 @@ inline void sweepRefusedWrites(const RefusedWriteSweepT& s)
 struct KilledStoreSweepT {
     std::filesystem::path work;                      // the data directory the store writes under
     long budget = 24;                                // kills at most
-    std::int32_t first = 1;                          // the note of the first store
+    std::int32_t first = kFirstStoreNote;            // the note of the first store
     std::function<void()> prepare;                   // before each run: the job as the store finds it
     std::function<void()> storeAndRetry;             // the writer
     std::function<std::size_t(bool returned)> check; // after each kill: the points the job holds
@@ -108,7 +112,8 @@ inline void sweepKilledStores(const KilledStoreSweepT& s)
 // A store of one point as the sweeps' writers make it: once, and when that
 // failed once more, each outcome noted (1 stored, 0 refused) under `first`
 // and `retry`.
-inline void storeNotingRetry(const std::function<bool()>& store, std::int32_t first = 1, std::int32_t retry = 2)
+inline void storeNotingRetry(const std::function<bool()>& store, std::int32_t first = kFirstStoreNote,
+                             std::int32_t retry = kRetryStoreNote)
 {
     const bool stored = store();
     KillSweep::note(first, stored ? 1 : 0);
@@ -121,7 +126,7 @@ template <class JobT>
 struct PointStoreSweepT {
     std::filesystem::path work;                        // the data directory the store writes under
     long budget = 24;                                  // refused runs and kills at most
-    std::int32_t first = 1, retry = 2;                 // the notes of the first store and of its retry
+    std::int32_t first = kFirstStoreNote, retry = kRetryStoreNote; // the notes of the first store and of its retry
     std::function<void()> prepare;                     // before each run: the job as the store finds it
     std::function<void()> storeAndRetry;               // the writer
     std::function<JobT()> reopened;                    // the job as a fresh opening reads it, let go again
