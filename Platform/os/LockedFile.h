@@ -30,9 +30,10 @@
 // mapped only on file systems known to overwrite held bytes in place
 // (ext2/3/4, tmpfs) with blocks of a page or more, and not while its bytes
 // live inside its inode (ext4's inline data); elsewhere (one that copies on
-// write needs room for any store) the caller writes. A file cut by another opener behind this one's
-// back (the share modes are locks, which a program may ignore) can still
-// make a store raise SIGBUS: map only files opened without sharing writes.
+// write needs room for any store) the caller writes. A file cut by another
+// opener behind this one's back (the share modes are locks, which a program
+// may ignore) can still make a store raise SIGBUS: map only files opened
+// without sharing writes.
 
 #include <chrono>
 #include <cstddef>
@@ -77,9 +78,10 @@ public:
     int mappingError() const { return m_mapError; }
     // Called before every store through a mapping, with the descriptor and
     // the bytes' range; an errno it answers refuses the store (ENXIO is
-    // answered as EIO, since storeMapped's ENXIO means "write instead"). One for the
-    // process, none by default: a test harness that must see each change of
-    // a file as a system call (testsupport/KillSweep.h) makes one there.
+    // answered as EIO, since storeMapped's ENXIO means "write instead").
+    // One for the process, none by default: a test harness that must see
+    // each change of a file as a system call (testsupport/KillSweep.h)
+    // makes one there.
     using StoreWatch = int (*)(int fd, std::uint64_t offset, std::size_t length);
     static void watchStores(StoreWatch watch);
 

@@ -50,6 +50,7 @@ public:
     // used. Unique ids count up from 1 within a class, so they spread over
     // the buckets as they are; class and database are mixed in above them.
     struct HashT {
+        static_assert(sizeof(std::size_t) >= 8, "the class id is mixed in above the 32 bits of the unique id");
         std::size_t operator()(const ObjectIdC& id) const noexcept
         {
             const auto entry = reinterpret_cast<std::uintptr_t>(id.m_database.get_entry());

@@ -2,6 +2,7 @@
 // a writer killed in the middle of an update.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "TestSupport.h"
 #include "os/LockedFile.h"
 
@@ -269,7 +270,7 @@ TEST_F(KrfSharingTest, LockWaitsEndWithATimeOut)
         OS::LockedFileC file;
         int rc = file.open(path.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::ReadWrite);
         if (rc == 0) {
-            rc = file.tryLock(819, 1);
+            rc = file.tryLock(KRF::kWriterByte, 1);
         }
         report(out, rc);
         (void)await(in);
