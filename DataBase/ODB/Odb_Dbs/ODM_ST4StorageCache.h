@@ -64,10 +64,10 @@ public:
     ST4StorageCacheC& operator=(const ST4StorageCacheC&) = delete;
 
     // Stores a copy of the image as the newest entry, evicting the oldest
-    // of 8 (whose buffer the new entry takes over where it fits). Throws 20014 for an id without class or unique id, 20003 for a
-    // null image, 20029 for size 0, 10001 when the entry cannot be
-    // allocated; the cache is then unchanged and the image's blobs stay the
-    // caller's.
+    // of 8 (whose buffer the new entry takes over where it fits). Throws
+    // 20014 for an id without class or unique id, 20003 for a null image,
+    // 20029 for size 0, 10001 when the entry cannot be allocated; the cache
+    // is then unchanged and the image's blobs stay the caller's.
     void put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
     // The newest entry of the id, or null; it stays in the cache.
     const EntryC* get(const ObjectIdC& id) const;
