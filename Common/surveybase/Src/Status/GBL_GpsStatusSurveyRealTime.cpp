@@ -363,7 +363,6 @@ void StatusRealTimeCtrlC::UpdateGeneralPage()
 void StatusRealTimeCtrlC::OnActiveControllerClosed(long id, long)
 {
     (void)DestroyController(id); // the data screen, closed by its F1
-    ActivateFunctionKeys();
 }
 
 void StatusRealTimeCtrlC::OnTabChange(unsigned char newIndex, unsigned char)
@@ -393,8 +392,8 @@ void StatusRealTimeCtrlC::OnF4Pressed()
         return;
     }
     // The data screen's keys alone while it is shown.
-    DeactivateFunctionKeys();
-    Expect(SetActiveController(DATA_CONTROLLER_ID, true), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__, "SetActiveController(0, true)");
+    Expect(SetActiveController(DATA_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden), GPS_STATUS_SURVEY_REAL_TIME_SOURCE,
+           __LINE__, "SetActiveController(0, true)");
 }
 
 void StatusRealTimeCtrlC::OnF5Pressed()
