@@ -38,10 +38,8 @@ KRF_Context* pointFile()
 // a read that failed keeps the record from being read (it is not free).
 short numberInUse(std::uint32_t number, std::uint16_t part)
 {
-    std::uint32_t key = number;
-    const short found = ST4I_FindRecordByKey(28, &key);
-    if (found != ST4_OK) {
-        return found == ST4_ERR_INVALID_DATA ? found : ST4_OK;
+    if (const short read = ST4I_ReadPointRecord(number); read != ST4_OK) {
+        return read == ST4_ERR_NOT_FOUND ? ST4_OK : read;
     }
     return (ST4I_Session().images.point.usInfFlags & part) != 0 ? ST4_ERR_DUPLICATE : ST4_OK;
 }
