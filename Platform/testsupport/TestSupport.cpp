@@ -467,17 +467,4 @@ RefusedReads::~RefusedReads()
     }
 }
 
-int RefusedReads::descriptorOf(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    const std::filesystem::path wanted = std::filesystem::canonical(file, ec);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code linkError;
-        if (std::filesystem::read_symlink(entry.path(), linkError) == wanted && !linkError) {
-            return std::stoi(entry.path().filename().string());
-        }
-    }
-    return -1;
-}
-
 } // namespace TestSupport

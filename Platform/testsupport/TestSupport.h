@@ -188,8 +188,6 @@ public:
     RefusedReads(const RefusedReads&) = delete;
     RefusedReads& operator=(const RefusedReads&) = delete;
     bool set() const { return m_set; }
-    // The descriptor of this process that has `file` open (-1: none).
-    static int descriptorOf(const std::filesystem::path& file);
 
 private:
     int m_fd;
