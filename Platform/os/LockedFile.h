@@ -33,7 +33,9 @@
 // write needs room for any store) the caller writes. A file cut by another
 // opener behind this one's back (the share modes are locks, which a program
 // may ignore) can still make a store raise SIGBUS: map only files opened
-// without sharing writes.
+// without sharing writes. Bytes reserved by fallocate() and never written
+// read as held too, yet a store into them needs room: files that are mapped
+// must not be given room so (none of this project's files is).
 
 #include <chrono>
 #include <cstddef>
