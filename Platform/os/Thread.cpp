@@ -32,9 +32,6 @@ namespace {
 
 thread_local std::shared_ptr<AlertSlotC> t_slot;
 
-// How long a destroyed ThreadC waits for a thread it asked to end.
-constexpr long c_endOnDestructionMs = 1000;
-
 void* threadEntry(void* arg)
 {
     // The thread keeps its own reference: the ThreadC may abandon it.
@@ -81,8 +78,14 @@ ThreadC::~ThreadC()
         return;
     }
     requestStop();
-    if (!waitForEnd(c_endOnDestructionMs)) {
-        abandon();
+    if (m_state->tid == ThisThread::id()) {
+        abandon();  // the thread keeps its own state and ends when its body returns
+        return;
+    }
+    if (!waitForEnd(END_REPORT_MS)) {
+        std::fprintf(stderr, "thread %u still runs %ld ms after it was asked to end; waiting for its end\n",
+                     static_cast<unsigned>(id()), END_REPORT_MS);
+        (void)waitForEnd(-1);  // without a limit it ends only with the thread
     }
 }
 

@@ -5,7 +5,8 @@
 // Linux offers no safe way to terminate a thread from outside: requestStop()
 // asks the thread to end (its alertable waits return StopRequested) and
 // waitForEnd() waits a bounded time; a thread that does not end can only be
-// abandoned.
+// abandoned, which its owner decides: the thread usually runs on state the
+// owner frees next.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,10 @@ public:
     enum class PriorityT { TimeCritical, Highest, AboveNormal, Normal, BelowNormal, Lowest, Idle };
 
     ThreadC();
-    // A thread still running is asked to end and waited for a short time,
-    // then abandoned.
+    // A thread still running is asked to end and waited for until it has
+    // ended; one still running after END_REPORT_MS is reported on stderr.
+    // A thread that destroys its own ThreadC, which it cannot wait for, runs
+    // on to its end alone.
     ~ThreadC();
     ThreadC(const ThreadC&) = delete;
     ThreadC& operator=(const ThreadC&) = delete;
@@ -45,6 +48,10 @@ public:
     bool waitForEnd(long milliseconds);
     // Lets a thread that would not end go on alone.
     void abandon();
+
+    // How long the destructor waits for a thread it asked to end before it
+    // reports it (and goes on waiting).
+    static constexpr long END_REPORT_MS = 1000;
 
 private:
     std::shared_ptr<ThreadStateT> m_state;

@@ -246,3 +246,45 @@ TEST(ThreadC, ThreadThatWillNotEndIsAbandonedAfterABoundedWait)
     }
     release->set_value(); // the abandoned thread ends on its own
 }
+
+// The body of a thread runs on what its owner frees once the ThreadC is
+// gone: the destructor returns only once the thread has ended, also when the
+// thread takes longer than the wait after which it is reported.
+TEST(ThreadC, DestroyedWhileItsThreadRunsWaitsForItsEnd)
+{
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    {
+        OS::ThreadC thread;
+        ASSERT_TRUE(thread.start(
+            [ended] {
+                OS::SemaphoreC never(0, 1);
+                while (never.waitAlertable(-1) != OS::WaitResultT::StopRequested) {
+                }
+                // Slower to end than the destructor's wait before its report.
+                std::this_thread::sleep_for(std::chrono::milliseconds(OS::ThreadC::END_REPORT_MS + 500));
+                *ended = true;
+            },
+            0));
+    }
+    EXPECT_TRUE(*ended) << "the destructor returned while its thread still ran";
+}
+
+// A thread that destroys its own ThreadC cannot wait for itself: it goes on
+// to its end, and the destructor returns at once.
+TEST(ThreadC, AThreadDestroyingItsOwnThreadCRunsOnToItsEnd)
+{
+    auto thread = std::make_unique<OS::ThreadC>();
+    OS::SemaphoreC go(0, 1);
+    // Shared: the thread may still be setting it as the test ends.
+    auto ranOn = std::make_shared<std::promise<bool>>();
+    std::future<bool> ran = ranOn->get_future();
+    ASSERT_TRUE(thread->start(
+        [&thread, &go, ranOn] {
+            (void)go.wait(-1);
+            thread.reset();
+            ranOn->set_value(true);
+        },
+        0));
+    ASSERT_TRUE(go.signal());
+    EXPECT_TRUE(ran.get());
+}
