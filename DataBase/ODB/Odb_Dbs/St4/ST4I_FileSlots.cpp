@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -146,12 +147,18 @@ short joinJobTransaction(ST4I_SESSION& session, int slot)
 
 // A file just opened while the transaction runs joins it; one the
 // transaction refuses (it can no longer commit whole) is closed again,
-// unchanged: outside the transaction its changes would commit alone.
+// unchanged: outside the transaction its changes would commit alone. A join
+// refused for another opener's writer lock is answered at once: the close,
+// which has nothing to write, does not wait for that lock either (a shared
+// writer's close takes it), and the caller tries the operation again.
 short joinOpenedFile(ST4I_SESSION& session, int slot)
 {
     const short rc = joinJobTransaction(session, slot);
     if (rc != ST4_OK) {
-        (void)KRF_CloseFile(session.slotContext[std::size_t(slot)].get());  // nothing of it changed
+        KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+        const std::int32_t lockWait = std::exchange(ctx->lockWaitMilliseconds, 0);
+        (void)KRF_CloseFile(ctx);  // nothing of it changed
+        ctx->lockWaitMilliseconds = lockWait;
         session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
     }
     return rc;

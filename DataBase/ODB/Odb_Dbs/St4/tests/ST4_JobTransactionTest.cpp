@@ -25,11 +25,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -1214,9 +1216,9 @@ TEST_F(JobTransactionTest, AFileJoiningASharedJobsTransactionWhileAnotherProcess
     ASSERT_NE(ST4I_SLOT_OPEN, session.project.aucSlotState[kFeatureSlot]);
     ForkedWriterLock holder(session.slotPath(kFeatureSlot));
     ASSERT_TRUE(holder.held());
-    // The file's open waits for the held writer lock once (the engine's
-    // lock wait, 30 s by default) before the join: no wait here.
-    session.slotContext[kFeatureSlot]->lockWaitMilliseconds = 0;
+    // The file waits for a lock without a bound: only an answer that waits
+    // for no lock the holder keeps can come before the holder lets go.
+    session.slotContext[kFeatureSlot]->lockWaitMilliseconds = std::numeric_limits<std::int32_t>::max();
     ST4_FEATURE second = feature("F1");
     EXPECT_EQ(ST4_ERR_LOCK, ST4_Add(handle, second));
     EXPECT_NE(ST4I_SLOT_OPEN, session.project.aucSlotState[kFeatureSlot]) << "kept out of the transaction";
