@@ -1663,19 +1663,17 @@ TEST_F(KrfDamagedFileTest, MutatedFilesNeverCrashOrHang)
 // that record is deleted again, its number free.
 void makeNumbersFile(const std::filesystem::path& path, std::int32_t freed)
 {
+    ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(path, kDefs, 3));
+    if (freed == 0) {
+        return;
+    }
     KRF_Context ctx;
     std::uint8_t buffer[2048];
-    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-    for (std::int32_t i = 1; i <= 3; ++i) {
-        Rec r(i, false);
-        ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-    }
-    if (freed != 0) {
-        Rec gone(freed, true);
-        ctx.currentRecord = freed;
-        ASSERT_EQ(KRF_DeleteCurrent(&ctx, gone.f), 0);
-        ASSERT_EQ(ctx.priv->hdr.freeNumbers, 1);
-    }
+    ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+    Rec gone(freed, true);
+    ctx.currentRecord = freed;
+    ASSERT_EQ(KRF_DeleteCurrent(&ctx, gone.f), 0);
+    ASSERT_EQ(ctx.priv->hdr.freeNumbers, 1);
     ASSERT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
