@@ -11,7 +11,6 @@ namespace BSS::TSK::TEST {
 inline void ensureTaskManager()
 {
     struct ManagerT : TaskMgrC {
-        ManagerT() { setInstance(this); }
         void reinstall()
         {
             if (!hasInstance()) {
