@@ -5,7 +5,6 @@
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
-#include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_ConfigDirectory.h"
@@ -24,6 +23,7 @@
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cdt/tests/MessageLogRecord.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -209,17 +209,12 @@ protected:
         return info;
     }
 
+    // The lines the message log holds now, oldest first.
     std::vector<std::string> messages()
     {
-        std::vector<std::string> texts;
-        CDT::LOG::MessageLoggerC* log = dat.getMessageLogger();
-        for (unsigned char i = 0; i < log->getMsgCnt(); ++i) {
-            BSS::TIM::YmdhmsC time;
-            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            EXPECT_EQ(log->getMsg(i, time, text), CPI::RC_OK);
-            texts.emplace_back(text);
-        }
-        return texts;
+        CDT::LOG::TEST::MessageLogRecordC record;
+        record.Watch(*dat.getMessageLogger());
+        return record.Texts();
     }
 
     TaskManagerT taskManager;
