@@ -276,6 +276,74 @@ int writeBack(PoolBuffer* pb)
     return writePageBytes(const_cast<KRF_Context*>(pb->owner), pb->page, pb->data.get(), pb->dirty);
 }
 
+// The most pages one write takes. Below level 3 the order of page writes
+// promises nothing, and neighbouring pages go out in one write; from level 3
+// on each page is written alone, in the order its level asks for.
+std::size_t longestRun(const KRF_ContextPrivate* p)
+{
+    return p->level <= 2 ? 64 : 1;
+}
+
+// Writes pages `first` .. `first + count - 1` in one write, page `first + k`
+// with the bytes `bytesOf(k)` gives.
+template <class BytesOf>
+int writePageRun(KRF_Context* ctx, std::int32_t first, std::size_t count, BytesOf bytesOf)
+{
+    if (count == 1) {
+        return writeAt(ctx, pageOffset(first), bytesOf(0), kPageSize);
+    }
+    // Kept from one run to the next, like the working buffers. Never
+    // destroyed: a library closes the files it still holds from its own exit
+    // code, after this file's statics may be gone.
+    static std::vector<std::uint8_t>& run = *new std::vector<std::uint8_t>;
+    run.resize(count * kPageSize);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::memcpy(run.data() + k * kPageSize, bytesOf(k), kPageSize);
+    }
+    return writeAt(ctx, pageOffset(first), run.data(), int(count * kPageSize));
+}
+
+// Writes the changed page `oldest` of the context's spare tier back, the
+// marker first when one is due, together with the changed pages of the tier
+// next to it in the file where its level lets neighbours go out in one
+// write: a full tier lets go of the pages an append filled in about the
+// order it filled them, so the pages it lets go of next are then unchanged
+// and go without a write. Every page written is unchanged afterwards; none
+// is when the write fails.
+int writeSpareRun(KRF_Context* owner, SpareTier::Spare& oldest)
+{
+    KRF_ContextPrivate* p = owner->priv;
+    SpareTier& t = p->spares;
+    const std::size_t most = longestRun(p);
+    const auto changedSpare = [&t](std::int32_t page) -> SpareTier::Spare* {
+        const SpareTier::Iterator it = page >= 0 ? t.find(page) : t.used.end();
+        return it != t.used.end() && it->dirty ? &*it : nullptr;
+    };
+    static std::vector<SpareTier::Spare*>& pages = *new std::vector<SpareTier::Spare*>;
+    pages.assign(1, &oldest);
+    std::int32_t first = oldest.page;
+    for (SpareTier::Spare* s = nullptr; pages.size() < most && (s = changedSpare(first - 1)) != nullptr; --first) {
+        pages.insert(pages.begin(), s);
+    }
+    for (SpareTier::Spare* s = nullptr;
+         pages.size() < most && (s = changedSpare(first + std::int32_t(pages.size()))) != nullptr;) {
+        pages.push_back(s);
+    }
+    int rc = writeUpdateMarker(owner);
+    if (rc == 0) {
+        rc = writePageRun(owner, first, pages.size(), [](std::size_t k) -> const std::uint8_t* {
+            return pages[k]->data.get();
+        });
+    }
+    if (rc == 0) {
+        for (SpareTier::Spare* s : pages) {
+            s->dirty = false;
+        }
+        t.dirtyCount -= pages.size();
+    }
+    return rc;
+}
+
 // Pages one read of a missing page brings in at most.
 constexpr int kReadAhead = 16;
 
@@ -296,11 +364,10 @@ constexpr int kNodeNeedsWrite = 1;
         return kNodeNeedsWrite;
     }
     if (oldest.dirty) {
-        const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
+        const int rc = writeSpareRun(owner, oldest);
         if (rc != 0) {
             return rc;
         }
-        --t.dirtyCount;
     }
     t.forget(oldest.page);
     to.splice(at, t.used, std::prev(t.used.end()));
@@ -886,7 +953,6 @@ int writeBackFile(KRF_Context* ctx)
     // files it still holds from its own exit code, after this file's
     // statics may be gone.
     static std::vector<Dirty>& dirty = *new std::vector<Dirty>;
-    static std::vector<std::uint8_t>& run = *new std::vector<std::uint8_t>;
     static std::vector<std::int64_t>& blocks = *new std::vector<std::int64_t>;
     dirty.clear();
     for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
@@ -914,9 +980,7 @@ int writeBackFile(KRF_Context* ctx)
             --p->spares.dirtyCount;
         }
     };
-    // Below level 3 the order of writes promises nothing: neighbouring pages
-    // go out in one write.
-    const std::size_t longestRun = p->level <= 2 ? 64 : 1;
+    const std::size_t most = longestRun(p);
     int rc = 0;
     if (p->journaled && (!dirty.empty() || p->headerDirty)) {
         // Every block this write-back overwrites (the header block with the
@@ -933,19 +997,12 @@ int writeBackFile(KRF_Context* ctx)
     }
     for (std::size_t i = 0; rc == 0 && i < dirty.size();) {
         std::size_t n = 1;
-        while (n < longestRun && i + n < dirty.size() && dirty[i + n].page == dirty[i].page - std::int32_t(n)) {
+        while (n < most && i + n < dirty.size() && dirty[i + n].page == dirty[i].page - std::int32_t(n)) {
             ++n;
         }
-        const Dirty& lowest = dirty[i + n - 1];
-        const std::uint8_t* data = bytes(lowest);
-        if (n > 1) {
-            run.resize(n * kPageSize);
-            for (std::size_t k = 0; k < n; ++k) {
-                std::memcpy(run.data() + (n - 1 - k) * kPageSize, bytes(dirty[i + k]), kPageSize);
-            }
-            data = run.data();
-        }
-        rc = writeAt(ctx, pageOffset(lowest.page), data, int(n * kPageSize));
+        // dirty[i + n - 1] holds the run's lowest page.
+        rc = writePageRun(ctx, dirty[i + n - 1].page, n,
+                          [&](std::size_t k) { return bytes(dirty[i + n - 1 - k]); });
         for (std::size_t k = 0; rc == 0 && k < n; ++k) {
             written(dirty[i + k]);
         }

@@ -76,6 +76,19 @@ protected:
         return right;
     }
 
+    // The file a writer killed before `run.killedCall()` left opens with
+    // `records` records of `version` in id order, and its pages check.
+    void expectLeftWith(const TestSupport::KillSweep::Run& run, int version, int records)
+    {
+        KRF_Context ctx;
+        open(ctx);
+        EXPECT_EQ(recordsOfVersion(ctx, version), records)
+            << "killed before " << run.killedCall() << ", version " << version;
+        EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(checked.ok()) << "killed before " << run.killedCall() << "\n" << checked.report();
+    }
+
     TestSupport::TempDir m_dir{"krfspare"};
     std::string m_path = (m_dir / "tier.x01").string();
     std::uint8_t m_buffer[4096] = {};
@@ -211,20 +224,110 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
             const std::filesystem::path journal = m_dir / ".tier.x01.jnl";
             const bool committed = run.last(kLoweringAnswer, -99) != -99 &&
                                    (!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0);
-            KRF_Context ctx;
-            open(ctx);
-            const int version = run.last(kLoweringFlushed) == 1 || committed ? 1 : 0;
-            EXPECT_EQ(recordsOfVersion(ctx, version), kTierRecords)
-                << "killed before " << run.killedCall() << ", version " << version;
-            EXPECT_EQ(KRF_CloseFile(&ctx), 0);
-            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
-            EXPECT_TRUE(checked.ok()) << "killed before " << run.killedCall() << "\n" << checked.report();
+            expectLeftWith(run, run.last(kLoweringFlushed) == 1 || committed ? 1 : 0, kTierRecords);
             return !HasFailure();
         });
     EXPECT_EQ(whole.last(kLoweringAnswer, -99), 0);
     EXPECT_EQ(whole.last(kLoweringFlushed), 1);
     EXPECT_GT(killed, 0);
     EXPECT_GT(killedWhileLowering, 0) << "no kill point fell inside the lowering's write-back";
+}
+
+// A writer that adds as many records again at level 0 with the default
+// bound, so that the full tier lets go of changed pages inside the
+// transaction, then flushes and closes; unless `wholeRun`, it stops (exits)
+// once the records are added.
+constexpr std::int32_t kAdded = 6;   // note: every record added
+constexpr std::int32_t kAddsFlushed = 7;   // note: the flush returned
+
+void runAdder(const std::string& path, bool wholeRun)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kTierDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 0) != 0) {
+        ::_exit(3);
+    }
+    for (std::int32_t i = kTierRecords + 1; i <= 2 * kTierRecords; ++i) {
+        TierRec r(i, 0);
+        if (KRF_AddRecord(&ctx, r.f) != 0) {
+            ::_exit(4);
+        }
+    }
+    TestSupport::KillSweep::note(kAdded, 1);
+    if (!wholeRun) {
+        ::_exit(0);
+    }
+    if (KRF_FlushFile(&ctx) != 0) {
+        ::_exit(5);
+    }
+    TestSupport::KillSweep::note(kAddsFlushed, 1);
+    if (KRF_CloseFile(&ctx) != 0) {
+        ::_exit(6);
+    }
+}
+
+// The changed pages a full tier lets go of go out with their changed
+// neighbours in the file, a run of pages a write, and leave the tier
+// unchanged; the file is as of the last flush all the same when the writer
+// is killed before any of its writes (the journal takes the pages written
+// inside the transaction back).
+TEST_F(KrfSparePagesTest, ChangedPagesAFullTierLetsGoOfGoOutInRunsAndAKillAmongThemLeavesTheLastFlush)
+{
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(m_path);
+    {
+        KRF_Context ctx;
+        open(ctx);
+        const KRF::SpareTier& tier = ctx.priv->spares;
+        for (std::int32_t i = kTierRecords + 1; i <= 2 * kTierRecords; ++i) {
+            TierRec r(i, 0);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        const auto changed = std::size_t(std::count_if(tier.used.begin(), tier.used.end(),
+                                                       [](const KRF::SpareTier::Spare& s) { return s.dirty; }));
+        EXPECT_EQ(tier.dirtyCount, changed);
+        EXPECT_LT(changed, tier.used.size()) << "the tier wrote none of the changed pages it holds back";
+        EXPECT_EQ(recordsOfVersion(ctx, 0), 2 * kTierRecords);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        open(ctx);
+        EXPECT_EQ(recordsOfVersion(ctx, 0), 2 * kTierRecords);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.budget(kLoweringKillPoints).before([&] {
+        std::filesystem::remove(m_dir / ".tier.x01.jnl");
+        TestSupport::writeBytes(m_path, base);
+    });
+    // The adds changed more pages than the tier and the pool hold: the rest
+    // went out while the records were added, many pages a write. The file
+    // grew by zero pages besides, ten or more a write.
+    const TestSupport::KillSweep::Run adds = sweep.run(0, [this] { runAdder(m_path, false); });
+    ASSERT_EQ(adds.last(kAdded), 1);
+    const auto fileWrites = std::count_if(adds.calls.begin(), adds.calls.end(), [](const std::string& call) {
+        return call.rfind("pwrite", 0) == 0 && call.find("/tier.x01") != std::string::npos;
+    });
+    const std::size_t pagesAdded = base.size() / 1024;   // as many again
+    ASSERT_GT(pagesAdded, std::size_t(KRF_DEFAULT_SPARE_PAGES + 500));
+    EXPECT_GT(fileWrites, 0);
+    EXPECT_LT(std::size_t(fileWrites), pagesAdded / 10 + (pagesAdded - KRF_DEFAULT_SPARE_PAGES) / 4)
+        << "the changed pages let go of went out one a write";
+
+    int killedInAdds = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] { runAdder(m_path, true); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            killedInAdds += run.last(kAdded) == 0 ? 1 : 0;
+            // The flush's commit point is the emptying of the journal, which
+            // the pages written inside the transaction filled.
+            const std::filesystem::path journal = m_dir / ".tier.x01.jnl";
+            const bool committed = run.last(kAdded) == 1 &&
+                                   (!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0);
+            expectLeftWith(run, 0, run.last(kAddsFlushed) == 1 || committed ? 2 * kTierRecords : kTierRecords);
+            return !HasFailure();
+        });
+    EXPECT_EQ(whole.last(kAddsFlushed), 1);
+    EXPECT_GT(killedInAdds, 0) << "no kill point fell among the writes inside the transaction";
 }
 
 // A writer that changes every record twice at level 0 with the bound raised,
