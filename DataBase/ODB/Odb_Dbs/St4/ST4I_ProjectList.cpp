@@ -52,9 +52,10 @@ std::string upper(const char* text)
 }
 
 // The number of `directory` in the numbering file into `number`: its
-// record's number, made when it is not there yet; 0 when it cannot be made.
-// 0, or 3334 when a refused read cut the search short (no second record of
-// the directory is made behind it).
+// record's number, made when it is not there yet. 0; 3334 when a refused
+// read cut the search short (no second record of the directory is made
+// behind it); what the store answers when the record cannot be made (the
+// projects would be numbered under no directory).
 short directoryNumber(KRF_Context* ctx, const std::string& directory, bool opened, std::uint16_t& number)
 {
     number = 0;
@@ -73,15 +74,25 @@ short directoryNumber(KRF_Context* ctx, const std::string& directory, bool opene
     DirectoryFields fields(r);
     ctx->statusByte = kDirectoryRecord;
     ctx->presetRecordNumber = -1;
-    if (KRF_AddRecord(ctx, fields.f) == 0) {
+    const short stored = ST4I_StoreRecord(ctx, fields.f);
+    if (stored == ST4_OK) {
         number = std::uint16_t(ctx->currentRecord);
     }
-    return ST4_OK;
+    return stored;
+}
+
+// Reads the numbering record an index step put the file on: 0, or 3334
+// when it cannot be read. The walk that stepped to it is then not whole,
+// whatever the engine says: a record gone under a walk over a shared file
+// is not an end of the directory's records.
+short readNumbering(KRF_Context* ctx, ProjectFields& fields)
+{
+    return KRF_ReadCurrent(ctx, fields.f) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
 // The project number kept for `fileName` in directory `dirNumber` into
-// `number`, or 0: 0, or 3334 when a refused read cut the walk short (the
-// project would take a new number).
+// `number`, or 0: 0, or 3334 when a read the system refused cut the walk
+// short (the project would take a new number).
 short storedProjectNumber(KRF_Context* ctx, const std::string& fileName, std::uint16_t dirNumber,
                           std::uint16_t& number)
 {
@@ -92,8 +103,8 @@ short storedProjectNumber(KRF_Context* ctx, const std::string& fileName, std::ui
     for (; rc == 0 && ctx->currentRecord > 0; rc = KRF_ReadSequential(ctx, 2, 1)) {
         NumberingRecord r;
         ProjectFields fields(r);
-        if (KRF_ReadCurrent(ctx, fields.f) != 0) {
-            return ST4_ERR_INVALID_DATA;
+        if (const short read = readNumbering(ctx, fields); read != ST4_OK) {
+            return read;
         }
         if (fileName != r.name) {
             return ST4_OK;
@@ -117,8 +128,8 @@ short purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::ve
     while ((rc == 0 || rc == 2) && ctx->currentRecord > 0) {
         NumberingRecord r;
         ProjectFields fields(r);
-        if (const int read = KRF_ReadCurrent(ctx, fields.f); read != 0) {
-            return ST4I_ReadResult(read);
+        if (const short read = readNumbering(ctx, fields); read != ST4_OK) {
+            return read;
         }
         if (r.directoryNumber != dirNumber) {
             return ST4_OK;

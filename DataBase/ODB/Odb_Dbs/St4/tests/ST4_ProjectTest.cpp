@@ -958,9 +958,32 @@ TEST_F(ProjectTest, SecurityLevels)
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
 }
 
+// A work directory whose number the numbering file cannot store numbers no
+// project: the create that needs it is reported and makes nothing, and the
+// next one numbers the directory and its project.
+TEST_F(ProjectTest, ADirectoryNumberThatCannotBeStoredIsReported)
+{
+    ST4_PROJECT first = sampleProject("First", "PRJ0001");
+    ST4I_FailWriteAfter(0);  // the numbering file refuses the directory's record
+    EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_Create(first));
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0001.XCF"));
+    ST4I_FailWriteAfter(-1);
+    ST4_PROJECT again = sampleProject("First", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(again));
+    EXPECT_EQ(10000, again.usProjectNum);
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+    ST4_PROJECT found{};
+    std::strcpy(found.szFileName, "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(10000, found.usProjectNum);
+}
+
 TEST_F(ProjectTest, AProjectNumberThatCannotBeStoredIsReported)
 {
     ST4_PROJECT second = sampleProject("Second", "PRJ0002");
+    // The work directory is numbered first, so that the write refused is
+    // the project's.
+    ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ST4I_FailWriteAfter(0);  // the numbering file refuses the new number
     EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_Create(second));
     // A refresh that builds the list again reports the number it cannot
