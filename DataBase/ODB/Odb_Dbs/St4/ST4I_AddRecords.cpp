@@ -255,9 +255,10 @@ short singleTrfSetRule()
 }
 
 // Whether the record number the caller gives is taken by a record of the
-// type: 3340 when it is, 0 when it is free, 3334 when the status could not
-// be read. Only the stored record's status byte is read: the record itself
-// is not wanted, and a number the caller takes fresh is mostly free.
+// type: 3340 when it is, 0 when it is free (no record of the type is there),
+// 3334 when the status could not be read. Only the stored record's status
+// byte is read: the record itself is not wanted, and a number the caller
+// takes fresh is mostly free.
 short numberTaken(ST4_RECTYPE type, const void* record)
 {
     const std::uint32_t key = ST4I_RecordKey(type, record);
@@ -265,16 +266,7 @@ short numberTaken(ST4_RECTYPE type, const void* record)
         return ST4_OK;
     }
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
-    ctx->currentRecord = std::int32_t(key);
-    const int status = KRF_GetCurrentStatus(ctx);
-    if (status == KRF_FAILED) {
-        return ST4_OK;
-    }
-    if (status != 0) {
-        return ST4I_ReadResult(status);
-    }
-    const int kind = ST4I_TypeInfo(type)->kind;
-    return kind < 0 || ctx->statusByte == kind ? ST4_ERR_DUPLICATE : ST4_OK;
+    return ST4I_DuplicateIfFound(ST4I_RecordStatus(ctx, std::int32_t(key), ST4I_TypeInfo(type)->kind));
 }
 
 short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
@@ -289,7 +281,7 @@ short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
     case Link:
         return ST4I_DuplicateIfFound(ST4I_FindDuplicateLink(type, record));
     case References:
-        return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
+        return ST4I_ReferencesHold(type, record, 1);
     case SingleTrfSet:
         return singleTrfSetRule();
     case End:

@@ -102,8 +102,11 @@ short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part)
     const bool codes = f.ulCodeDescrCount != 0 && f.pulCodeDescrNums != nullptr;
     const bool groups = f.ulGroupCount != 0 && f.pulGroupNums != nullptr;
     if (passes && (codes || groups)) {
-        passes = ST4I_OwnerHasCodes(3, feature.ulFeatNum, codes ? f.ulCodeDescrCount : 0, f.pulCodeDescrNums,
-                                    f.ulGroupCount, f.pulGroupNums);
+        const short coded = ST4I_OwnerHasCodes(3, feature.ulFeatNum, codes ? f.ulCodeDescrCount : 0,
+                                               f.pulCodeDescrNums, f.ulGroupCount, f.pulGroupNums);
+        if (coded != ST4_OK) {
+            return coded;
+        }
     }
     passes = passes && ST4I_PassesMasks(feature.ulStatus, f.lStatusMode, f.ulStatusMask, f.lStatusExclMode,
                                         f.ulStatusExclMask);

@@ -111,8 +111,8 @@ short readArea(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::ui
         } else {
             rc = ST4_ERR_NOT_FOUND;
         }
-        if (rc == ST4_OK) {
-            return ST4_OK;
+        if (rc == ST4_OK || rc == ST4_ERR_INVALID_DATA) {
+            return rc;
         }
         if (records.isUsedUp()) {
             return ST4_ERR_BUDGET;
@@ -143,8 +143,9 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
             if ((rc = readCurrentFeature(out)) != ST4_OK) {
                 return rc;
             }
-            if (ST4I_MatchFeatureFilter(out, 0) == ST4_OK) {
-                return ST4_OK;
+            if (const short verdict = ST4I_MatchFeatureFilter(out, 0);
+                verdict == ST4_OK || verdict == ST4_ERR_INVALID_DATA) {
+                return verdict;
             }
         }
         if (records.isUsedUp()) {

@@ -297,8 +297,8 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), 0)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_CheckReferences(9, &r, 1) != ST4_OK) {
-        return ST4_ERR_RELATION;
+    if ((rc = ST4I_ReferencesHold(9, &r, 1)) != ST4_OK) {
+        return rc;
     }
     ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
@@ -367,8 +367,8 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), r.ulFeatNum)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_CheckReferences(9, &r, 1) != ST4_OK) {
-        return ST4_ERR_RELATION;
+    if ((rc = ST4I_ReferencesHold(9, &r, 1)) != ST4_OK) {
+        return rc;
     }
     if ((rc = findFeature(r)) != ST4_OK) {
         return rc;

@@ -79,18 +79,25 @@ struct KRF_Context;
 [[nodiscard]] short ST4I_PretestRexaMeasFilter(KRF_Context* file, int index, ST4_REXA_MEASUREMENT& image);
 [[nodiscard]] short ST4I_PretestFeatureFilter(KRF_Context* file, int index, ST4_FEATURE& image);
 
-// One of the owner's code instances (owner type 1 points, 3 features) names
-// one of the codes, or, without codes, a code of one of the groups. The
-// session's images of code instances and descriptors are given back.
-bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32_t codeCount,
-                        const std::uint32_t* codes, std::uint32_t groupCount, const std::uint32_t* groups);
+// Whether one of the owner's code instances (owner type 1 points, 3
+// features) names one of the codes, or, without codes, a code of one of the
+// groups: 0 when one does; 3347 when none does (or the code file does not
+// open); 3334 when a read the system refused kept an instance, or the
+// descriptor it names, from being read and none read passes (the owner may
+// have the code). The session's images of code instances and descriptors
+// are given back.
+[[nodiscard]] short ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32_t codeCount,
+                                       const std::uint32_t* codes, std::uint32_t groupCount,
+                                       const std::uint32_t* groups);
 
 // The feature filter on a feature record: part 0 the whole test, 1 the
-// geometry types only, 2 the identifiers only.
+// geometry types only, 2 the identifiers only. 0 passes, 3347 rejected,
+// 3334 when a refused read keeps the feature's codes from being judged.
 [[nodiscard]] short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part);
 
 // The point filter on one whole point record (record type 6, 7 or 28;
-// `readIndex` the index the iteration steps on).
+// `readIndex` the index the iteration steps on): 0 passes, 3347 rejected,
+// 3334 when a refused read keeps the point's codes from being judged.
 struct ST4I_POINTIMAGE;
 [[nodiscard]] short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int readIndex);
 [[nodiscard]] short ST4I_TestCoordClassList(std::uint8_t coordClass);

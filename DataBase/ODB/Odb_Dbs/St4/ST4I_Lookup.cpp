@@ -248,15 +248,10 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
     ctx->currentRecord = std::int32_t(key);
     const int kind = ST4I_TypeInfo(type)->kind;
     if (readCurrentRecord(type) != ST4_OK) {
-        // Missing when the record-number index has no entry for it (or the
-        // file is not open), of another type when its tag says so; a record
-        // of the type that cannot be read is a refused read.
-        ctx->currentRecord = std::int32_t(key);
-        const int status = KRF_GetCurrentStatus(ctx);
-        if (status == KRF_FAILED || status == KRF_NO_CURRENT_RECORD || status == KRF_INVALID_CONTEXT) {
-            return ST4_ERR_NOT_FOUND;
-        }
-        return status == 0 && kind >= 0 && ctx->statusByte != kind ? ST4_ERR_NOT_FOUND : ST4_ERR_INVALID_DATA;
+        // A record of the type that is there but cannot be read is a refused
+        // read.
+        const short there = ST4I_RecordStatus(ctx, std::int32_t(key), kind);
+        return there == ST4_OK ? ST4_ERR_INVALID_DATA : there;
     }
     if (kind >= 0 && ctx->statusByte != kind) {
         return ST4_ERR_NOT_FOUND;
@@ -268,6 +263,19 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
     ctx->currentRecord = std::int32_t(key);
     ST4I_SetImageNumber(type, std::int32_t(key));
     return ST4_OK;
+}
+
+short ST4I_RecordStatus(KRF_Context* ctx, std::int32_t number, int tag)
+{
+    ctx->currentRecord = number;
+    const int status = KRF_GetCurrentStatus(ctx);
+    if (status == KRF_FAILED || status == KRF_NO_CURRENT_RECORD || status == KRF_INVALID_CONTEXT) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    if (status != 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    return tag < 0 || ctx->statusByte == tag ? ST4_OK : ST4_ERR_NOT_FOUND;
 }
 
 short ST4I_NotFoundUnlessRefused(short lookup)

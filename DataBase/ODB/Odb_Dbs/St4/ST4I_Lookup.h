@@ -25,6 +25,13 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // read; 3352 coordinate-system file to convert; 5 / 3353 for types without a
 // lookup.
 [[nodiscard]] short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record);
+// Whether the file holds record `number` as a record tagged `tag` (of any
+// tag when `tag` is negative), from its status alone: 0 when it does; 3347
+// when the file has none of that number (none was ever stored under it, it
+// is gone, or the file is not open) or one of another type; 3334 when a read
+// the system refused keeps its status from being read. The file is left on
+// `number`.
+[[nodiscard]] short ST4I_RecordStatus(KRF_Context* ctx, std::int32_t number, int tag);
 // What a call answers for a record ST4I_FindRecordByKey did not find: 3334
 // when a read the system refused kept it from being read (the record may be
 // there), 3347 for every other answer; 0 when it was found.

@@ -114,12 +114,12 @@ short testClassList(std::int32_t mode, std::uint16_t count, const std::uint8_t* 
 
 }  // namespace
 
-bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32_t codeCount,
-                        const std::uint32_t* codes, std::uint32_t groupCount, const std::uint32_t* groups)
+short ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32_t codeCount,
+                         const std::uint32_t* codes, std::uint32_t groupCount, const std::uint32_t* groups)
 {
     ST4I_SESSION& s = *ST4I_Lib().current;
     if (s.project.aucSlotState[14] != ST4I_SLOT_OPEN && ST4I_OpenFileSlot(14) != ST4_OK) {
-        return false;
+        return ST4_ERR_NOT_FOUND;
     }
     const ST4_CODE_INSTANCE savedInstance = s.images.codeInstance;
     const ST4I_CODEDESCRIPTORIMAGE savedDescriptor = s.images.codeDescriptor;
@@ -129,33 +129,37 @@ bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32
     s.images.codeInstance.ucOwnerType = ownerType;
     s.images.codeInstance.ulOwnerNum = owner;
     std::uint8_t key[256] = {};
-    bool passes = false;
     std::vector<std::int32_t> numbers;
-    // The record passes only on a list of its codes read whole.
-    if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0 && ST4I_EqualKeyRecords(ctx, 2, key, numbers) == ST4_OK) {
-        for (std::int32_t number : numbers) {
-            ctx->currentRecord = number;
-            if (KRF_ReadCurrent(ctx, fields) != 0) {
-                continue;
-            }
-            const std::uint32_t descriptor = s.images.codeInstance.ulCodeDescrNum;
-            if (codeCount != 0 && codes != nullptr) {
-                passes = std::find(codes, codes + codeCount, descriptor) != codes + codeCount;
-            } else {
-                ST4_CODE_DESCRIPTOR d = {};
-                d.ulCodeDescrNum = descriptor;
-                passes = groups != nullptr && ST4I_FindRecordByKey(15, &d) == ST4_OK &&
-                         std::find(groups, groups + groupCount, s.images.codeDescriptor.rec.ulGroupNum) !=
-                             groups + groupCount;
-            }
-            if (passes) {
-                break;
-            }
+    // Without a list of the owner's codes read whole, or with one of its
+    // codes unread, only a hit among those read passes.
+    const short listed = KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0 ? ST4I_EqualKeyRecords(ctx, 2, key, numbers)
+                                                                         : ST4_ERR_NOT_FOUND;
+    bool unread = listed == ST4_ERR_INVALID_DATA;
+    bool passes = false;
+    for (std::size_t i = 0; listed == ST4_OK && !passes && i < numbers.size(); ++i) {
+        ctx->currentRecord = numbers[i];
+        if (KRF_ReadCurrent(ctx, fields) != 0) {
+            unread = true;  // the index names it: it is there
+            continue;
+        }
+        const std::uint32_t descriptor = s.images.codeInstance.ulCodeDescrNum;
+        if (codeCount != 0 && codes != nullptr) {
+            passes = std::find(codes, codes + codeCount, descriptor) != codes + codeCount;
+        } else if (groups != nullptr) {
+            ST4_CODE_DESCRIPTOR d = {};
+            d.ulCodeDescrNum = descriptor;
+            const short found = ST4I_FindRecordByKey(15, &d);
+            unread = unread || found == ST4_ERR_INVALID_DATA;
+            passes = found == ST4_OK && std::find(groups, groups + groupCount,
+                                                  s.images.codeDescriptor.rec.ulGroupNum) != groups + groupCount;
         }
     }
     s.images.codeInstance = savedInstance;
     s.images.codeDescriptor = savedDescriptor;
-    return passes;
+    if (passes) {
+        return ST4_OK;
+    }
+    return unread ? ST4_ERR_INVALID_DATA : ST4_ERR_NOT_FOUND;
 }
 
 short ST4I_TestCoordClassList(std::uint8_t coordClass)
@@ -186,8 +190,12 @@ short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int rea
     }
     if (passes && ((f.ulCodeDescrCount != 0 && f.pulCodeDescrNums != nullptr) ||
                    (f.ulGroupCount != 0 && f.pulGroupNums != nullptr))) {
-        passes = ST4I_OwnerHasCodes(1, type == 6 ? record.stPntInfo.ulPntNum : record.stCoord.ulAPntNum, f.ulCodeDescrCount,
-                                    f.pulCodeDescrNums, f.ulGroupCount, f.pulGroupNums);
+        const short coded = ST4I_OwnerHasCodes(1, type == 6 ? record.stPntInfo.ulPntNum : record.stCoord.ulAPntNum,
+                                               f.ulCodeDescrCount, f.pulCodeDescrNums, f.ulGroupCount,
+                                               f.pulGroupNums);
+        if (coded != ST4_OK) {
+            return coded;
+        }
     }
     if (passes && type != 7) {
         passes = ST4I_PassesMasks(record.stPntInfo.usInfFlags, f.lInfFlagsMode, f.usInfFlagsMask, f.lInfFlagsExclMode,

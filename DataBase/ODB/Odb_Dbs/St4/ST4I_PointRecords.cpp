@@ -153,8 +153,8 @@ short addPointInfo(ST4_PNTINFO& info, std::uint32_t remembered)
 short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const SDI::GPSMeasDataImplC* raw,
                     const ODM::PositionC* position)
 {
-    if (ST4I_CheckReferences(7, &coord, 1) != ST4_OK) {
-        return ST4_ERR_RELATION;
+    if (const short held = ST4I_ReferencesHold(7, &coord, 1); held != ST4_OK) {
+        return held;
     }
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     if (const short read = ST4I_ReadPointRecord(coord.ulAPntNum); read != ST4_OK) {
@@ -228,8 +228,8 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     if (const short taken = idTaken(info.szPointId); taken != ST4_OK) {
         return taken;
     }
-    if (ST4I_CheckReferences(28, &pair, 1) != ST4_OK) {
-        return ST4_ERR_RELATION;
+    if (const short held = ST4I_ReferencesHold(28, &pair, 1); held != ST4_OK) {
+        return held;
     }
     info.usInfFlags = std::uint16_t((info.usInfFlags | ST4I_POINT_PART | ST4I_COORD_PART) & ~kDeleted);
     std::uint32_t number = remembered;

@@ -284,8 +284,8 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
         coord.ucMainMarker = given.ucMainMarker;
     }
     const bool classChanged = coord.ucQualityClass != stored.ucQualityClass;
-    if (ST4I_CheckReferences(7, &coord, 2) != ST4_OK) {
-        return ST4_ERR_RELATION;
+    if (const short held = ST4I_ReferencesHold(7, &coord, 2); held != ST4_OK) {
+        return held;
     }
     const std::uint32_t oldPoint = before.ulAPntNum;
     const std::uint32_t target = coord.ulAPntNum == 0 ? oldPoint : coord.ulAPntNum;

@@ -159,7 +159,7 @@ short filterPointRecord(short handle, ST4_RECTYPE type, ST4_PNTCOORD& record, st
     ST4_PNTCOORD main{};
     const short rc = ST4I_GetMainCoordinate(handle, id.c_str(), main);
     if (rc != ST4_OK) {
-        return rc == ST4_ERR_NO_DATA ? ST4_ERR_NO_DATA : ST4_ERR_NOT_FOUND;
+        return rc == ST4_ERR_NO_DATA || rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NOT_FOUND;
     }
     // An iteration over single coordinates takes only the main ones.
     if (index != 1 && main.stCoord.ulTPntNum != candidate) {
@@ -234,7 +234,8 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
         ST4I_PointImageOut(record);
         const std::string id = record.stPntInfo.szPointId;
         const short verdict = filterPointRecord(handle, type, record, candidate, index);
-        if (verdict == ST4_OK) {
+        if (verdict == ST4_OK || verdict == ST4_ERR_INVALID_DATA) {
+            rc = verdict;  // a point a refused read keeps from being judged is not passed over
             break;
         }
         if (record.stCoord.pBlob != nullptr) {
@@ -282,8 +283,8 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
         if (verdict == ST4_OK && mainOnly() && record.stCoord.ulTPntNum != candidate) {
             verdict = ST4_ERR_NOT_FOUND;
         }
-        if (verdict == ST4_OK) {
-            return ST4_OK;
+        if (verdict == ST4_OK || verdict == ST4_ERR_INVALID_DATA) {
+            return verdict;
         }
         if (record.stCoord.pBlob != nullptr) {
             (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);
@@ -490,7 +491,12 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         if (listed && (readPointImage().usInfFlags & kReadPointCoordinatePart) != 0 && (readPointImage().ulTPntStatus & kNotTaken) == 0) {
             ST4_PNTCOORD record{};
             ST4I_PointImageOut(record);
-            if (ST4I_TestPointFilter(28, record, 1) == ST4_OK) {
+            const short verdict = ST4I_TestPointFilter(28, record, 1);
+            if (verdict == ST4_ERR_INVALID_DATA) {
+                rc = verdict;
+                break;
+            }
+            if (verdict == ST4_OK) {
                 if (record.stCoord.ucQualityClass != 35) {
                     answer = record;
                     answered = candidates.empty();

@@ -213,6 +213,12 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
     return checkRows(type, record, mode);
 }
 
+short ST4I_ReferencesHold(ST4_RECTYPE type, const void* record, int mode)
+{
+    const short rc = ST4I_CheckReferences(type, record, mode);
+    return rc == ST4_OK || rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_RELATION;
+}
+
 namespace {
 
 // One incoming reference: records of `referring` in `slot` whose member

@@ -12,6 +12,11 @@
 // a coordinate's point reference be 0). 0; 3347 at the first unsound one;
 // 3352 coordinate-system file to convert; 5 / 3353 other types.
 [[nodiscard]] short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode);
+// What an add or update of the record answers from ST4I_CheckReferences:
+// 0 when its references hold; 3334 when a read the system refused kept a
+// record it names from being read (that record may well be there); 3350
+// for every other answer.
+[[nodiscard]] short ST4I_ReferencesHold(ST4_RECTYPE type, const void* record, int mode);
 // Nothing refers to the record about to be deleted (mode 1: a point only
 // marked deleted). 0; 3350 while something does; 3353 other types.
 [[nodiscard]] short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode);

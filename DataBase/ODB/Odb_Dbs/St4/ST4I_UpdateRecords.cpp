@@ -92,7 +92,7 @@ short runUpdateCheck(UpdateCheck check, const UpdateRule& rule, void* record)
     case Link:
         return ST4I_DuplicateIfFound(ST4I_FindDuplicateLink(type, record));
     case References:
-        return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
+        return ST4I_ReferencesHold(type, record, 1);
     case End:
         break;
     }

@@ -630,6 +630,66 @@ TEST_F(PointRecordsTest, AReferenceWalkWhoseReadsAreRefusedIsReportedNotPassed)
     }
 }
 
+// A record that a refused read keeps from being read is not taken for one
+// that is not there: a point whose codes cannot be read is not passed over
+// by an iteration under a code filter, and a coordinate added or moved to a
+// point whose record cannot be read is reported, not refused as naming a
+// missing point. Readable again, the same call is answered.
+TEST_F(PointRecordsTest, ACallThatARefusedReadKeepsFromARecordIsReportedNotAnsweredWithout)
+{
+    ReferenceGraph graph;
+    ASSERT_NO_FATAL_FAILURE(addReferenceGraph(graph));
+    addPointsBetween();
+    const std::uint32_t later = addPoint("Q");  // its record in a page of its own
+    struct Case {
+        const char* what;
+        int refusedSlot;
+        std::function<short()> call;
+    };
+    const Case cases[] = {
+        {"a point iteration under a code filter (the code instances refused)", 14,
+         [&] {
+             ST4_PNTFILTER byCode{};
+             byCode.ulCodeDescrCount = 1;
+             byCode.pulCodeDescrNums = &graph.code.ulCodeDescrNum;
+             if (const short set = ST4_SetFilter(m_handle, byCode); set != ST4_OK) {
+                 return set;
+             }
+             ST4_PNTCOORD record{};
+             ST4_ITERATORSTATE state{};
+             const short rc = ST4_Read(m_handle, record, state, ST4_SEQ_FIRST, 0);
+             EXPECT_TRUE(rc != ST4_OK || record.stCoord.ulAPntNum == graph.point);
+             return rc;
+         }},
+        {"a coordinate added to a point (the point refused)", ST4I_POINT_SLOT,
+         [&] {
+             ST4_COORD added = coordinate(later, 41);
+             return ST4_Add(m_handle, added, nullptr, nullptr);
+         }},
+        {"a coordinate moved to a point (the point refused)", ST4I_POINT_SLOT,
+         [&] {
+             ST4_COORD moved = graph.coordinate;
+             moved.ulAPntNum = later;
+             return ST4_Update(m_handle, moved, nullptr, nullptr);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(k.refusedSlot));
+        // The call's own record is read before the reads are refused: only
+        // the record it looks for meets the refusal.
+        ST4_COORD own = graph.coordinate;
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(7, &own));
+        {
+            const RefusedReads refused(ST4I_SlotContext(k.refusedSlot), m_work);
+            ASSERT_TRUE(refused.set());
+            EXPECT_EQ(ST4_ERR_INVALID_DATA, k.call());
+        }
+        EXPECT_EQ(ST4_OK, k.call());
+    }
+}
+
 // The coordinates and their sessions' counts are opened together: when a
 // writer that died left its traces in the coordinate file, the counts are
 // taken again, and a session file that then does not open makes the open
