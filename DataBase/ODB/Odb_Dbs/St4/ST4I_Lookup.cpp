@@ -200,12 +200,15 @@ short ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key, std::ve
     for (; rc == 0 && ctx->currentRecord != end; rc = KRF_ReadSequential(ctx, index, 1)) {
         records.push_back(ctx->currentRecord);
     }
-    const short walked = ST4I_WalkResult(rc);
-    return walked != ST4_OK || tag < 0 ? walked : ST4I_KeepTagged(ctx, records, tag);
+    return ST4I_WalkedRecords(ctx, rc, records, tag);
 }
 
-short ST4I_KeepTagged(KRF_Context* ctx, std::vector<std::int32_t>& records, int tag)
+short ST4I_WalkedRecords(KRF_Context* ctx, int engineResult, std::vector<std::int32_t>& records, int tag)
 {
+    const short walked = ST4I_WalkResult(engineResult);
+    if (walked != ST4_OK || tag < 0) {
+        return walked;
+    }
     // The records are there (an index named them): a tag that cannot be read
     // is a refused read, not a record of another type.
     bool unread = false;

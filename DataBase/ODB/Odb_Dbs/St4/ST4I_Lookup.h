@@ -66,9 +66,13 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 // last entry, or the last record whose tag was read.
 [[nodiscard]] short ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key,
                                          std::vector<std::int32_t>& records, int tag = -1);
-// Keeps of `records` those whose record carries `tag`: 0, or 3334 when a
-// tag cannot be read. The file is left on the last record looked at.
-[[nodiscard]] short ST4I_KeepTagged(KRF_Context* ctx, std::vector<std::int32_t>& records, int tag);
+// How a walk that listed `records` ended, from the engine's result of its
+// last step: 0 when it ran whole, with only the records that carry `tag`
+// kept when `tag` is 0 or above; 3334 when a read the system refused cut it
+// short or a tag cannot be read (the list is then not whole). The file is
+// left on the last record looked at.
+[[nodiscard]] short ST4I_WalkedRecords(KRF_Context* ctx, int engineResult, std::vector<std::int32_t>& records,
+                                       int tag);
 // The tag of the context's current record, or -1 when it cannot be read.
 int ST4I_CurrentTag(KRF_Context* ctx);
 // Reads the context's current record of the type into its image (record copy

@@ -169,11 +169,6 @@ short ST4I_ReadResult(int engineResult)
                                                    : ST4_ERR_INVALID_DATA;
 }
 
-short ST4I_SearchResult(int engineResult)
-{
-    return engineResult >= 0 ? ST4_OK : engineResult == KRF_FAILED ? ST4_ERR_NOT_FOUND : ST4I_ReadResult(engineResult);
-}
-
 short ST4I_WalkResult(int engineResult, short atEnd)
 {
     if (engineResult >= 0) {
@@ -181,6 +176,11 @@ short ST4I_WalkResult(int engineResult, short atEnd)
     }
     const bool ended = engineResult == KRF_FAILED || engineResult == KRF_NO_CURRENT_RECORD;
     return ended ? atEnd : ST4I_ReadResult(engineResult);
+}
+
+short ST4I_SearchResult(int engineResult)
+{
+    return engineResult == KRF_NO_CURRENT_RECORD ? ST4_ERR_NO_DATA : ST4I_WalkResult(engineResult, ST4_ERR_NOT_FOUND);
 }
 
 int ST4I_SessionSlot(ST4_RECTYPE type)

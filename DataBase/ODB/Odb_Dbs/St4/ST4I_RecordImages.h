@@ -17,17 +17,17 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // when the record is not there (any more); 3334 for every other failure.
 [[nodiscard]] short ST4I_ReadResult(int engineResult);
 
-// What a search or step that found nothing answers, from the engine's
-// result: 0 on an entry; 3347 when no entry answers it; 3334 when a read
-// the system refused cut it short.
-[[nodiscard]] short ST4I_SearchResult(int engineResult);
-
 // How a search or a step through an index ended, from the engine's result:
 // 0 on an entry; `atEnd` when no entry answers it (the end of the index) or
 // there is no record to step from; what the read answers (ST4I_ReadResult)
 // when a read the system refused cut it short, so that a walk it ended is
 // not taken for whole, nor the entry it stopped before for the last.
 [[nodiscard]] short ST4I_WalkResult(int engineResult, short atEnd = ST4_OK);
+
+// What a search or step that found nothing answers: as ST4I_WalkResult
+// with 3347 when no entry answers it, but 3346 when there is no record to
+// step from.
+[[nodiscard]] short ST4I_SearchResult(int engineResult);
 
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by

@@ -278,8 +278,7 @@ short candidates(KRF_Context* ctx, const IncomingRef& row, std::uint32_t key, st
         for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
             records.push_back(ctx->currentRecord);
         }
-        const short walked = ST4I_WalkResult(rc);
-        return walked != ST4_OK || tag < 0 ? walked : ST4I_KeepTagged(ctx, records, tag);
+        return ST4I_WalkedRecords(ctx, rc, records, tag);
     }
     if (row.referring == 49 && row.index == 2) {
         // The compound owner key, built from the owner kind and number.
