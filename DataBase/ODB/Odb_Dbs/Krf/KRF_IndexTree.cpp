@@ -36,12 +36,13 @@ struct AnyKeyOrder {
     }
 };
 
-// The same for a key of type `Type` and no override, the type known when
-// compiled: the steps of a search need no dispatch on it.
-template <int Type>
+// The same for keys ordered as `Order` (see compareKeysAs) and no override,
+// known when compiled: the steps of a search need no dispatch on the key
+// type.
+template <int Order>
 struct ScalarKeyOrder {
     const std::uint8_t* target;
-    int operator()(const std::uint8_t* key) const { return compareScalar(Type, key, target); }
+    int operator()(const std::uint8_t* key) const { return compareKeysAs<Order>(key, target); }
 };
 
 // Compares an entry with the target, its key by `keyOrder`: the full result
@@ -95,8 +96,8 @@ bool sameGroup(const std::uint8_t* e, int index, const std::uint8_t* key, int ke
 // only whether the entry lies before the target; the entry found is
 // compared in full once.
 template <class KeyOrder>
-int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t, const KeyOrder& keyOrder,
-                 int& full, int& keyOnly)
+[[gnu::always_inline]] inline int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count,
+                                               const Target& t, const KeyOrder& keyOrder, int& full, int& keyOnly)
 {
     const int index = t.index;
     const std::int32_t record = t.record;
@@ -130,10 +131,36 @@ int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count, c
     return lo;
 }
 
-// The key types searched most, text (the record index's) and 32-bit
-// integers, are ordered by a comparison made for their type. Inline in each
-// search, which it serves on every page: the call would save and restore
-// the registers of the loop on each.
+// Where a search lands in a page: the first entry not smaller than the
+// target, and its full and key-only comparison with it.
+struct PageBound {
+    int slot;
+    int full;
+    int keyOnly;
+};
+
+// Every key type but the compound one is ordered by a comparison made for
+// it, chosen once a page: out of line for the types searched less often.
+// Its result comes back by value, so that the search loop's results stay
+// in registers.
+[[gnu::noinline]] PageBound lowerBoundByType(const KRF_Context* ctx, const std::uint8_t* page,
+                                             const EntryOffset* offs, int count, const Target& t)
+{
+    PageBound b{0, 1, 1};
+    const int keyType = indexKeyType(ctx, t.index);
+    if (t.ov != Override::None || keyType == 8) {
+        b.slot = lowerBoundBy(page, offs, count, t, AnyKeyOrder{ctx, t, keyType}, b.full, b.keyOnly);
+        return b;
+    }
+    withKeyOrder(keyType, [&](auto order) {
+        b.slot = lowerBoundBy(page, offs, count, t, ScalarKeyOrder<order()>{t.key}, b.full, b.keyOnly);
+    });
+    return b;
+}
+
+// The key types searched most, text (the record index's) and signed 32-bit
+// integers (types 3 and 5), inline in each search, which it serves on every
+// page: the call would save and restore the registers of the loop on each.
 [[gnu::always_inline]] inline int lowerBound(const KRF_Context* ctx, const std::uint8_t* page,
                                              const EntryOffset* offs, int count, const Target& t, int& full,
                                              int& keyOnly)
@@ -142,10 +169,13 @@ int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count, c
     if (t.ov == Override::None && keyType == 0) {
         return lowerBoundBy(page, offs, count, t, ScalarKeyOrder<0>{t.key}, full, keyOnly);
     }
-    if (t.ov == Override::None && keyType == 3) {
+    if (t.ov == Override::None && (keyType == 3 || keyType == 5)) {
         return lowerBoundBy(page, offs, count, t, ScalarKeyOrder<3>{t.key}, full, keyOnly);
     }
-    return lowerBoundBy(page, offs, count, t, AnyKeyOrder{ctx, t, keyType}, full, keyOnly);
+    const PageBound b = lowerBoundByType(ctx, page, offs, count, t);
+    full = b.full;
+    keyOnly = b.keyOnly;
+    return b.slot;
 }
 
 void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)

@@ -19,6 +19,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -861,18 +862,18 @@ inline int compareCounted(const std::uint8_t* a, const std::uint8_t* b)
 // Key types held as zero-terminated text, and as a count byte followed by
 // that many bytes (the compound key, type 8, also begins with its count but
 // is ordered segment by segment).
-inline bool isStringType(int type) { return type == 0 || type == 1; }
-inline bool isCountedType(int type) { return type == 2 || (type >= 16 && type <= 20); }
+constexpr bool isStringType(int type) { return type == 0 || type == 1; }
+constexpr bool isCountedType(int type) { return type == 2 || (type >= 16 && type <= 20); }
 
-// Sign of a - b for a key type other than the compound one.
-inline int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
+// Sign of a - b for keys ordered as `Order`, known when compiled: a key type
+// other than the compound one, the first of those that share its order (5
+// is ordered as 3, the counted types 16..20 as 2, and 11 stands for the
+// unused types). A search that knows its index's key type compares without
+// a dispatch on it on every step.
+template <int Order>
+inline int compareKeysAs(const std::uint8_t* a, const std::uint8_t* b)
 {
-    type &= 31;
-    if (isCountedType(type)) {
-        return compareCounted(a, b);
-    }
-    switch (type) {
-    case 0:
+    if constexpr (Order == 0) {
         // Keys that differ in their first byte or end there (the empty key
         // of every record entry) are ordered without a call: strcmp orders
         // by unsigned bytes too.
@@ -880,33 +881,69 @@ inline int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
             return compareValues(a[0], b[0]);
         }
         return compareValues(std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
-    case 1:
+    } else if constexpr (Order == 1) {
         if ((a[0] | b[0]) == 0) {
             return 0;
         }
         return compareValues(::strcasecmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
-    case 3:
-    case 5:
+    } else if constexpr (Order == 2) {
+        return compareCounted(a, b);
+    } else if constexpr (Order == 3) {
         return compareValues(getI32(a), getI32(b));
-    case 4:
+    } else if constexpr (Order == 4) {
         return compareValues(getI16(a), getI16(b));
-    case 6:
+    } else if constexpr (Order == 6) {
         return compareValues(loadValue<float>(a), loadValue<float>(b));
-    case 7:
+    } else if constexpr (Order == 7) {
         return compareValues(loadValue<double>(a), loadValue<double>(b));
-    case 9:
+    } else if constexpr (Order == 9) {
         return compareValues(std::memcmp(a, b, 6), 0);
-    case 10:
+    } else if constexpr (Order == 10) {
         return compareValues(getU16(a), getU16(b));
-    case 21:
+    } else if constexpr (Order == 21) {
         return compareValues(std::int8_t(a[0]), std::int8_t(b[0]));
-    case 22:
+    } else if constexpr (Order == 22) {
         return compareValues(a[0], b[0]);
-    case 23:
+    } else if constexpr (Order == 23) {
         return compareValues(std::uint32_t(getI32(a)), std::uint32_t(getI32(b)));
-    default:
+    } else {
         return 0;  // unused key types carry no order
     }
+}
+
+// Calls `f` with the order of a key type other than the compound one (see
+// compareKeysAs) as a compile-time constant (std::integral_constant): one
+// jump on the type's low five bits.
+template <class F>
+[[gnu::always_inline]] inline decltype(auto) withKeyOrder(int type, F&& f)
+{
+    switch (type & 31) {
+    case 0: return f(std::integral_constant<int, 0>{});
+    case 1: return f(std::integral_constant<int, 1>{});
+    case 2:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return f(std::integral_constant<int, 2>{});
+    case 3:
+    case 5: return f(std::integral_constant<int, 3>{});
+    case 4: return f(std::integral_constant<int, 4>{});
+    case 6: return f(std::integral_constant<int, 6>{});
+    case 7: return f(std::integral_constant<int, 7>{});
+    case 9: return f(std::integral_constant<int, 9>{});
+    case 10: return f(std::integral_constant<int, 10>{});
+    case 21: return f(std::integral_constant<int, 21>{});
+    case 22: return f(std::integral_constant<int, 22>{});
+    case 23: return f(std::integral_constant<int, 23>{});
+    default: return f(std::integral_constant<int, 11>{});
+    }
+}
+
+// Sign of a - b for a key type other than the compound one.
+inline int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
+{
+    return withKeyOrder(type, [&](auto order) { return compareKeysAs<order()>(a, b); });
 }
 
 // Compound keys (type 8), segment by segment.
