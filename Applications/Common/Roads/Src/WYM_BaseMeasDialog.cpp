@@ -308,9 +308,21 @@ GUI::BaseCtrlC* StakeMeasDialogC::CreateCtrl(long controlId)
     }
 }
 
+void StakeMeasDialogC::FitLabelColumn()
+{
+    // The chainage line shows no colon and places its value itself.
+    GUI::ComboLineCtrlC* chainage = GetComboLineCtrl(SL_CHAINAGE);
+    const short chainageColumn = chainage != nullptr ? chainage->GetColonPosition() : 0;
+    FitColonToLabels();
+    if (chainage != nullptr) {
+        chainage->SetColonPosition(chainageColumn);
+    }
+}
+
 void StakeMeasDialogC::OnInitDialog()
 {
     BaseMeasDialogC::OnInitDialog();
+    FitLabelColumn(); // the captions whole; the guidance's captions fit again below
     if (RoadModelC* road = pageRoadModel()) {
         auto* bullsEye = new BullsEyeC();
         (void)bullsEye->SetModel(road); // the road model: never refused
@@ -349,6 +361,7 @@ void StakeMeasDialogC::OnRoadConfigChanged(unsigned short event, unsigned long)
         caption(GetComboLineCtrl(SL_DELTA4), graphic ? 491 : 214);
     }
     caption(GetComboLineCtrl(SL_HEIGHT), graphic ? 599 : 6580);
+    FitLabelColumn();
     EndDraw();
     m_bullsEye->SetValid(graphic);
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();

@@ -98,6 +98,10 @@ protected:
     void OnShown(bool shown) override;
 
 private:
+    // The label column fitted to the widest caption; the chainage line
+    // keeps its own value position.
+    void FitLabelColumn();
+
     BullsEyeC* m_bullsEye = nullptr; // the page's map: the page owns it
 };
 

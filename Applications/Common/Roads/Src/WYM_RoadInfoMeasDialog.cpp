@@ -157,7 +157,6 @@ void RoadInfoMeasDialogC::AddSecondDtmLines()
         ++m_secondDtmLines;
     }
     m_secondDtmShown = true;
-    FitColonToLabels();
 }
 
 void RoadInfoMeasDialogC::RemoveSecondDtmLines()
@@ -169,7 +168,6 @@ void RoadInfoMeasDialogC::RemoveSecondDtmLines()
     }
     m_secondDtmLines = 0;
     m_secondDtmShown = false;
-    FitColonToLabels();
 }
 
 void RoadInfoMeasDialogC::OnInfoPageConfigChanged(unsigned short event, unsigned long param)
@@ -185,6 +183,7 @@ void RoadInfoMeasDialogC::OnInfoPageConfigChanged(unsigned short event, unsigned
     } else {
         RemoveSecondDtmLines();
     }
+    FitColonToLabels(); // the second DTM's captions whole, or the column back to the configured ones
 }
 
 } // namespace WYM

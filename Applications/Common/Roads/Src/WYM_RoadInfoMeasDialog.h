@@ -34,6 +34,7 @@ public:
 
 private:
     void OnInfoPageConfigChanged(unsigned short event, unsigned long param);
+    // The second DTM's lines added or removed; the caller fits the label column.
     void AddSecondDtmLines();
     void RemoveSecondDtmLines();
 

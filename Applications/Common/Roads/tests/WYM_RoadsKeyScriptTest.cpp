@@ -157,10 +157,10 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     }
     EXPECT_EQ("CH+", ScreenTest::Utf8(Screen().keys[3]));
     Press({GUI::KEY_F6});
-    EXPECT_EQ("Stringline |  General Stake Info Plot | Chainage | CL offset : | Angle to p: | Dist. to p: | Fill      : | "
-              "Quality   : | To tangent:",
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Chainage | CL offset        : | Angle to pt      : | "
+              "Dist. to pt      : | Fill             : | Quality          : | To tangent point :",
               Shown())
-        << "F6: the Stake page";
+        << "F6: the Stake page, every caption whole";
     // F6 again: the Info page, every caption whole: the centreline's height
     // difference and height, the offset and height difference to the
     // reference.

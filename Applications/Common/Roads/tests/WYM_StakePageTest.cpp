@@ -300,6 +300,9 @@ TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
     InfoPageConfigC& info = UseInfo();
     RoadInfoMeasDialogC page;
     page.OnDialogActivated();
+    // The label column: one character behind the widest caption.
+    auto column = [&] { return page.GetComboLineCtrl(1)->GetColonPosition(); };
+    const short configured = column();
     info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
     info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
     // Without a stored check-DTM choice: the height difference, the height and the name.
@@ -308,12 +311,18 @@ TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
     EXPECT_EQ(caption(17), StringC(ROADS_TEXT_APP, 634));
     EXPECT_EQ(caption(18), StringC(ROADS_TEXT_APP, 633));
     EXPECT_EQ(caption(19), StringC(ROADS_TEXT_APP, 632));
+    const short secondDtm = static_cast<short>((std::u16string_view(u"2nd DTM height").size() + 1) *
+                                               static_cast<std::size_t>(GUI::TextCtrlC::GetMaxCharacterWidth(0)));
+    EXPECT_EQ(column(), secondDtm) << "the second DTM's height caption whole";
+    EXPECT_EQ(page.GetComboLineCtrl(17)->GetColonPosition(), secondDtm);
     // A rebuild while the second DTM is on keeps them.
     info.GetSubject()->Notify(InfoPageConfigC::EV_INFO_MASK_STORED, ST_STAKE_STRINGLINE);
     EXPECT_EQ(Lines(page).size(), 10U);
+    EXPECT_EQ(column(), secondDtm);
     info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 0);
     EXPECT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(page.AreSecondDtmLinesShown());
+    EXPECT_EQ(column(), configured) << "the room given back";
 }
 
 // The check-DTM choice stored in the current set names the second DTM's lines.
