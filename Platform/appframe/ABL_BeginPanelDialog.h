@@ -4,8 +4,8 @@
 // line among the stored user sets.
 //
 // Decisions of this stand-in:
-// - A new choice on the configuration-set line (event 1), and ENTER on it
-//   (event 4, parameter 1), reach OnConfigSetChanged(event, param); the
+// - A new choice on the set line's box (GUI::ComboBoxDynCtrlC::EV_SELECTED), and ENTER on it
+//   (EV_LIST_ASKED, parameter 1), reach OnConfigSetChanged(event, param); the
 //   page itself does nothing with them, a derived page rebuilds what
 //   depends on the set.
 // - A job line's choice is the job's description as the system lists it

@@ -80,13 +80,13 @@ void ConfigIPPortPageC::RefreshControls()
         SelectChoice(m_interface, entry.interface);
         ShowValue(m_localPort, entry.localPort);
     }
-    OnModeChanged(1, 0);
+    OnModeChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     GUI::StandardDialogC::RefreshControls();
 }
 
 void ConfigIPPortPageC::OnModeChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const long mode = SelectedChoice(m_mode);

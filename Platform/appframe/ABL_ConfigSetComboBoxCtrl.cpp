@@ -145,7 +145,7 @@ void ConfigSetComboBoxCtrlC::OnConfigSetManagementClosed(unsigned short code, un
         return;
     }
     if (SetSelectedString(model->GetSelectedInfoConfig())) {
-        GetSubject()->Notify(1, CHOICE_FROM_MANAGEMENT);
+        GetSubject()->Notify(EV_SELECTED, CHOICE_FROM_MANAGEMENT);
     }
 }
 

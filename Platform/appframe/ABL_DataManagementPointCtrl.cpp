@@ -268,7 +268,7 @@ void DataManagementPointCtrlC::MoveToEnd(bool notify, bool last)
         points->Reset(last);
         m_box->Placed();
         if (notify) {
-            GetSubject()->Notify(1, static_cast<unsigned long>(GetId()));
+            GetSubject()->Notify(EV_CHANGED, static_cast<unsigned long>(GetId()));
         }
     }
 }

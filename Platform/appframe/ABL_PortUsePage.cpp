@@ -37,13 +37,13 @@ void PortUsePageC::RefreshControls()
         SelectChoice(m_use, use->IsDeviceUsed() ? OnOffLineCtrlC::ID_ON : OnOffLineCtrlC::ID_OFF);
         (void)m_portDevice.SetPort(use->GetPort()); // a port the line does not offer shows none
     }
-    OnUseChanged(1, 0);
+    OnUseChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     GUI::StandardDialogC::RefreshControls();
 }
 
 void PortUsePageC::OnUseChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         m_portDevice.SetCtrlState(IsOn() ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
     }
 }

@@ -147,14 +147,14 @@ bool ComboBoxDynCtrlC::Step(int direction)
         return false;
     }
     Changed();
-    GetSubject()->Notify(1, 0);
+    GetSubject()->Notify(EV_SELECTED, 0);
     return true;
 }
 
 void ComboBoxDynCtrlC::AskForList(AppBaseC* owner)
 {
     GetIterator();
-    GetSubject()->Notify(4, 1);
+    GetSubject()->Notify(EV_LIST_ASKED, 1);
     Activate();
     auto* selector = dynamic_cast<ActivateSelectionI*>(this);
     if (selector == nullptr || owner == nullptr || owner->GetController(SELECTION_ID) != nullptr) {

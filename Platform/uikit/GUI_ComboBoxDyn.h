@@ -7,9 +7,9 @@
 //   to place it) and belongs to the box. The shown choice is the element
 //   the iterator stands on; cursor right and left step to the next and the
 //   previous element, each new choice notifying the box's subject with
-//   event 1 (parameter 0).
+//   EV_SELECTED (1, parameter 0).
 // - ENTER on the line asks for the whole list: the box's subject is
-//   notified with event 4 and parameter 1, and Activate runs. A box that is
+//   notified with EV_LIST_ASKED (4, parameter 1), and Activate runs. A box that is
 //   also an ActivateSelectionI then shows its selection list (OpenList) as
 //   child controller SELECTION_ID of the screen that shows the line; when
 //   the list accepts a row (ENTER, event 2) ActivateSelection takes it over
@@ -51,6 +51,10 @@ public:
 
 class ComboBoxDynCtrlC : public EditCtrlC {
 public:
+    // The events of the box's subject, those of the plain choice box.
+    static constexpr unsigned short EV_SELECTED = ComboBoxCtrlC::EV_SELECTED;
+    static constexpr unsigned short EV_LIST_ASKED = ComboBoxCtrlC::EV_LIST_ASKED;
+
     ~ComboBoxDynCtrlC() override;
 
     virtual ListIteratorC* CreateIterator() { return nullptr; }

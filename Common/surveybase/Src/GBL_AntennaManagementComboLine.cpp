@@ -193,7 +193,7 @@ void AntennaComboBoxCtrlC::OnApplObserver(unsigned short, unsigned long)
     } else if (!model.GetCurrentAntenna() && model.HasUnknownEntry()) {
         (void)SetSelectedStr(unknownText()); // offered whenever the model says so
     }
-    m_line.GetSubject()->Notify(1, static_cast<unsigned long>(m_line.GetId()));
+    m_line.GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(m_line.GetId()));
 }
 
 } // namespace GBL

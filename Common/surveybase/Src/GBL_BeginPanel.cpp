@@ -26,7 +26,7 @@ void BeginPanelDialogC::AddAntennaLine(const CCF::ConfigSetProxyPtrT& proxy)
 
 void BeginPanelDialogC::OnConfigSetChanged(unsigned short event, unsigned long param)
 {
-    if (event == 1) {
+    if (event == GUI::ComboBoxDynCtrlC::EV_SELECTED) {
         BeginDraw();
         CCF::ConfigSetProxyPtrT chosen;
         if (ABL::ConfigSetComboBoxCtrlC* sets = GetConfigSetBox()) {

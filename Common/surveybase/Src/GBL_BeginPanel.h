@@ -8,6 +8,7 @@
 #include "Ccf/CCF_ConfigBase.h"
 #include "appframe/ABL_BeginPanelController.h"
 #include "appframe/ABL_BeginPanelDialog.h"
+#include "uikit/GUI_ComboBoxDyn.h"
 
 namespace GBL {
 
@@ -18,7 +19,7 @@ class BeginPanelDialogC : public ABL::BeginPanelDialogC {
 public:
     static constexpr long W_ANTENNA = 8;
     // The framework's event of a closed list of the set line.
-    static constexpr unsigned short NC_ONCOMBOBOX_LISTBOX_CLOSE = 4;
+    static constexpr unsigned short NC_ONCOMBOBOX_LISTBOX_CLOSE = GUI::ComboBoxDynCtrlC::EV_LIST_ASKED;
 
     BeginPanelDialogC(const ODM::DbDatabaseInfoC& measJob, bool withDataJob, const ODM::DbDatabaseInfoC& dataJob,
                       GPSBeginPanelControllerC* controller);

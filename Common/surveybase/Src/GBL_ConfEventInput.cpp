@@ -213,7 +213,7 @@ void ConfPortDlgC::OnBiasChanged(unsigned short, unsigned long)
 
 void ConfPortDlgC::OnNotifyChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ApplyNotifyRule(true);
     }
 }

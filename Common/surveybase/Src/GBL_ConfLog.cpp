@@ -285,7 +285,7 @@ void ConfLogDlgC::UpdateData()
 
 void ConfLogDlgC::OnModeChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboBoxCtrlC::EV_SELECTED) {
         ApplyMode();
     }
 }
@@ -389,7 +389,7 @@ void ConfLogFilesDlgC::UpdateData()
 
 void ConfLogFilesDlgC::OnLineChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboBoxCtrlC::EV_SELECTED) {
         ApplyStates();
     }
 }

@@ -364,26 +364,26 @@ void ConfigNmeaMsgSendDlgC::RefreshControls()
         } else {
             m_poRateCtrl->GetComboBoxCtrl()->SetEmpty(); // kept as stored until the user picks one
         }
-        OnRateChanged(1, 0);
+        OnRateChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
         ABL::ShowValue(m_poDelayCtrl, data.outputDelay * 0.001);
         ABL::SelectChoice(m_poCqControlCtrl, data.coordQualityControl);
         ABL::ShowValue(m_poMaxCqCtrl, data.maxCoordQuality);
     }
-    OnOutputChanged(1, 0);
+    OnOutputChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     RefreshControlStates();
     GUI::StandardDialogC::RefreshControls();
 }
 
 void ConfigNmeaMsgSendDlgC::OnUseMsgChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         RefreshControlStates();
     }
 }
 
 void ConfigNmeaMsgSendDlgC::OnOutputChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     GUI::BaseCtrlC* shown = nullptr;
@@ -412,7 +412,7 @@ void ConfigNmeaMsgSendDlgC::OnOutputChanged(unsigned short event, unsigned long 
 
 void ConfigNmeaMsgSendDlgC::OnRateChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         m_poDelayCtrl->GetValueInputCtrl()->SetRangeStd(0.0, RateSeconds());
     }
 }

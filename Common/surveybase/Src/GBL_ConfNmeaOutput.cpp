@@ -135,13 +135,13 @@ void ConfigNmeaOutputDlgC::RefreshControls()
         m_poTalkerID->GetStringInputCtrl()->SetValueStr(UTL::AsciiToUnicode(entry.m_acTalker, sizeof entry.m_acTalker));
     }
     RefreshMessagesControl();
-    OnOutputNMEAChanged(1, 0);
+    OnOutputNMEAChanged(GUI::ComboLineCtrlC::EV_CHANGED, 0);
     GUI::StandardDialogC::RefreshControls();
 }
 
 void ConfigNmeaOutputDlgC::OnOutputNMEAChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const bool on = IsOutputOn();

@@ -181,9 +181,9 @@ void ConfigPPSOutputDlgC::OnDialogActivated()
             m_period->GetComboBoxCtrl()->SetEmpty(); // kept as stored until the user picks one
         }
     }
-    OnComboBoxChanged(1, LINE_NOTIFY);
-    OnComboBoxChanged(1, LINE_OFFSET_ON);
-    OnComboBoxChanged(1, LINE_ON);
+    OnComboBoxChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_NOTIFY);
+    OnComboBoxChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_OFFSET_ON);
+    OnComboBoxChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_ON);
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -207,7 +207,7 @@ void ConfigPPSOutputDlgC::UpdateData()
 
 void ConfigPPSOutputDlgC::OnComboBoxChanged(unsigned short event, unsigned long lineId)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     switch (static_cast<long>(lineId)) {
@@ -217,7 +217,7 @@ void ConfigPPSOutputDlgC::OnComboBoxChanged(unsigned short event, unsigned long 
             ABL::SetLineEditable(line, on);
         }
         ABL::SetLineEditable(m_offset, on && ABL::SelectedChoice(m_offsetOn) == ID_YES);
-        m_subject.NotifySync(1, LINE_ON);
+        m_subject.NotifySync(EV_LINE_CHANGED, LINE_ON);
         break;
     }
     case LINE_OFFSET_ON:
@@ -225,7 +225,7 @@ void ConfigPPSOutputDlgC::OnComboBoxChanged(unsigned short event, unsigned long 
         RefreshControls();
         break;
     case LINE_NOTIFY:
-        m_subject.NotifySync(1, LINE_NOTIFY);
+        m_subject.NotifySync(EV_LINE_CHANGED, LINE_NOTIFY);
         break;
     case LINE_PERIOD:
     case LINE_POLARITY:
@@ -278,7 +278,7 @@ void ConfigPPSOutputControllerC::UpdatePortKey()
 void ConfigPPSOutputControllerC::OnDlgComboBoxChanged(unsigned short event, unsigned long lineId)
 {
     ConfigPPSOutputDlgC* page = Page();
-    if (event != 1 || !Expect(page != nullptr && GetModel() != nullptr, __FILE__, __LINE__,
+    if (event != ConfigPPSOutputDlgC::EV_LINE_CHANGED || !Expect(page != nullptr && GetModel() != nullptr, __FILE__, __LINE__,
                               "NULL != pConfigPPSOutputDlg && NULL != m_poModel")) {
         return;
     }

@@ -175,13 +175,13 @@ void ConfigTiltAndMeteoDlgC::RefreshControls()
     }
     ABL::SelectChoice(m_further, model->m_bFurther ? ID_YES : ID_NO);
     ABL::SelectChoice(m_notify, model->m_ucNotifyKind);
-    OnComboBoxChanged(1, LINE_ON);
+    OnComboBoxChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_ON);
     GUI::StandardDialogC::RefreshControls();
 }
 
 void ConfigTiltAndMeteoDlgC::OnComboBoxChanged(unsigned short event, unsigned long lineId)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     if (lineId == LINE_ON) {
@@ -191,7 +191,7 @@ void ConfigTiltAndMeteoDlgC::OnComboBoxChanged(unsigned short event, unsigned lo
         }
         m_ports.SetCtrlState(on ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
     }
-    m_subject.NotifySync(1, lineId);
+    m_subject.NotifySync(EV_LINE_CHANGED, lineId);
 }
 
 void ConfigTiltAndMeteoDlgC::UpdateData()
@@ -288,7 +288,7 @@ void ConfigTiltAndMeteoControllerC::UpdatePortKey()
 void ConfigTiltAndMeteoControllerC::OnDlgComboBoxChanged(unsigned short event, unsigned long lineId)
 {
     ConfigTiltAndMeteoDlgC* page = GetPage();
-    if (event != 1 || page == nullptr) {
+    if (event != ConfigTiltAndMeteoDlgC::EV_LINE_CHANGED || page == nullptr) {
         return;
     }
     page->UpdateData();

@@ -60,14 +60,17 @@ public:
     explicit ConfigTiltAndMeteoDlgC(ConfigTiltAndMeteoModelC* model);
     ~ConfigTiltAndMeteoDlgC() override;
 
-    // Tells the controller of a new on or message choice (event 1, line id).
+    // The subject's event: a line's new choice passed on, the line id as parameter.
+    static constexpr unsigned short EV_LINE_CHANGED = GUI::ComboLineCtrlC::EV_CHANGED;
+
+    // Tells the controller of a new on or message choice (EV_LINE_CHANGED, line id).
     OBS::SubjectC* GetSubject() { return &m_subject; }
 
     void OnInitDialog() override;
     void RefreshControls() override;
     // The lines into the model, which is marked modified.
     void UpdateData() override;
-    // Event 1: which lines can be edited.
+    // A line's new choice (GUI::ComboLineCtrlC::EV_CHANGED): which lines can be edited.
     void OnComboBoxChanged(unsigned short event, unsigned long lineId);
     // The sensor's port and device into use while the sensor is on.
     [[nodiscard]] virtual bool ActivatePort();

@@ -344,21 +344,21 @@ void ConfigAddRefOptionsDlgC::ApplyTimeSlotRule(long stations)
 
 void ConfigAddRefOptionsDlgC::OnTimeSlicingChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ApplyTimeSlicingRule(Selected(m_timeSlicing) == 1);
     }
 }
 
 void ConfigAddRefOptionsDlgC::OnUsedRefStationsChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ApplyTimeSlotRule(Selected(m_usedRefStations));
     }
 }
 
 void ConfigAddRefOptionsDlgC::OnUseNtripChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         m_useNtripSubject.Notify(NE_UseNtripChanged, static_cast<unsigned long>(GetUseNtrip()));
     }
 }

@@ -460,21 +460,21 @@ void ConfigAddRoverOptionsDlgC::ApplySendUserIdRule(bool send)
 
 void ConfigAddRoverOptionsDlgC::OnAcceptanceChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ApplyAcceptanceRule(static_cast<unsigned char>(SelectedRoverOption(m_acceptance)));
     }
 }
 
 void ConfigAddRoverOptionsDlgC::OnSendUserIdChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ApplySendUserIdRule(SelectedRoverOption(m_sendUserId) == 1);
     }
 }
 
 void ConfigAddRoverOptionsDlgC::OnUseNtripChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         m_useNtripSubject.Notify(NE_UseNtripChanged, static_cast<unsigned long>(GetUseNtrip()));
     }
 }
@@ -643,7 +643,7 @@ void ConfigAddRoverOptionsControllerC::SetScanKeys(unsigned char acceptance)
 void ConfigAddRoverOptionsControllerC::OnAcceptanceChanged(unsigned short event, unsigned long)
 {
     ConfigAddRoverOptionsDlgC* dialog = GetPageDialog();
-    if (event == 1 && dialog != nullptr) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED && dialog != nullptr) {
         SetScanKeys(static_cast<unsigned char>(dialog->GetAcceptanceLine()->GetComboBoxCtrl()->GetSelectedId()));
         ActivateFunctionKeys();
     }

@@ -173,7 +173,7 @@ void ConfigAntennaDlgC::UpdateData()
 
 void ConfigAntennaDlgC::OnAntennaChanged(unsigned short event, unsigned long)
 {
-    if (event != 1 || !ShowOffsets()) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || !ShowOffsets()) {
         return; // without an antenna the heights stay
     }
     const StringC name = m_antenna->GetAntennaName();
@@ -184,7 +184,7 @@ void ConfigAntennaDlgC::OnAntennaChanged(unsigned short event, unsigned long)
 
 void ConfigAntennaDlgC::OnMeasTypeChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         m_horizontalOffset->SetInvisible(ABL::SelectedChoice(m_measType) != MT_Slope);
     }
 }

@@ -124,7 +124,7 @@ void ConfigExtOscillatorDlgC::RefreshControls()
             m_exponent[i]->GetValueInputCtrl()->SetValueStd(exponent);
         }
     }
-    OnComboBoxChanged(1, 0);
+    OnComboBoxChanged(GUI::ComboBoxCtrlC::EV_SELECTED, 0);
     GUI::StandardDialogC::RefreshControls();
 }
 
@@ -145,7 +145,7 @@ void ConfigExtOscillatorDlgC::UpdateData()
 
 void ConfigExtOscillatorDlgC::OnComboBoxChanged(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboBoxCtrlC::EV_SELECTED) {
         return;
     }
     const long oscillator = ABL::SelectedChoice(m_oscillator);

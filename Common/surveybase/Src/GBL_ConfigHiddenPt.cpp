@@ -127,8 +127,8 @@ void ConfigHiddenPtDialogC::SetTitleAndCaption(unsigned short title)
 void ConfigHiddenPtDialogC::OnDialogActivated()
 {
     RefreshControls();
-    OnComputeHeightsChanged(1, static_cast<unsigned long>(ABL::SelectedChoice(m_computeHeights)));
-    OnUseDeviceChanged(1, static_cast<unsigned long>(ABL::SelectedChoice(m_useDevice)));
+    OnComputeHeightsChanged(GUI::ComboBoxCtrlC::EV_SELECTED, static_cast<unsigned long>(ABL::SelectedChoice(m_computeHeights)));
+    OnUseDeviceChanged(GUI::ComboBoxCtrlC::EV_SELECTED, static_cast<unsigned long>(ABL::SelectedChoice(m_useDevice)));
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -191,7 +191,7 @@ void ConfigHiddenPtDialogC::OnComputeHeightsChanged(unsigned short, unsigned lon
 void ConfigHiddenPtDialogC::OnUseDeviceChanged(unsigned short, unsigned long id)
 {
     m_port.SetCtrlState(static_cast<long>(id) == ID_YES ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
-    m_useDeviceSubject.NotifySync(1, id);
+    m_useDeviceSubject.NotifySync(GUI::ComboBoxCtrlC::EV_SELECTED, id);
 }
 
 // ----- main page controllers -----

@@ -231,7 +231,7 @@ void ConfigPointOccupationDlgC::UpdateControls()
     choose(m_beepOnStore, model->GetBeepOnStore() ? YES : NO);
     choose(m_endSurvey, model->GetEndSurvey());
     ABL::SetLineEditable(m_pntOccupation, !receiverStatic());
-    OnPointOccupationModeChanged(1, LINE_PNT_OCCUPATION);
+    OnPointOccupationModeChanged(GUI::ComboLineCtrlC::EV_CHANGED, LINE_PNT_OCCUPATION);
 }
 
 bool ConfigPointOccupationDlgC::SaveChangedSettings()
@@ -306,7 +306,7 @@ long ConfigPointOccupationDlgC::GetStopCriteria() const
 
 void ConfigPointOccupationDlgC::OnPointOccupationModeChanged(unsigned short event, unsigned long)
 {
-    if (event != 1 || IsReference()) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || IsReference()) {
         return;
     }
     const bool fixed = receiverStatic() || selected(m_pntOccupation) == OccupationT::INSTANTANEOUS_OCCUPATION;
@@ -318,13 +318,13 @@ void ConfigPointOccupationDlgC::OnPointOccupationModeChanged(unsigned short even
 void ConfigPointOccupationDlgC::OnAutoStopModeChanged(unsigned short event, unsigned long)
 {
     ConfigPointOccupationModelC* model = GetModel();
-    if (event != 1 || model == nullptr || IsReference()) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || model == nullptr || IsReference()) {
         return;
     }
     SetModeCriterion(static_cast<uint8_t>(selected(m_stopCriteria))); // kept in the set still in force
     model->SetAutoStop(selected(m_autoStop) == YES); // switches the set
     RefreshControls();
-    m_stopCriteria->GetSubject()->Notify(1, static_cast<unsigned long>(LINE_STOP_CRITERIA));
+    m_stopCriteria->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(LINE_STOP_CRITERIA));
 }
 
 void ConfigPointOccupationDlgC::OnStateChange(unsigned short isStatic, unsigned long)
@@ -333,7 +333,7 @@ void ConfigPointOccupationDlgC::OnStateChange(unsigned short isStatic, unsigned 
         return;
     }
     ABL::SetLineEditable(m_pntOccupation, isStatic == 0);
-    m_pntOccupation->GetSubject()->Notify(1, static_cast<unsigned long>(LINE_PNT_OCCUPATION));
+    m_pntOccupation->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(LINE_PNT_OCCUPATION));
 }
 
 // ----- controller -----
@@ -533,14 +533,14 @@ void ConfigPointOccupationControllerC::OnF3Pressed()
 
 void ConfigPointOccupationControllerC::OnPointOccupationModeChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         SetFunctionKeys();
     }
 }
 
 void ConfigPointOccupationControllerC::OnStopCriteriaModeChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         SetFunctionKeys();
     }
 }

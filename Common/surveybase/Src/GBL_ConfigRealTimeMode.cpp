@@ -350,7 +350,7 @@ ConfigRealTimeModeDlgC::RtmT::RealTimeDataT ConfigRealTimeModeDlgC::GetRealTimeD
 
 void ConfigRealTimeModeDlgC::OnRealTimeModeChanged(unsigned short event, unsigned long data)
 {
-    if (event != 1 || GetRtmModel() == nullptr) {
+    if (event != GUI::ComboBoxCtrlC::EV_SELECTED || GetRtmModel() == nullptr) {
         return;
     }
     const auto mode = static_cast<RtmT::RealTimeModeT>(data);
@@ -385,7 +385,7 @@ void ConfigRealTimeModeDlgC::ShowModeDefaults(RtmT::RealTimeModeT mode)
 
 void ConfigRealTimeModeDlgC::OnRealTimeDataChanged(unsigned short event, unsigned long data)
 {
-    if (event == 1) {
+    if (event == GUI::ComboBoxCtrlC::EV_SELECTED) {
         ApplyDataStates(static_cast<RtmT::RealTimeDataT>(data));
     }
 }
@@ -551,7 +551,7 @@ void ConfigRealTimeModeDlgC::OnReferenceChanged(bool secondReference)
         m_port.SetInterfaceId(ITF_REFERENCE_1);
     }
     ABL::SelectChoice(m_mode, model->GetRealTimeMode());
-    OnRealTimeModeChanged(1, static_cast<unsigned long>(GetRealTimeMode()));
+    OnRealTimeModeChanged(GUI::ComboBoxCtrlC::EV_SELECTED, static_cast<unsigned long>(GetRealTimeMode()));
 }
 
 void ConfigRealTimeModeDlgC::ManageWaasColumn(bool sbasOn, unsigned sbasSystem)
@@ -704,14 +704,14 @@ void ConfigRealTimeModeControllerC::SetFunctionKeys()
 
 void ConfigRealTimeModeControllerC::OnRealTimeModeChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboBoxCtrlC::EV_SELECTED) {
         SetFunctionKeys();
     }
 }
 
 void ConfigRealTimeModeControllerC::OnRealTimeDataChanged(unsigned short event, unsigned long)
 {
-    if (event == 1 && m_dialog->GetRealTimeMode() == RtmT::RTM_Rover) {
+    if (event == GUI::ComboBoxCtrlC::EV_SELECTED && m_dialog->GetRealTimeMode() == RtmT::RTM_Rover) {
         SetFunctionKeys();
     }
 }

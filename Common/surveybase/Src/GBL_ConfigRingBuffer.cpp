@@ -270,7 +270,7 @@ void ConfigRingBufferDlgC::UpdateData()
 void ConfigRingBufferDlgC::OnBufferNoChanged(unsigned short event, unsigned long)
 {
     ConfigRingBufferModelC* model = Model();
-    if (event != 1 || model == nullptr) {
+    if (event != GUI::ComboBoxCtrlC::EV_SELECTED || model == nullptr) {
         return;
     }
     UpdateBufferData();
@@ -280,7 +280,7 @@ void ConfigRingBufferDlgC::OnBufferNoChanged(unsigned short event, unsigned long
 
 void ConfigRingBufferDlgC::OnConfigurationChanged(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboBoxCtrlC::EV_SELECTED) {
         return;
     }
     UpdateBufferData();

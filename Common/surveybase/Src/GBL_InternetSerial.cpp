@@ -205,7 +205,7 @@ bool SerialNetConfDlgC::ActivatePort() { return !IsInternetOn() || m_portDevice.
 
 void SerialNetConfDlgC::OnInternetChoosed(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     const bool on = IsInternetOn();
@@ -218,7 +218,7 @@ void SerialNetConfDlgC::OnInternetChoosed(unsigned short event, unsigned long)
 
 void SerialNetConfDlgC::OnAddrTypeChoosed(unsigned short event, unsigned long)
 {
-    if (event != 1) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     ABL::SetLineEditable(m_address, ABL::SelectedChoice(m_addressType) != SerialNetConfModelC::ADT_Dynamic);

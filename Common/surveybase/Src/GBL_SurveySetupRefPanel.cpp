@@ -172,7 +172,7 @@ void SetupRefPanelDialogC::ShowSelectedPoint()
 
 void SetupRefPanelDialogC::OnPointChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ShowSelectedPoint();
     }
 }
@@ -516,7 +516,7 @@ void GPSSetupRefPanelControllerC::SelectPoint(const StringC& id)
     ABL::DataManagementPointCtrlC* points = panel->GetPointList();
     points->RefreshList();
     (void)points->SelectedPoint(id, false); // an empty or unknown id leaves the first choice
-    points->GetSubject()->NotifySync(1, static_cast<unsigned long>(points->GetId()));
+    points->GetSubject()->NotifySync(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(points->GetId()));
 }
 
 void GPSSetupRefPanelControllerC::OnF3Pressed()

@@ -197,7 +197,7 @@ void ConfInterfDeviceTdmaRegDlgC::UpdateControls()
 void ConfInterfDeviceTdmaRegDlgC::OnComboBoxChanged(unsigned short event, unsigned long)
 {
     ConfInterfDeviceTdmaModelC* model = Model();
-    if (event != 1 || model == nullptr) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED || model == nullptr) {
         return;
     }
     const auto mode = static_cast<Model::TdmaRegistModeT>(ABL::SelectedChoice(m_mode));

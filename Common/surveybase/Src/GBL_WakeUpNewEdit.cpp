@@ -323,7 +323,7 @@ void WakeUpNewEditGeneralDlgC::RefreshControls()
 
 void WakeUpNewEditGeneralDlgC::OnJobChanged(unsigned short event, unsigned long)
 {
-    if (event == 1 && GetPointInputMode() == WUP::POINT_SELECT) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED && GetPointInputMode() == WUP::POINT_SELECT) {
         // The point list of the job now chosen.
         m_builtMode = 0;
         GUI::ComboLineCtrlC* old = m_poPointCtrl;
@@ -343,14 +343,14 @@ void WakeUpNewEditGeneralDlgC::OnJobChanged(unsigned short event, unsigned long)
 
 void WakeUpNewEditGeneralDlgC::OnPointInputChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         BuildPointLine();
     }
 }
 
 void WakeUpNewEditGeneralDlgC::OnConfigSetChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ShowAntennaHeight();
     }
 }
@@ -538,7 +538,7 @@ void WakeUpNewEditTimingDlgC::RefreshControls()
 
 void WakeUpNewEditTimingDlgC::OnLineChanged(unsigned short event, unsigned long param)
 {
-    if (event != 1 && event != 6) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED && event != GUI::ComboLineCtrlC::EV_ENTERED) {
         return;
     }
     if (param == LINE_DATE || param == LINE_START || param == LINE_DURATION) {
