@@ -71,6 +71,7 @@ DisplayMaskDialogC::DisplayMaskDialogC(long index, long kind, SurveyModelC* mode
         (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a state every line takes
         (void)AddCtrl(line); // a new page takes its lines
     }
+    FitColonToLabels();
 }
 
 DisplayMaskCtrlC::DisplayMaskCtrlC(GUI::ModelC* model) : GUI::ComboLineCtrlC(IC_ComboBox)

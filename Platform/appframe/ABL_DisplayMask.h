@@ -16,7 +16,8 @@
 //   none (the empty name among them). Names compare exactly.
 // - The page (title the mask's name) builds its lines on the model when it
 //   is made; a line whose factory is not registered or which refuses the
-//   model is left out. Its lines only show.
+//   model is left out. Its lines only show, every label whole (the label
+//   column fitted to the widest).
 // - The settings line offers "none" (the empty name) and the four names;
 //   a name that is not one of them shows as none.
 #include "appframe/ABL_SurveyModel.h"

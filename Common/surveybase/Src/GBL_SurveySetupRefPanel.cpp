@@ -218,6 +218,7 @@ SurveyRefDlgC::SurveyRefDlgC(SurveyModelC* model)
     (void)AddCtrl(m_staticObservations);
     (void)InsertEmptyLine();
     (void)AddCtrl(m_gdop);
+    FitColonToLabels();
 }
 
 SurveyRefDlgC::~SurveyRefDlgC() { m_model->Release(); }

@@ -19,7 +19,7 @@
 // While the reference occupation runs, the survey screen shows the
 // reference survey page (SurveyRefDlgC) in place of the rover's page: the
 // point, the static antenna height, the time at the point, the static
-// observations and the GDOP, read only.
+// observations and the GDOP, read only, every label whole.
 //
 // A receiver without real-time output needs no set-up: the panel closes
 // with CONT before it shows anything. Job-database errors show the database

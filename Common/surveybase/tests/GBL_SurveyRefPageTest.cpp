@@ -87,13 +87,14 @@ TEST_F(GblSurveyRefPageTest, TheReferencePageShowsThePointAndF1EndsTheReferenceS
     EXPECT_NE(dynamic_cast<GBL::SurveyRefDlgC*>(screen->GetDialog(SurveyControllerC::DLG_SURVEY)), nullptr);
     EXPECT_TRUE(ReferenceSurveyRuns());
 
-    // The page's lines as the screen shows them (empty lines leave no
-    // text; the static observations show only while raw data is logged).
+    // The page's lines as the screen shows them, every label whole (empty
+    // lines leave no text; the static observations show only while raw
+    // data is logged).
     const std::vector<std::u16string> golden = {
-        u"Point ID  : REF1",
-        u"Antenna he: 0.000 m",
-        u"Start time: 00:00:00",
-        u"GDOP      :",
+        u"Point ID       : REF1",
+        u"Antenna height : 0.000 m",
+        u"Start time     : 00:00:00",
+        u"GDOP           :",
     };
     EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().lines, golden);
     EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().title, u"Job: Base camp") << "the job's name";

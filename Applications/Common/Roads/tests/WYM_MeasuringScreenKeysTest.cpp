@@ -197,7 +197,8 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
     ASSERT_EQ(5, tabs->GetPageCount());
     EXPECT_EQ(GENERAL, Shown()) << "the page shown stays";
     Press({GUI::KEY_F5});
-    EXPECT_EQ("Stringline |  General Stake Info Plot | Antenna he: 0.000 m | PDOP      :", Shown()) << "F5 from the first page: the last";
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Antenna height  : 0.000 m | PDOP            :", Shown())
+        << "F5 from the first page: the last, its labels whole";
     EXPECT_EQ(BaseMeasControllerC::PAGE_DISPLAY_MASK, tabs->GetDialogAtTabIndex(4)->GetId());
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : DOP"));

@@ -34,10 +34,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace WymRoadsKeyScriptTests {
@@ -237,6 +239,47 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitledAndShowTheirLabelsWhole)
         Press({GUI::KEY_ESC});
         ASSERT_EQ(0u, Shown().rfind("Slope | Recently used tasks", 0)) << Shown();
     }
+}
+
+// A crown task walked from the start to its measuring screen: its Stake
+// and Info pages show every caption whole.
+TEST_F(RoadsKeyScriptTest, ACrownTasksStakeAndInfoPagesShowTheirCaptionsWhole)
+{
+    // A carriageway falling 2 % to both edges from the centreline.
+    std::vector<WymTest::RoadJobLineT> lines;
+    for (const auto& [name, y, height] : {std::tuple{u"LE", 2003.5, 99.93}, std::tuple{u"CL", 2000.0, 100.0},
+                                          std::tuple{u"RE", 1996.5, 99.93}}) {
+        GMP::Polyline3DC polyline;
+        ASSERT_EQ(0, polyline.AddSegment(GMP::LineC(GMP::Point3DC(1000, y, std::nan("")), GMP::Point3DC(1100, y, std::nan("")))));
+        ASSERT_EQ(0, polyline.GetVerticalAlignment()->AddSegment(
+                         GMP::LineC(GMP::Point3DC(0, height, std::nan("")), GMP::Point3DC(100, height, std::nan("")))));
+        lines.push_back({name, polyline, std::u16string_view(name) == u"CL", {{0, 0, 0.0, 100.0}}});
+    }
+    ASSERT_NO_FATAL_FAILURE(WymTest::WriteRoadJob(u"ROAD C", lines));
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("BRIDGE");
+    Press({GUI::KEY_F1, GUI::KEY_F1, '2', '6'});
+    ASSERT_EQ("Crown | Recently used tasks", Shown());
+    // The new task: its lines chosen on the cross section at 50 m.
+    Press({GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    Type("50");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    ASSERT_EQ("Map | Left line : LE | Right line: RE", Shown());
+    Press({GUI::KEY_F1});
+    ASSERT_EQ("Task settings", ScreenTest::Utf8(Screen().title));
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(0u, Shown().rfind("Stake out | Job       : STAKED", 0)) << "the begin screen: " << Shown();
+    Press({GUI::KEY_F1, GUI::KEY_F6});
+    EXPECT_EQ("Crown |  General Stake Info Plot | Chainage | CL offset        : | Angle to pt      : | "
+              "Dist. to pt      : | Delta ht L       : | Delta ht R       : | Quality          : | To tangent point :",
+              Shown());
+    Press({GUI::KEY_F6});
+    EXPECT_EQ("Crown |  General Stake Info Plot | Task        : Crown1 | Chainage    : | CL offset   : | "
+              "dH crown    : | Active line : | dH L slope  : | dH R slope  :",
+              Shown());
 }
 
 // Every title and help that a roads screen looks up by its panel id, for
