@@ -4,6 +4,7 @@
 
 #include "Api/ODM_DbTransformationParam.h"
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
@@ -115,7 +116,7 @@ void ConfigMethodDialogC::fillPairUse(long type)
     } else if (type == 0 && box->GetItemCount() != 2) {
         (void)box->RemoveItem(2);
         (void)box->RemoveItem(1);
-        (void)box->AddItemTok(TXT::NONE, m_text, PAIR_USE_NONE);
+        (void)box->AddItemTok(ABL::TOK_NONE, 0, PAIR_USE_NONE);
     }
 }
 

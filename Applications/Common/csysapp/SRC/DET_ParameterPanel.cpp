@@ -25,6 +25,7 @@
 #include "CVT_Error.h"
 #include "CVT_Geoid.h"
 #include "CVT_GeoidFileBody.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_CommonDbList.h"
@@ -71,7 +72,8 @@ typename Kind::Ref byName(const StringC& name)
     return ABL::FindRecordByName<Kind>(systems, name.c_str());
 }
 
-StringC noneText(unsigned long app) { return StringC(static_cast<unsigned short>(app), TXT::NONE); }
+// The lists' none entry, the name no part may take.
+StringC noneText() { return StringC(0, ABL::TOK_NONE); }
 
 // The line's item for the model's own part that its list leaves out
 // (parked for another system's store); an id no list position reaches.
@@ -224,7 +226,7 @@ bool ParameterDialogC::StoreToModel()
         if (m_datum != nullptr && keepsPart(*m_datum)) {
             // the model's own datum, as loaded
         } else if (m_datum != nullptr) {
-            const StringC name = m_datum->GetSelectedName().IsEmpty() ? noneText(m_text) : m_datum->GetSelectedName();
+            const StringC name = m_datum->GetSelectedName().IsEmpty() ? noneText() : m_datum->GetSelectedName();
             const ODM::DbTransformationRefC found = byName<ODM::DbTransformationKindT>(name);
             if (!found.IsNull()) {
                 model->SetDatumTransformation(found.Ptr());
@@ -244,7 +246,7 @@ bool ParameterDialogC::StoreToModel()
             // the model's own projection, as loaded
         } else if (m_projection != nullptr) {
             const StringC name =
-                m_projection->GetSelectedName().IsEmpty() ? noneText(m_text) : m_projection->GetSelectedName();
+                m_projection->GetSelectedName().IsEmpty() ? noneText() : m_projection->GetSelectedName();
             const ODM::DbProjectionRefC found = byName<ODM::DbProjectionKindT>(name);
             if (!found.IsNull()) {
                 model->SetProjection(found.Ptr());
@@ -344,7 +346,7 @@ void ParameterPanelControllerC::OnF1Pressed()
     (void)dialog->StoreToModel();
     DetCrdSysModelC* model = Model();
     const auto text = static_cast<unsigned long>(GetTxtApplicationId());
-    const StringC none = noneText(text);
+    const StringC none = noneText();
     if (model->GetDatumTransformation() != nullptr && StringC(model->GetDatumTransformation()->GetName()) == none) {
         (void)ShowDetMessage(MSG_DATUM_RESERVED, text);
         return;

@@ -5,7 +5,6 @@ namespace DET::TXT {
 
 constexpr unsigned short APP = 10030;
 constexpr unsigned short CONT = 6225;
-constexpr unsigned short NONE = 6371;          // the none entry of lists and reserved names
 constexpr unsigned short FRAMEWORK_WGS84 = 7084; // text of application 0
 constexpr unsigned short KEY_MEASURE = 54;
 constexpr unsigned short KEY_DEVIATION_FORM = 68;

@@ -16,6 +16,7 @@
 #include "Api/ODM_DbTransformationParam.h"
 #include "Api/ODM_DbTransformationSet.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_ChoiceLine.h"
@@ -192,7 +193,7 @@ void TrafoTypePanelControllerC::OnF1Pressed()
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;
     }
-    if (name == StringC(app, TXT::NONE) || ABL::IsParkedName(name.c_str())) {
+    if (name == StringC(0, ABL::TOK_NONE) || ABL::IsParkedName(name.c_str())) {
         ShowNameMessage(ABL::MSG_NAME_USED, name);
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;
