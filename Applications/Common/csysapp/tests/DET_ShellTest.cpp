@@ -15,6 +15,7 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_StartApplication.h"
 #include "appframe/ABL_TextLine.h"
 #include "testsupport/TestSupport.h"
@@ -167,6 +168,24 @@ TEST_F(DetShellTest, TheBeginPanelRefusesEmptyAndReservedNames)
         EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{c.message});
         EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_BEGIN);
     }
+}
+
+// The type panel refuses the none entry that the lists offer as the
+// transformation's name with message 65, the panel staying.
+TEST_F(DetShellTest, TheTypePanelRefusesTheListsNoneAsAName)
+{
+    StartFromProgramMenu();
+    Name(u"Site");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) << Screen().Dump();
+    auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(
+        App()->GetController(DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE));
+    ASSERT_NE(type, nullptr);
+    ABL::ShowText(type->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_NAME), StringC(0, ABL::TOK_NONE));
+    const std::size_t before = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{65});
+    EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE);
 }
 
 // A new name goes on to the type panel with caption 134; back returns to
