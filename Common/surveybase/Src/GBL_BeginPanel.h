@@ -18,7 +18,7 @@ class GPSBeginPanelControllerC;
 class BeginPanelDialogC : public ABL::BeginPanelDialogC {
 public:
     static constexpr long W_ANTENNA = 8;
-    // The framework's event of a closed list of the set line.
+    // The set line's box asking for its whole list, as the framework's page passes it on.
     static constexpr unsigned short NC_ONCOMBOBOX_LISTBOX_CLOSE = GUI::ComboBoxDynCtrlC::EV_LIST_ASKED;
 
     BeginPanelDialogC(const ODM::DbDatabaseInfoC& measJob, bool withDataJob, const ODM::DbDatabaseInfoC& dataJob,

@@ -10,10 +10,6 @@
 
 namespace DET {
 
-// Events of a line's subject: a new value or choice, ENTER on the line.
-inline constexpr unsigned short LINE_CHANGED = 1;
-inline constexpr unsigned short LINE_ENTERED = 6;
-
 // Whether the user's angles are bearings (horizontal angle format 3).
 [[nodiscard]] bool AnglesAreBearings();
 // A new angle line; `bearingLabel` is its label for bearings, else `label`.

@@ -62,7 +62,7 @@ GUI::ComboLineCtrlC* CompAzimuthDialogC::newAzimuthLine() const
 void CompAzimuthDialogC::OnDialogActivated()
 {
     LoadFromModel();
-    m_from->GetSubject()->Notify(LINE_CHANGED, CTRL_FROM);
+    m_from->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, CTRL_FROM);
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -77,7 +77,7 @@ void CompAzimuthDialogC::LoadFromModel()
 
 void CompAzimuthDialogC::OnPointChanged(unsigned short event, unsigned long)
 {
-    if (event != LINE_CHANGED) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     try {

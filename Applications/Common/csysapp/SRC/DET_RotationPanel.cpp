@@ -179,7 +179,7 @@ void DetRotationDialogC::RebuildLines()
 void DetRotationDialogC::OnDialogActivated()
 {
     LoadFromModel();
-    m_method->GetSubject()->Notify(LINE_CHANGED, CTRL_METHOD);
+    m_method->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, CTRL_METHOD);
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -265,7 +265,7 @@ void DetRotationDialogC::FocusControl(long id)
 
 void DetRotationDialogC::OnMethodChanged(unsigned short event, unsigned long)
 {
-    if (event != LINE_CHANGED) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     (void)StoreToModel(false);
@@ -276,21 +276,21 @@ void DetRotationDialogC::OnMethodChanged(unsigned short event, unsigned long)
 
 void DetRotationDialogC::OnConvergenceInputChanged(unsigned short event, unsigned long)
 {
-    if (event == LINE_CHANGED) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         (void)ComputeConvergenceRotation();
     }
 }
 
 void DetRotationDialogC::OnAzimuthPointChanged(unsigned short event, unsigned long)
 {
-    if (event == LINE_CHANGED) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         (void)ComputeAzimuthRotation();
     }
 }
 
 void DetRotationDialogC::OnKnownAzimuthChanged(unsigned short event, unsigned long)
 {
-    if (event != LINE_ENTERED || m_computed == nullptr || m_known == nullptr) {
+    if (event != GUI::ComboLineCtrlC::EV_ENTERED || m_computed == nullptr || m_known == nullptr) {
         return;
     }
     const std::optional<double> computed = LineValue(*m_computed);

@@ -206,7 +206,7 @@ void DetScale2StepDialogC::StoreValues()
 
 void DetScale2StepDialogC::OnMethodChanged(unsigned short event, unsigned long)
 {
-    if (event != LINE_CHANGED) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     StoreValues(); // the lines of the method shown until now

@@ -124,7 +124,7 @@ void PointScaleDialogC::RebuildLines()
 
 void PointScaleDialogC::OnDialogActivated()
 {
-    m_method->GetSubject()->Notify(LINE_CHANGED, CTRL_METHOD);
+    m_method->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, CTRL_METHOD);
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -135,7 +135,7 @@ void PointScaleDialogC::OnChildFocusGot(unsigned short id)
 
 void PointScaleDialogC::OnMethodChanged(unsigned short event, unsigned long)
 {
-    if (event != LINE_CHANGED) {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
         return;
     }
     StoreValues();
@@ -144,14 +144,14 @@ void PointScaleDialogC::OnMethodChanged(unsigned short event, unsigned long)
 
 void PointScaleDialogC::OnPointChanged(unsigned short event, unsigned long)
 {
-    if (event == LINE_CHANGED) {
+    if (event == GUI::ComboLineCtrlC::EV_CHANGED) {
         ComputeScale();
     }
 }
 
 void PointScaleDialogC::OnHeightChanged(unsigned short event, unsigned long)
 {
-    if (event == LINE_ENTERED && m_heightLine != nullptr) {
+    if (event == GUI::ComboLineCtrlC::EV_ENTERED && m_heightLine != nullptr) {
         m_height = ABL::ValueOf(m_heightLine);
         ComputeScale();
     }
@@ -211,7 +211,7 @@ void PointScaleDialogC::SetMeasuredPoint(const StringC& pointId, const ODM::DbTe
     LoadFromModel();
     if (m_points != nullptr) {
         SelectMeasuredPoint(*m_points, point);
-        m_points->GetSubject()->Notify(LINE_CHANGED, CTRL_POINT);
+        m_points->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, CTRL_POINT);
     }
 }
 

@@ -105,7 +105,7 @@ SDI::PositionC LocalOf(double lat, double lon, double h)
 void Choose(GUI::ComboLineCtrlC* line, long value)
 {
     ABL::SelectChoice(line, value);
-    line->GetSubject()->Notify(DET::LINE_CHANGED, static_cast<unsigned long>(line->GetId()));
+    line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(line->GetId()));
 }
 
 class DetLocalisationTest : public DetJobTest {
@@ -317,7 +317,8 @@ TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDist
     Choose(scaleDialog->GetMethodLine(), 0); // at a WGS84 point
     ASSERT_NE(scaleDialog->GetPointList(), nullptr);
     ASSERT_TRUE(scaleDialog->GetPointList()->SelectedPoint(StringC(u"CP"), false));
-    scaleDialog->GetPointList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::PointScaleDialogC::CTRL_POINT);
+    scaleDialog->GetPointList()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED,
+                                                      DET::PointScaleDialogC::CTRL_POINT);
     const std::vector<double> expected = MpmathHeightScales({{WGS84_A, WGS84_F, CP_LAT, CP_H}});
     ASSERT_EQ(expected.size(), 1u);
     ASSERT_TRUE(scaleDialog->GetShownScale().has_value()) << Screen().Dump();
@@ -446,7 +447,8 @@ TEST_F(DetLocalisationTest, ATwoStepLocalisationComposesGridAndHeightScale)
     DET::PointScaleDialogC* heightDialog = height->GetScaleDialog();
     Choose(heightDialog->GetMethodLine(), 0);
     ASSERT_TRUE(heightDialog->GetPointList()->SelectedPoint(StringC(u"CP"), false));
-    heightDialog->GetPointList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::PointScaleDialogC::CTRL_POINT);
+    heightDialog->GetPointList()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED,
+                                                       DET::PointScaleDialogC::CTRL_POINT);
     const std::vector<double> expected = MpmathHeightScales({{BESSEL_A, 1 / BESSEL_RF, lat, local[2]}});
     ASSERT_EQ(expected.size(), 1u);
     ASSERT_TRUE(heightDialog->GetShownScale().has_value()) << Screen().Dump();
@@ -603,7 +605,7 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
     EXPECT_EQ(dialog->GetFromList()->GetSelectedPointStr(false), StringC(u"CP")) << "the common point first";
     ASSERT_TRUE(dialog->GetToList()->SelectedPoint(StringC(u"Q"), false));
     DET::ShowLineValue(*dialog->GetKnownAzimuthLine(), 0.1);
-    dialog->GetToList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_TO);
+    dialog->GetToList()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, DET::DetRotationDialogC::CTRL_TO);
     double azi1 = 0, azi2 = 0, s12 = 0;
     geod_inverse(&g, CP_LAT / DEG, CP_LON / DEG, qLat, qLon, &s12, &azi1, &azi2);
     const double azimuth = (azi1 < 0 ? azi1 + 360 : azi1) * DEG;
@@ -625,7 +627,8 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
     EXPECT_EQ(MessagesSince(from), std::vector<unsigned long>{6118}) << "an empty rotation is refused";
     ASSERT_EQ(Panel(), 21);
     ASSERT_TRUE(dialog->GetCrdSysLine()->SelectName(StringC(u"Old"))) << Screen().Dump();
-    dialog->GetCrdSysLine()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_CRD_SYS);
+    dialog->GetCrdSysLine()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED,
+                                                  DET::DetRotationDialogC::CTRL_CRD_SYS);
     const Vec3 onBessel = TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H));
     const auto [lat, lon] = Tm9Geodetic(m_proj.grid(onBessel));
     const double convergence = Tm9Factors(lat, lon).meridian_convergence;
@@ -671,7 +674,8 @@ TEST_F(DetLocalisationTest, AConvergenceThatCannotBeComputedTellsWhy)
     Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_CONVERGENCE);
     ASSERT_TRUE(dialog->GetCrdSysLine()->SelectName(StringC(u"Lost"))) << Screen().Dump();
     const std::size_t from = LogSize();
-    dialog->GetCrdSysLine()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_CRD_SYS);
+    dialog->GetCrdSysLine()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED,
+                                                  DET::DetRotationDialogC::CTRL_CRD_SYS);
     EXPECT_FALSE(DET::LineValue(*dialog->GetRotationLine()).has_value());
     const std::vector<unsigned long> shown = MessagesSince(from);
     ASSERT_EQ(shown.size(), 1u);
@@ -797,7 +801,7 @@ TEST_F(DetLocalisationTest, TheComputedAzimuthBecomesKnownAzimuthAndRotation)
     DET::CompAzimuthDialogC* dialog = azimuth->GetAzimuthDialog();
     EXPECT_EQ(dialog->GetFromList()->GetSelectedPointStr(false), StringC(u"CP")) << "the common point's local point";
     ASSERT_TRUE(dialog->GetToList()->SelectedPoint(StringC(u"CP"), false));
-    dialog->GetToList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::CompAzimuthDialogC::CTRL_TO);
+    dialog->GetToList()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, DET::CompAzimuthDialogC::CTRL_TO);
     EXPECT_FALSE(DET::LineValue(*dialog->GetAzimuthLine()).has_value()) << "one place: no azimuth";
     const std::size_t from = LogSize();
     Press({GUI::KEY_F1});
@@ -805,7 +809,7 @@ TEST_F(DetLocalisationTest, TheComputedAzimuthBecomesKnownAzimuthAndRotation)
     ASSERT_NE(rotation->GetController(3), nullptr) << "the panel stays";
 
     ASSERT_TRUE(dialog->GetToList()->SelectedPoint(StringC(u"Q"), false));
-    dialog->GetToList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::CompAzimuthDialogC::CTRL_TO);
+    dialog->GetToList()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, DET::CompAzimuthDialogC::CTRL_TO);
     const double expected = std::atan2(q[1] - CP_LOCAL[1], q[0] - CP_LOCAL[0]); // from grid north, clockwise
     ASSERT_TRUE(DET::LineValue(*dialog->GetAzimuthLine()).has_value()) << Screen().Dump();
     EXPECT_NEAR(*DET::LineValue(*dialog->GetAzimuthLine()), expected, 1e-12);
