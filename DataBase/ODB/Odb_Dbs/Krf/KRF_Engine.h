@@ -294,11 +294,11 @@ constexpr int KRF_MOST_SPARE_PAGES = 65536;
 // its journal from its first change on, as the others do: what it held when
 // it joined stays, what the transaction gave it goes with the rest. The
 // commit file stays after a writer died until the caller has opened (and so
-// rolled back) every member and removes it. Closing a member commits the
-// group first; when that commit fails the close answers its failure, and
-// what the member changed stays in the group's transaction: a later commit
-// of the group keeps it, the next open takes it back while the commit file
-// is there.
+// rolled back) every member and removes it (KRF_RemoveAbandonedCommitFile).
+// Closing a member commits the group first; when that commit fails the
+// close answers its failure, and what the member changed stays in the
+// group's transaction: a later commit of the group keeps it, the next open
+// takes it back while the commit file is there.
 // Should the member's own write-back fail at that close as well (or its
 // change not be named in the transaction yet), the transaction cannot be
 // kept whole: the group is broken. Every later commit of the group fails
@@ -356,15 +356,18 @@ struct KRF_Group {
 // began; one whose end fails (its lock held until its close) breaks the
 // group. -1 while one runs; KRF_WRITE_FAILED while the group is broken; KRF_INTERRUPTED for a member at level 4 that waits
 // for KRF_OpenFileForRepair.
-// Once it holds those locks, the begin takes a commit file there that the
-// group did not make for a dead writer's and removes it: a live writer of
-// a group with the same files as members (see the top) holds a lock the
-// begin would have waited for. A group with no shared member takes no lock
-// and cannot tell: the caller begins one only where no other process runs
-// a transaction under the same commit file (a job whose files no other
-// process has open shared). Else its begin, or the commit file its own
-// members make, could end another process's live transaction, which a
-// kill of that process would then leave committed in part.
+// Once it holds those locks, the begin removes a commit file there that the
+// group did not make and that its maker no longer holds: a group holds the
+// commit file it made open from its making until it removes it or the group
+// ends, and a process that dies lets go of it. Such a file was left by a
+// writer that died or gave up, and the begins took its members' parts back.
+// One its maker still holds is a live transaction's (also of a group
+// without shared members, which takes no lock): it stays, and the begin
+// answers -102 (none of the members begun stays begun), as a held lock.
+// Where no commit file is there the begin removes the name all the same: a
+// group without shared members could lose one that another process's
+// group makes at that very moment (a group with shared members holds their
+// locks, which keep every group of the same files from writing).
 [[nodiscard]] int KRF_BeginGroupTransaction(KRF_Group* group);
 // Commits what the members changed since the last commit; they stay members.
 [[nodiscard]] int KRF_CommitGroup(KRF_Group* group);
@@ -386,6 +389,15 @@ void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish);
 // Whether the group's transaction can no longer commit: its caller closes
 // the members, whose next opens take it back, and begins another group.
 [[nodiscard]] bool KRF_GroupBroken(const KRF_Group* group);
+// For a caller that takes back what a writer that died left (it opens every
+// member, then removes the commit file): whether the commit file is held
+// open by the group that made it, in this process or another, so that it
+// belongs to a live transaction and nothing of it is to be taken back.
+[[nodiscard]] bool KRF_CommitFileInUse(const char* commitFileName);
+// Removes a commit file that its maker no longer holds: 0 when it is gone
+// (also when it was not there), -102 when its maker holds it, else
+// KRF_WRITE_FAILED.
+[[nodiscard]] int KRF_RemoveAbandonedCommitFile(const char* commitFileName);
 
 // One transaction of several operations for a shared read/write opener (a
 // unit of work in a file that other processes share; one across several

@@ -2,7 +2,10 @@
 // writers of a transaction and its commit.
 //
 // The commit file holds a magic, the transaction's name and its complement
-// (a torn or foreign file names no transaction). It is made, synced, before
+// (a torn or foreign file names no transaction). Its maker keeps it open,
+// sharing reads alone, until it removes it or the group ends, so that a
+// begin that finds a commit file it did not make tells a live transaction's
+// (held open) from one whose maker died or gave up (free). It is made, synced, before
 // the journal of the second writer of a transaction begins, and named in
 // the journal of every writer; a journal names it only once it is on disk.
 // The commit writes every member back and syncs it, then removes the commit
@@ -64,23 +67,26 @@ std::string directoryOf(const std::string& path)
     return std::filesystem::path(path).lexically_normal().parent_path().string();
 }
 
-int makeCommitFile(const KRF_GroupPrivate& g)
+int makeCommitFile(KRF_GroupPrivate& g)
 {
     std::uint8_t bytes[kCommitFileSize];
     std::memcpy(bytes, kCommitMagic, sizeof kCommitMagic);
     std::uint8_t* at = bytes + sizeof kCommitMagic;
     OS::outUnsigned(at, g.transaction, 8, OS::ByteOrderT::LITTLE);
     OS::outUnsigned(at, ~g.transaction, 8, OS::ByteOrderT::LITTLE);
-    OS::LockedFileC file;
+    OS::LockedFileC& file = g.commitFileHold;
     // A commit file that is there already was left by a writer that died,
-    // and its members are not all taken back yet: nothing is written over it.
-    if (file.createNew(g.commitFile.c_str(), OS::FileShare::None) != 0) {
+    // and its members are not all taken back yet, or is another live
+    // transaction's: nothing is written over it. A journal's reader reads
+    // this one while it is held (groupUncommitted).
+    if (file.createNew(g.commitFile.c_str(), OS::FileShare::Read) != 0) {
         return KRF_WRITE_FAILED;
     }
     std::size_t done = 0;
     const bool written = file.writeAt(0, bytes, sizeof bytes, done) == 0 && done == sizeof bytes &&
                          file.flush() == 0;
-    if (file.close() != 0 || !written || OS::flushDirectoryOf(g.commitFile.c_str()) != 0) {
+    if (!written || OS::flushDirectoryOf(g.commitFile.c_str()) != 0) {
+        (void)file.close();  // no journal names it: it is left to the next begin
         return KRF_WRITE_FAILED;
     }
     return 0;
@@ -94,13 +100,40 @@ bool changedSinceWritten(const KRF_Context* ctx)
 
 // The commit file gone (one that is not there is gone), with its directory
 // entry on disk: the commit point outlives a power cut.
-int removeCommitFile(const KRF_GroupPrivate& g)
+int removeFile(const std::string& path)
 {
-    const int err = OS::LockedFileC::remove(g.commitFile.c_str());
+    const int err = OS::LockedFileC::remove(path.c_str());
     if (err == ENOENT) {
         return 0;
     }
-    return err == 0 && OS::flushDirectoryOf(g.commitFile.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+    return err == 0 && OS::flushDirectoryOf(path.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+}
+
+// The group's own commit file gone, and no longer held.
+int removeCommitFile(KRF_GroupPrivate& g)
+{
+    const int rc = removeFile(g.commitFile);
+    if (rc == 0) {
+        (void)g.commitFileHold.close();  // nothing is read from it any more
+    }
+    return rc;
+}
+
+// A commit file its maker holds open is refused as a lock (-102), else it is
+// removed (see KRF_RemoveAbandonedCommitFile): opened sharing nothing, which
+// a maker's hold refuses, and removed while still open here, so that no new
+// maker's file, which is made only where none is, takes its name between.
+// Where none was there the name is removed all the same, as before the
+// holds: a file a group made in that moment would go with it, which a begin
+// rules out for groups with shared members by the locks it holds.
+int removeAbandonedCommitFile(const std::string& path)
+{
+    OS::LockedFileC file;
+    const int err = file.open(path.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::None);
+    if (err == EBUSY) {
+        return KRF_LOCK_TIMEOUT;
+    }
+    return err == 0 || err == ENOENT ? removeFile(path) : KRF_WRITE_FAILED;
 }
 
 // The shared members' transactions end, each as a transaction of its own
@@ -175,6 +208,7 @@ int commit(KRF_GroupPrivate& g)
             rc = KRF_WRITE_FAILED;
         } else {
             g.commitFileMade = false;
+            (void)g.commitFileHold.close();  // gone: nothing is read from it any more
             // Committed now; the flush makes that outlive a power cut.
             rc = OS::flushDirectoryOf(g.commitFile.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
             g.committing = true;
@@ -409,13 +443,15 @@ int KRF_BeginGroupTransaction(KRF_Group* group)
     }
     g.sharedTransaction = true;
     // A commit file here now that the group did not make (for exclusive
-    // members that wrote since its last commit) was left by a writer that
-    // died inside a transaction of this group's files: each begin above took
-    // its member's part back, and the transaction is gone.
-    if (!g.commitFileMade && removeCommitFile(g) != 0) {
+    // members that wrote since its last commit) and that its maker no
+    // longer holds was left by a writer that died inside a transaction of
+    // this group's files: each begin above took its member's part back, and
+    // the transaction is gone. One still held is a live transaction's.
+    const int removed = g.commitFileMade ? 0 : removeAbandonedCommitFile(g.commitFile);
+    if (removed != 0) {
         // As for a failed begin above: a member whose end fails breaks the group.
         g.broken = endSharedTransactions(g, true) != 0 || g.broken;
-        return KRF_WRITE_FAILED;
+        return removed;
     }
     return 0;
 }
@@ -438,4 +474,15 @@ void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish)
 bool KRF_GroupBroken(const KRF_Group* group)
 {
     return group->priv->broken;
+}
+
+bool KRF_CommitFileInUse(const char* commitFileName)
+{
+    OS::LockedFileC file;
+    return file.open(commitFileName, OS::FileAccess::Read, OS::FileShare::None) == EBUSY;
+}
+
+int KRF_RemoveAbandonedCommitFile(const char* commitFileName)
+{
+    return removeAbandonedCommitFile(commitFileName);
 }

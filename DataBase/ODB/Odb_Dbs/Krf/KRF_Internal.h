@@ -697,6 +697,10 @@ struct KRF_GroupPrivate {
     std::string directory;          // of the commit file and the members
     std::uint64_t transaction = 0;  // the name the commit file gives the running transaction
     bool commitFileMade = false;
+    // The commit file this group made, open until the group removes it or
+    // ends: while it is open here, nobody else opens it without sharing
+    // reads (see removeAbandonedCommitFile), and a dead process's is free.
+    OS::LockedFileC commitFileHold;
     bool committing = false;        // members' journals are emptied for real
     std::function<int()> beforeCommitFile;  // KRF_FinishBeforeCommitFile
     // A member left the running transaction without its part on disk under

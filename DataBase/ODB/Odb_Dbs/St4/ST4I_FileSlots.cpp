@@ -866,6 +866,9 @@ void ST4I_TakeBackJobTransaction()
         (void)ST4I_PlaceStagedControlFile(session);  // one that cannot is placed at the next open
         return;
     }
+    if (KRF_CommitFileInUse(commitFile.c_str())) {
+        return;  // a live transaction's, of another opener of the job: nothing to take back
+    }
     // Each file's open rolls back what its journal holds of the
     // transaction; the commit file goes once every file is back. A file
     // that does not open, or opens for reading only (its journal then stays
@@ -890,7 +893,8 @@ void ST4I_TakeBackJobTransaction()
     // commit file is the transaction's own: one that committed is placed
     // before a commit file is made again (ST4I_PlacePendingRecord).
     if (takenBack && ST4I_DropStagedControlFile(session) == ST4_OK) {
-        (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
+        // One left (or made since by a live transaction) is taken up again at the next open.
+        (void)KRF_RemoveAbandonedCommitFile(commitFile.c_str());
     }
 }
 

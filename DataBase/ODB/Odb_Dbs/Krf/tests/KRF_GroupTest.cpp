@@ -475,4 +475,62 @@ TEST(KrfGroupTest, AMemberThatChangedNothingLeavesTheGroupWhole)
     }
 }
 
+// A group without shared members takes no lock, yet its begin tells a live
+// transaction's commit file from one a dead writer left: the one its maker
+// holds stays (the begin answers the lock), and its transaction commits
+// whole; the one a killed writer left goes once the members have taken
+// their parts back.
+TEST(KrfGroupTest, ABeginRemovesOnlyACommitFileItsMakerNoLongerHolds)
+{
+    TestSupport::TempDir dir("krfgrouplive");
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const std::filesystem::path commitFile = dir.path() / kCommitName;
+    const int levels[] = {3, 3, 3};
+    {
+        GroupMembers live(dir.path(), 2, levels);
+        live.addRows(2);
+        ASSERT_TRUE(std::filesystem::exists(commitFile)) << "the second writer made it";
+        // Another group under the same commit file, of a file of its own.
+        KRF_Group other(commitFile.string().c_str());
+        KRF_Context third;
+        std::uint8_t buffer[1024];
+        ASSERT_EQ(KRF_CreateFileEx(&third, GroupMembers::memberPath(dir.path(), 2).c_str(), buffer, sizeof buffer,
+                                   'E', 2, kGroupIdIndex),
+                  0);
+        ASSERT_EQ(KRF_JoinGroup(&other, &third), 0);
+        EXPECT_TRUE(KRF_CommitFileInUse(commitFile.string().c_str()));
+        EXPECT_EQ(KRF_BeginGroupTransaction(&other), KRF_LOCK_TIMEOUT);
+        EXPECT_EQ(KRF_RemoveAbandonedCommitFile(commitFile.string().c_str()), KRF_LOCK_TIMEOUT);
+        EXPECT_TRUE(std::filesystem::exists(commitFile)) << "a live transaction's commit file was taken";
+        EXPECT_EQ(KRF_CommitGroup(&live.group), 0);
+        EXPECT_FALSE(std::filesystem::exists(commitFile));
+        EXPECT_EQ(KRF_BeginGroupTransaction(&other), 0) << "no commit file is there now";
+        EXPECT_EQ(KRF_CloseFile(&third), 0);
+    }
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(dir.path() / member), kGroupRows) << member;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        GroupMembers dying(dir.path(), 2, levels);
+        dying.addRows(2);
+        _exit(std::filesystem::exists(commitFile) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer died inside its transaction";
+    EXPECT_FALSE(KRF_CommitFileInUse(commitFile.string().c_str())) << "its maker is gone";
+    {
+        GroupMembers after(dir.path(), 2, levels);  // the opens take the dead writer's parts back
+        EXPECT_EQ(KRF_BeginGroupTransaction(&after.group), 0);
+        EXPECT_FALSE(std::filesystem::exists(commitFile));
+    }
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(dir.path() / member), 0) << member;
+    }
+}
+
 }  // namespace KrfGroupTests
