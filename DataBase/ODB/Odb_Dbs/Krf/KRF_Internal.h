@@ -58,46 +58,14 @@ constexpr int kMaxLevels = 32;
 inline std::int64_t pageOffset(std::int32_t page) { return std::int64_t(kPageSize) * (std::int64_t(page) + 1); }
 
 // The engine's fields are little-endian and read and written in place.
-inline std::uint16_t getU16(const std::uint8_t* p)
-{
-    // One load on a little-endian host, as getI32: page counts, free bytes
-    // and image items are read on every step.
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint16_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    return std::uint16_t(OS::inUnsigned(p, 2, OS::ByteOrderT::LITTLE));
-}
+inline std::uint16_t getU16(const std::uint8_t* p) { return std::uint16_t(OS::inUnsigned(p, 2, OS::ByteOrderT::LITTLE)); }
 inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(getU16(p)); }
 inline std::int32_t getI32(const std::uint8_t* p)
 {
-    // On a little-endian host one load: the compiler does not merge the
-    // byte reads of the general form into one.
-    if constexpr (std::endian::native == std::endian::little) {
-        std::int32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
     return std::int32_t(std::uint32_t(OS::inUnsigned(p, 4, OS::ByteOrderT::LITTLE)));
 }
-inline void setI16(std::uint8_t* p, std::int32_t v)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        const auto u = std::uint16_t(v);
-        std::memcpy(p, &u, sizeof u);
-        return;
-    }
-    OS::outUnsigned(p, std::uint16_t(v), 2, OS::ByteOrderT::LITTLE);
-}
-inline void setI32(std::uint8_t* p, std::int32_t v)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, sizeof v);
-        return;
-    }
-    OS::outUnsigned(p, std::uint32_t(v), 4, OS::ByteOrderT::LITTLE);
-}
+inline void setI16(std::uint8_t* p, std::int32_t v) { OS::outUnsigned(p, std::uint16_t(v), 2, OS::ByteOrderT::LITTLE); }
+inline void setI32(std::uint8_t* p, std::int32_t v) { OS::outUnsigned(p, std::uint32_t(v), 4, OS::ByteOrderT::LITTLE); }
 
 // The 496-byte header record, decoded.
 struct Header {
