@@ -334,6 +334,20 @@ void d_TransactionC::release_all()
     m_registryMemory.release();
 }
 
+void* d_TransactionC::RegistryMemoryC::do_allocate(std::size_t bytes, std::size_t alignment)
+{
+    return bytes > c_largestFromBlocks ? std::pmr::new_delete_resource()->allocate(bytes, alignment)
+                                       : monotonic_buffer_resource::do_allocate(bytes, alignment);
+}
+
+void d_TransactionC::RegistryMemoryC::do_deallocate(void* p, std::size_t bytes, std::size_t alignment)
+{
+    // An entry goes back with the blocks (release).
+    if (bytes > c_largestFromBlocks) {
+        std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+    }
+}
+
 void d_TransactionC::keep_after_checkpoint()
 {
     for (auto& [database, unit] : m_databases) {

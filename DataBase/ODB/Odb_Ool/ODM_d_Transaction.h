@@ -24,6 +24,7 @@
 // longer there.
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -117,11 +118,22 @@ private:
     void hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* object);
     void endTransaction();
 
+    // The registry's memory. Its entries are taken in turn from blocks of
+    // the transaction's own, given back all at once when the registry is
+    // emptied (release): an iteration enters an object a step. What is
+    // larger than c_largestFromBlocks (an entry is far smaller) is a bucket
+    // array, which a growing table replaces: it comes from the heap and goes
+    // back when replaced. A small table's arrays stay in the blocks.
+    class RegistryMemoryC final : public std::pmr::monotonic_buffer_resource {
+    private:
+        static constexpr std::size_t c_largestFromBlocks = 256;
+        void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+        void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+    };
+
     int32_t m_state = Inactive;
-    // By id; nothing asks for its order. Its entries and buckets are taken
-    // in turn from blocks of the transaction's own, given back all at once
-    // when the registry is emptied: an iteration enters an object a step.
-    std::pmr::monotonic_buffer_resource m_registryMemory;
+    // By id; nothing asks for its order.
+    RegistryMemoryC m_registryMemory;
     RegistryT m_registry{&m_registryMemory};
     DatabaseMapT m_databases;
     bool m_undoable = true;
