@@ -602,13 +602,16 @@ struct OperationUndo {
     struct Saved {
         std::int32_t page;
         bool fresh;            // past the pages in use when the operation began
-        std::size_t at;        // of its bytes in `bytes`
+        std::size_t image;     // of its bytes in `images` (none when fresh)
     };
     bool active = false;
     bool callFailed = false;   // a write or sync of the file or its journal failed
     Header hdr;
     std::vector<Saved> pages;
-    std::vector<std::uint8_t> bytes;
+    // A block a page kept, the first `imagesUsed` this operation's; the
+    // blocks stay for the next operation.
+    std::vector<PageBytes> images;
+    std::size_t imagesUsed = 0;
     std::vector<std::uint8_t> savedByPage;   // [page] != 0: in `pages`
 
     bool holds(std::int32_t page) const
@@ -621,7 +624,7 @@ struct OperationUndo {
             savedByPage[std::size_t(s.page)] = 0;
         }
         pages.clear();
-        bytes.clear();
+        imagesUsed = 0;
         active = false;
         callFailed = false;
     }

@@ -519,30 +519,38 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 }
 
 // Keeps the bytes page `page` has before the running operation first stores
-// it: the pool's copy, the spare tier's, or else the file's.
+// it: the pool's copy, the spare tier's, or else the file's. Called by the
+// store only, which replaces the pool's copy next: the pool buffer gives its
+// block to the undo and takes the undo's spare block instead of the bytes
+// being copied (the store then fills it, or, should the pool drop the page
+// first, nothing reads it).
 [[nodiscard]] int keepPageBefore(KRF_Context* ctx, std::int32_t page)
 {
     KRF_ContextPrivate* p = ctx->priv;
     OperationUndo& u = p->undo;
     const bool fresh = page >= u.hdr.pagesInUse;
-    const std::size_t at = u.bytes.size();
+    const std::size_t image = u.imagesUsed;
     if (!fresh) {
-        const PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
-        const SpareTier::Iterator spare = p->spares.find(page);
-        const std::uint8_t* held = pb != nullptr                    ? pb->data.get()
-                                   : spare != p->spares.used.end() ? spare->data.get()
-                                                                   : nullptr;
-        if (held != nullptr) {
-            u.bytes.insert(u.bytes.end(), held, held + kPageSize);
-        } else {
-            u.bytes.resize(at + kPageSize);
-            if (const int rc = readAt(ctx, pageOffset(page), u.bytes.data() + at, kPageSize); rc != 0) {
-                u.bytes.resize(at);
-                return rc;
+        if (image == u.images.size()) {
+            u.images.emplace_back();
+            if (u.images.back().get() == nullptr) {
+                u.images.pop_back();
+                return KRF_OUT_OF_MEMORY;
             }
         }
+        PageBytes& kept = u.images[image];
+        PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
+        const SpareTier::Iterator spare = p->spares.find(page);
+        if (pb != nullptr) {
+            kept.swap(pb->data);
+        } else if (spare != p->spares.used.end()) {
+            std::memcpy(kept.get(), spare->data.get(), kPageSize);
+        } else if (const int rc = readAt(ctx, pageOffset(page), kept.get(), kPageSize); rc != 0) {
+            return rc;
+        }
+        ++u.imagesUsed;
     }
-    u.pages.push_back(OperationUndo::Saved{page, fresh, at});
+    u.pages.push_back(OperationUndo::Saved{page, fresh, image});
     if (std::size_t(page) >= u.savedByPage.size()) {
         u.savedByPage.resize(std::size_t(page) + 1 + std::size_t(page) / 2, 0);
     }
@@ -1075,7 +1083,7 @@ int undoOperation(KRF_Context* ctx)
     SpareTier& t = p->spares;
     int rc = 0;
     for (const OperationUndo::Saved& s : u.pages) {
-        const std::uint8_t* bytes = u.bytes.data() + s.at;
+        const std::uint8_t* bytes = s.fresh ? nullptr : u.images[s.image].get();
         PoolBuffer* pb = e.held.find(PoolKey{ctx, p->handle(), s.page});
         const SpareTier::Iterator spare = t.find(s.page);
         if (s.fresh) {
