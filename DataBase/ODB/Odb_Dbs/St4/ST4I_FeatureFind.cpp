@@ -133,7 +133,9 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
     short rc = sequence != 0 ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, 9, ST4I_FEATURE_TAG)
                              : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
     if (rc != ST4_OK) {
-        return ST4_ERR_NO_DATA;
+        // A step a refused read cut short is told (3334); a current feature
+        // gone (3334 from the resume) is not there.
+        return sequence != 0 ? rc : ST4_ERR_NO_DATA;
     }
     for (;;) {
         // A feature that its key already rejects is not read.
@@ -153,8 +155,12 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
             return keyRejects && (rc = readCurrentFeature(out)) != ST4_OK ? rc : ST4_ERR_BUDGET;
         }
         dropParts(out);
-        if (direction == 0 || ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, 9, ST4I_FEATURE_TAG) != ST4_OK) {
+        if (direction == 0) {
             return ST4_ERR_NO_DATA;
+        }
+        if (const short stepped = ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, 9, ST4I_FEATURE_TAG);
+            stepped != ST4_OK) {
+            return stepped;
         }
     }
 }
@@ -286,7 +292,8 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
             (void)ST4I_ReadRecord(9, &record, &saved);
         }
         state = saved;
-        return ST4_ERR_NO_DATA;
+        // A refused read is told as such: the features do not end there.
+        return rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);

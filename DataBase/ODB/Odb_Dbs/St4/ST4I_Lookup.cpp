@@ -295,16 +295,27 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;
     KRF_Context* ctx = ST4I_SlotContext(slot);
+    // The step landed on a record an index names: one of the type that
+    // cannot be read, or whose tag cannot be, is a refused read, not a
+    // record of another type.
     if (codeListType(type) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
-        if (readCurrentRecord(type) != ST4_OK) {
+        // The key the step landed on tells the kind (a record of another
+        // kind does not read as one of this).
+        std::uint8_t key[256] = {};
+        const bool ofKind = KRF_GetCurrentKey(ctx, 1, key, int(sizeof key)) == 0 && key[0] == '0' + tag;
+        if (!ofKind) {
             return ST4_ERR_NOT_FOUND;
         }
-        return codeKeyOfImage(type)[0] == '0' + tag ? ST4_OK : ST4_ERR_NOT_FOUND;
+        return readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
     }
     const int index = ST4I_Session().readIndex[std::size_t(type)];
     for (int current = ST4I_CurrentTag(ctx); current != tag; current = ST4I_CurrentTag(ctx)) {
-        if (KRF_ReadSequential(ctx, index, direction) != 0) {
-            return ST4_ERR_NOT_FOUND;
+        if (current < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, direction), ST4_ERR_NOT_FOUND);
+            stepped != ST4_OK) {
+            return stepped;
         }
     }
     return ST4_OK;
@@ -324,16 +335,14 @@ short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag)
     KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::int32_t remembered = ctx->currentRecord;
     const int index = ST4I_Session().readIndex[std::size_t(type)];
-    if (KRF_ReadSequential(ctx, index, step) == 0) {
-        if (tag == 0) {
-            return ST4_OK;
-        }
-        if (ST4I_SkipForeignRecords(slot, type, step, tag) == ST4_OK) {
-            return ST4_OK;
-        }
+    short rc = ST4I_WalkResult(KRF_ReadSequential(ctx, index, step), ST4_ERR_NOT_FOUND);
+    if (rc == ST4_OK && tag != 0) {
+        rc = ST4I_SkipForeignRecords(slot, type, step, tag);
     }
-    ST4I_ReturnToRecord(slot, step, type, remembered);
-    return ST4_ERR_NOT_FOUND;
+    if (rc != ST4_OK) {
+        ST4I_ReturnToRecord(slot, step, type, remembered);
+    }
+    return rc;
 }
 
 short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey)

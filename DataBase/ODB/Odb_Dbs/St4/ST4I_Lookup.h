@@ -43,8 +43,12 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 [[nodiscard]] short ST4I_DuplicateIfFound(short search);
 // Steps once (ST4_SEQUENCE 1 next, 2 previous, 3 first, 4 last) through the
 // type's read index, on over records whose tag is not `tag` (0: any). 0 when
-// a record of the type became current, else 3347 (position given back).
+// a record of the type became current; 3347 when the index ends first; 3334
+// when a read the system refused cut the steps short or keeps a record's
+// tag from being read (the position is given back on both).
 [[nodiscard]] short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag);
+// After a step, on over records whose tag is not `tag`: 0, 3347 or 3334 as
+// ST4I_StepRecord, the position not given back.
 [[nodiscard]] short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag);
 void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t recordNumber);
 // Finds a record of the type (14, 15, 17, 20..23, 32, 36, 40) by its name key

@@ -240,7 +240,8 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
     return key[0] == char('0' + tag) ? ST4_OK : ST4_ERR_NO_DATA;
 }
 
-// One step of the type's iteration in its read index; 0 or 3346.
+// One step of the type's iteration in its read index; 0, 3346 at the end,
+// 3334 when a read the system refused cut it short.
 short step(ST4_RECTYPE type, int sequence)
 {
     const int slot = ST4I_SessionSlot(type);
@@ -249,23 +250,38 @@ short step(ST4_RECTYPE type, int sequence)
         ST4I_Session().readIndex[std::size_t(type)] == 1) {
         return positionOnCodeKind(tag, sequence, slot);
     }
-    return ST4I_StepRecord(slot, sequence, type, tag) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+    const short stepped = ST4I_StepRecord(slot, sequence, type, tag);
+    return stepped == ST4_OK || stepped == ST4_ERR_INVALID_DATA ? stepped : ST4_ERR_NO_DATA;
 }
 
 // The current record of the type's file into its image, with the parts the
-// caller will own; 3346 when the file holds no such record.
+// caller will own; 3346 when the file holds no such record; 3334 when it
+// holds one that a read the system refused keeps from being read.
 short readIndexedRecord(ST4_RECTYPE type)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
-    const std::uint8_t tag = readTagOf(type);
-    if (ctx->currentRecord < 0 || (tag != 0 && ST4I_CurrentTag(ctx) != tag)) {
+    const std::int32_t number = ctx->currentRecord;
+    if (number < 0) {
         return ST4_ERR_NO_DATA;
     }
-    const std::int32_t number = ctx->currentRecord;
+    // A record not there (or of another type) ends the iteration; one that
+    // is there but cannot be read is a refused read. Its status is read
+    // first where its tag is to be checked, else only when the read fails.
+    const std::uint8_t tag = readTagOf(type);
+    const auto status = [&] {
+        const short there = ST4I_RecordStatus(ctx, number, tag != 0 ? tag : -1);
+        return there == ST4_ERR_NOT_FOUND ? ST4_ERR_NO_DATA : there;
+    };
+    if (tag != 0) {
+        if (const short there = status(); there != ST4_OK) {
+            return there;
+        }
+    }
     const short rc = hasParts(type) ? ST4I_CopyRecord(nullptr, type, 1) : ST4I_ReadCurrentOf(type);
     ctx->currentRecord = number;
     if (rc != ST4_OK) {
-        return ST4_ERR_NO_DATA;
+        const short there = tag != 0 ? ST4_OK : status();
+        return there == ST4_OK ? ST4_ERR_INVALID_DATA : there;
     }
     ST4I_SetImageNumber(type, number);
     return ST4_OK;
@@ -525,7 +541,12 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     const bool filtered = type == 15 || type == 41 || type == 12 || type == 42 || type == 48;
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
-    rc = sequence != 0 ? step(type, sequence) : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
+    // A record gone (3334 from the resume) is no refused read: the current
+    // record is not there.
+    rc = sequence != 0               ? step(type, sequence)
+         : back == ST4_ERR_NOT_FOUND ? ST4_OK
+         : back == ST4_ERR_INVALID_DATA ? ST4_ERR_NO_DATA
+                                        : back;
     while (rc == ST4_OK) {
         // A record that its key already rejects is not read.
         const bool keyRejects = filtered && pretest(type) != ST4_OK;
@@ -558,7 +579,8 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
         ST4I_ForgetPosition(type);
         (void)ST4I_ReadRecord(type, record, &saved);
         state = saved;
-        return ST4_ERR_NO_DATA;
+        // A refused read is told as such: the records do not end there.
+        return rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
     }
     const std::int32_t number = ST4I_SlotContext(slot)->currentRecord;
     state.recordNumber = std::uint32_t(number);
@@ -613,8 +635,10 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
     if (ST4I_OpenFileSlot(0) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
-    if (sequence != ST4_SEQ_CURRENT && ST4I_StepRecord(0, sequence, 5, 0) != ST4_OK) {
-        return ST4_ERR_NO_DATA;
+    if (sequence != ST4_SEQ_CURRENT) {
+        if (const short stepped = ST4I_StepRecord(0, sequence, 5, 0); stepped != ST4_OK) {
+            return stepped == ST4_ERR_INVALID_DATA ? stepped : ST4_ERR_NO_DATA;
+        }
     }
     KRF_Context* ctx = ST4I_SlotContext(0);
     if (ctx->currentRecord < 0) {

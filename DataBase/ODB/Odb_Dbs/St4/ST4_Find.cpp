@@ -210,9 +210,14 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
         if (number == 0 || number > 0x7fffffffu) {
             return ST4_ERR_NOT_FOUND;
         }
-        ctx->currentRecord = std::int32_t(number);
-        if ((tag != 0 && ST4I_CurrentTag(ctx) != tag) || ST4I_ReadCurrentOf(type) != ST4_OK) {
-            return ST4_ERR_NOT_FOUND;
+        // Not there, or of another type, by its status: one that is there but
+        // cannot be read is a refused read.
+        if (const short there = ST4I_RecordStatus(ctx, std::int32_t(number), tag != 0 ? tag : -1);
+            there != ST4_OK) {
+            return there;
+        }
+        if (ST4I_ReadCurrentOf(type) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
         }
         ctx->currentRecord = std::int32_t(number);
         ST4I_SetImageNumber(type, std::int32_t(number));
@@ -233,8 +238,13 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
             return ST4_ERR_NOT_FOUND;
         }
         while (timeOf(type, ST4I_ImageRecord(type)) != wanted) {
-            if (ST4I_StepRecord(slot, 1, type, tag) != ST4_OK || ST4I_ReadCurrentOf(type) != ST4_OK ||
-                name != nameOf(type, ST4I_ImageRecord(type))) {
+            if (const short stepped = ST4I_StepRecord(slot, 1, type, tag); stepped != ST4_OK) {
+                return stepped;
+            }
+            if (ST4I_ReadCurrentOf(type) != ST4_OK) {
+                return ST4_ERR_INVALID_DATA;  // a record the step landed on
+            }
+            if (name != nameOf(type, ST4I_ImageRecord(type))) {
                 return ST4_ERR_NOT_FOUND;
             }
             ST4I_SetImageNumber(type, ctx->currentRecord);
@@ -251,8 +261,12 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
     if (found != ST4_OK) {
         return found;
     }
-    // Several types share the file: on to the first record of this one.
-    while (tag != 0 && ST4I_CurrentTag(ctx) != tag) {
+    // Several types share the file: on to the first record of this one. A
+    // tag that cannot be read is a refused read, not another type's.
+    for (int current = tag != 0 ? ST4I_CurrentTag(ctx) : tag; current != tag; current = ST4I_CurrentTag(ctx)) {
+        if (current < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
         const short stepped = ST4I_SearchResult(KRF_ReadSequential(ctx, row.index, 1));
         if (stepped != ST4_OK) {
             return stepped;

@@ -424,6 +424,28 @@ TEST_F(FeaturesTest, AFindByNumberWhoseReadIsRefusedIsReportedNotMissing)
     releaseFeatureParts(m_handle, added);
 }
 
+// An iteration over the features whose step a refused read cuts short is
+// reported as the failure it is, not ended as if there were no feature.
+TEST_F(FeaturesTest, AnIterationWhoseStepIsRefusedIsReportedNotEnded)
+{
+    ST4_FEATURE added = named("F1");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, added));
+    releaseFeatureParts(m_handle, added);
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(16));
+    ST4_ITERATORSTATE state{};
+    ST4_FEATURE f;
+    {
+        const TestSupport::RefusedReads refused(ST4I_Lib().current->slotContext[16]->priv->file.handle(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Read(m_handle, f, state, ST4_SEQ_FIRST, 0));
+    }
+    releaseFeatureParts(m_handle, f);
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, f, state, ST4_SEQ_FIRST, 0));
+    EXPECT_STREQ("F1", f.szFeatId);
+    releaseFeatureParts(m_handle, f);
+}
+
 // An update, a delete or an add under a given number whose look-up of the
 // stored feature a refused read keeps from reading it is reported as the
 // failure it is (not as a feature that is not there, nor as a number that is

@@ -632,9 +632,11 @@ TEST_F(PointRecordsTest, AReferenceWalkWhoseReadsAreRefusedIsReportedNotPassed)
 
 // A record that a refused read keeps from being read is not taken for one
 // that is not there: a point whose codes cannot be read is not passed over
-// by an iteration under a code filter, and a coordinate added or moved to a
+// by an iteration under a code filter; a coordinate added or moved to a
 // point whose record cannot be read is reported, not refused as naming a
-// missing point. Readable again, the same call is answered.
+// missing point; a find by number or an iteration step that cannot read a
+// record's tag or step on is reported, not ended as if nothing were there.
+// Readable again, the same call is answered.
 TEST_F(PointRecordsTest, ACallThatARefusedReadKeepsFromARecordIsReportedNotAnsweredWithout)
 {
     ReferenceGraph graph;
@@ -671,6 +673,21 @@ TEST_F(PointRecordsTest, ACallThatARefusedReadKeepsFromARecordIsReportedNotAnswe
              ST4_COORD moved = graph.coordinate;
              moved.ulAPntNum = later;
              return ST4_Update(m_handle, moved, nullptr, nullptr);
+         }},
+        {"a find of a code instance by its number (its tag refused)", 14,
+         [&] {
+             ST4_CODE_INSTANCE instance{};
+             instance.ulCodeInstNum = graph.instance.ulCodeInstNum;
+             ST4_ITERATORSTATE state{};
+             return ST4_Find(m_handle, instance, state, ST4_KEY_CODEINST_NUMBER, ST4_COMP_EQUAL, 0);
+         }},
+        {"an iteration over the code instances (its step refused)", 14,
+         [&] {
+             ST4_CODE_INSTANCE instance{};
+             ST4_ITERATORSTATE state{};
+             const short rc = ST4_Read(m_handle, instance, state, ST4_SEQ_FIRST, 0);
+             EXPECT_TRUE(rc != ST4_OK || instance.ulCodeInstNum == graph.instance.ulCodeInstNum);
+             return rc;
          }},
     };
     for (const Case& k : cases) {
