@@ -64,6 +64,10 @@ public:
         }
         m_pid = ::fork();
         if (m_pid == 0) {
+            // Without the parent's ends the wait for its word also ends when
+            // the parent dies (a test killed while waiting for the lock).
+            ::close(m_held[0]);
+            ::close(m_go[1]);
             const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
             struct flock lock {};
             lock.l_type = F_WRLCK;
