@@ -193,7 +193,8 @@ void TabbedDialogC::Paint(CanvasC& canvas, const RectT& body)
 {
     std::vector<StringC> tabs;
     for (const PageT& page : m_pages) {
-        tabs.push_back(StringC(GetTxtApplicationId(), page.token));
+        tabs.push_back(page.token == TAB_OWN_TITLE ? page.dialog->GetTitleStr()
+                                                   : StringC(GetTxtApplicationId(), page.token));
     }
     const int rowHeight = PaintTabRow(canvas, body, tabs, m_active);
     if (BaseDialogC* page = GetShownPage()) {

@@ -26,6 +26,10 @@
 //   the row is drawn, unless AddPage names the application of its token: a
 //   screen of the framework that an application extends shows the
 //   framework's tabs beside the application's.
+// - A dialog page added with the tab token TAB_OWN_TITLE (the "no text"
+//   token) shows its own title on its tab, read when the row is drawn: a
+//   page whose title is a name rather than a text of the screen (the
+//   framework's display-mask page) names its own tab.
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -35,6 +39,9 @@ namespace GUI {
 
 class TabbedDialogC : public BaseDialogC {
 public:
+    // The tab token of a page whose tab shows the page's own title.
+    static constexpr unsigned short TAB_OWN_TITLE = 0xFFFF;
+
     TabbedDialogC() = default;
     ~TabbedDialogC() override;
 

@@ -195,7 +195,7 @@ void SurveyDialogC::OnInitDialog()
     (void)AddPage(m_reference, SV_TAB_PLANE);
     if (GUI::BaseDialogC* display = CreateDisplayPage()) {
         display->SetId(PAGE_DISPLAY);
-        if (!AddPage(display, 0xFFFF)) {
+        if (!AddPage(display, TAB_OWN_TITLE)) {
             delete display;
         }
     }

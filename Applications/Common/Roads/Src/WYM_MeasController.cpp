@@ -69,7 +69,6 @@ constexpr long MEAS_AVERAGING_OFF = 2;
 constexpr unsigned short MEAS_TOK_INCREMENTED = 257, MEAS_TOK_INCREMENTED_ACROSS = 617;
 constexpr unsigned short MEAS_TOK_INCREMENT_LINE = 6; // the increment line's caption
 constexpr unsigned short MEAS_TOK_TITLE_PEG = 263, MEAS_TOK_TITLE_SLOPE = 401;
-constexpr unsigned short MEAS_TOK_MASK_TAB = 0xFFFF; // the page's own title: the mask's name
 constexpr long MEAS_RESULT_NO_COMMAND = 5000;
 // The application-close events of the extras commands' own screens.
 constexpr unsigned short MEAS_EXTRAS_FIRST = 5000, MEAS_EXTRAS_LAST = 5099;
@@ -494,7 +493,7 @@ void BaseMeasControllerC::AddDisplayMaskPage()
     auto* page = new ABL::DisplayMaskDialogC(mask, 0, survey);
     page->SetTxtApplicationId(ROADS_TEXT_APP);
     page->SetId(PAGE_DISPLAY_MASK);
-    if (!tabs->AddPage(page, MEAS_TOK_MASK_TAB)) {
+    if (!tabs->AddPage(page, GUI::TabbedDialogC::TAB_OWN_TITLE)) {
         UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "Dialog not added; dialog with given id already exists\n");
         delete page;
     }

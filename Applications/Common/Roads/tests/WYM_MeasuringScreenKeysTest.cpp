@@ -29,10 +29,12 @@
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,6 +86,7 @@ protected:
 };
 
 // The General page as a stringline task opens it.
+constexpr std::string_view GENERAL_TABS = "Stringline |  General Stake Info Plot";
 constexpr const char* GENERAL = "Stringline |  General Stake Info Plot | Point ID           : | Antenna height     : 0.000 m | "
                                 "Def. chainage      : | Increment          : | Stake offset       : | Stake height diff. :";
 
@@ -195,16 +198,21 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : Survey"));
     ASSERT_EQ(5, tabs->GetPageCount());
-    EXPECT_EQ(GENERAL, Shown()) << "the page shown stays";
+    EXPECT_EQ(std::string(GENERAL).replace(GENERAL_TABS.size(), 0, " Survey"), Shown())
+        << "the page shown stays; the mask's tab named by the mask";
     Press({GUI::KEY_F5});
-    EXPECT_EQ("Stringline |  General Stake Info Plot | Antenna height  : 0.000 m | PDOP            :", Shown())
-        << "F5 from the first page: the last, its labels whole";
+    EXPECT_EQ("Stringline |  General Stake Info Plot Survey | Antenna height  : 0.000 m | PDOP            :", Shown())
+        << "F5 from the first page: the last, its labels whole, its tab the mask's name";
     EXPECT_EQ(BaseMeasControllerC::PAGE_DISPLAY_MASK, tabs->GetDialogAtTabIndex(4)->GetId());
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/Roads/tests/data/measuring-display-mask-page.bmp.gz"),
+        "roads-measuring-display-mask-page");
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : DOP"));
     ASSERT_EQ(5, tabs->GetPageCount());
     EXPECT_EQ(4, tabs->GetActivePage());
-    EXPECT_EQ("Stringline |  General Stake Info Plot | GDOP      : | HDOP      : | PDOP      : | VDOP      :", Shown());
+    EXPECT_EQ("Stringline |  General Stake Info Plot DOP | GDOP      : | HDOP      : | PDOP      : | VDOP      :", Shown())
+        << "the new mask's name on the tab";
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_LEFT, 2).find("Display mask    : None"));
     EXPECT_EQ(4, tabs->GetPageCount());
