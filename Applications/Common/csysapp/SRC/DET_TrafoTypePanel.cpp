@@ -186,7 +186,9 @@ void TrafoTypePanelControllerC::OnF1Pressed()
 {
     TrafoTypeDialogC* dialog = GetTypeDialog();
     (void)dialog->StoreToModel();
-    const StringC name(Model()->GetTransformation()->GetName());
+    // The name as the line holds it: an emptied line keeps the model's
+    // previous name, and is refused all the same.
+    const StringC name = ABL::TextOf(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
     const auto app = static_cast<unsigned short>(GetTxtApplicationId());
     if (name.IsEmpty()) {
         ShowNameMessage(ABL::MSG_NO_VALUE, StringC(app, TYPE_NAME_INSERT));

@@ -188,6 +188,29 @@ TEST_F(DetShellTest, TheTypePanelRefusesTheListsNoneAsAName)
     EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE);
 }
 
+// The type panel shows the begin panel's name; the line emptied, F1 gives
+// message 66 with the name line in focus and the panel stays, the name
+// kept for the line to show again.
+TEST_F(DetShellTest, TheTypePanelRefusesAnEmptiedName)
+{
+    StartFromProgramMenu();
+    Name(u"Site");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) << Screen().Dump();
+    ASSERT_EQ(Shown("Name"), "Site");
+    auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(
+        App()->GetController(DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE));
+    ASSERT_NE(type, nullptr);
+    GUI::ComboLineCtrlC* name = type->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_NAME);
+    ABL::ShowText(name, StringC());
+    const std::size_t before = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{66});
+    EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE);
+    EXPECT_EQ(type->GetTypeDialog()->GetFocusCtrl(), name);
+    EXPECT_EQ(Utf8(StringC(App()->GetDetModel()->GetTransformation()->GetName())), "Site");
+}
+
 // A new name goes on to the type panel with caption 134; back returns to
 // the begin panel; SHIFT F6 ends the application from any panel.
 TEST_F(DetShellTest, PanelsFollowTheCloseKinds)
