@@ -287,7 +287,7 @@ void DetScalePanelControllerC::showSubPanelKeys(bool shown)
 
 void DetScalePanelControllerC::OnPointFocusChanged(unsigned short event, unsigned long)
 {
-    if (event == 1 && IsGnssInstrument()) {
+    if (event == PointScaleDialogC::EV_FOCUS_ON_POINT && IsGnssInstrument()) {
         SetFunctionKey(GUI::FK_F5, FKDef(GetTxtApplicationId(), TXT::KEY_MEASURE, FKDef::FLAG_ENABLED, this));
     } else {
         HideFunctionKey(GUI::FK_F5);

@@ -130,7 +130,7 @@ void PointScaleDialogC::OnDialogActivated()
 
 void PointScaleDialogC::OnChildFocusGot(unsigned short id)
 {
-    m_focus.Notify(m_points != nullptr && id == CTRL_POINT ? 1 : 0, 0);
+    m_focus.Notify(m_points != nullptr && id == CTRL_POINT ? EV_FOCUS_ON_POINT : EV_FOCUS_ELSEWHERE, 0);
 }
 
 void PointScaleDialogC::OnMethodChanged(unsigned short event, unsigned long)

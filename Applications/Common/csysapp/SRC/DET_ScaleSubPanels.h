@@ -36,6 +36,9 @@ namespace DET {
 class PointScaleDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     enum ControlT : long { CTRL_METHOD = 1, CTRL_POINT = 2, CTRL_HEIGHT = 3, CTRL_SCALE = 4 };
+    // The events of the focus subject, at every focus change: the point
+    // list took the focus, or another line did.
+    enum FocusEventT : unsigned short { EV_FOCUS_ELSEWHERE = 0, EV_FOCUS_ON_POINT = 1 };
     static constexpr int METHOD_AT_POINT = 0;
 
     ~PointScaleDialogC() override;

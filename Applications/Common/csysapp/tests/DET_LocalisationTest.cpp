@@ -316,6 +316,13 @@ TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDist
     ASSERT_NE(scaleDialog, nullptr);
     Choose(scaleDialog->GetMethodLine(), 0); // at a WGS84 point
     ASSERT_NE(scaleDialog->GetPointList(), nullptr);
+    // F5 measures while the point list has the focus, on no other line.
+    (void)scaleDialog->SetFocusCtrl(scaleDialog->GetMethodLine());
+    Press({GUI::KEY_CURSOR_DOWN});
+    ASSERT_EQ(scaleDialog->GetFocusCtrl(), scaleDialog->GetPointList()) << Screen().Dump();
+    EXPECT_NE(Screen().Dump().find("keys: CONT|||VALUE|MEAS|"), std::string::npos) << Screen().Dump();
+    Press({GUI::KEY_CURSOR_UP});
+    EXPECT_NE(Screen().Dump().find("keys: CONT|||VALUE||"), std::string::npos) << Screen().Dump();
     ASSERT_TRUE(scaleDialog->GetPointList()->SelectedPoint(StringC(u"CP"), false));
     scaleDialog->GetPointList()->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED,
                                                       DET::PointScaleDialogC::CTRL_POINT);
