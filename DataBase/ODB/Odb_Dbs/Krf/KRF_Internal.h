@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -824,6 +825,28 @@ T loadValue(const std::uint8_t* p)
     return v;
 }
 
+// Floating-point keys by value (-0 equal to 0), every NaN, whatever its
+// sign and payload, one key after +infinity: an index needs a total order,
+// and a NaN is neither smaller nor greater than any number. A NaN-free
+// index keeps the order of the plain comparison. `b` is a search's target:
+// the NaN test is reached only past a greater or unordered entry, and for a
+// target that is a number it is one test that is not taken.
+template <class T>
+inline int compareFloats(T a, T b)
+{
+    if (a < b) {
+        return -1;
+    }
+    if (a == b) {
+        return 0;
+    }
+    // Greater, or unordered: a NaN above a number, a number below a NaN.
+    if (__builtin_expect(std::isnan(b), 0)) {
+        return std::isnan(a) ? 0 : -1;
+    }
+    return 1;
+}
+
 inline int compareCounted(const std::uint8_t* a, const std::uint8_t* b)
 {
     const int n = a[0] < b[0] ? a[0] : b[0];
@@ -868,9 +891,9 @@ inline int compareKeysAs(const std::uint8_t* a, const std::uint8_t* b)
     } else if constexpr (Order == 4) {
         return compareValues(getI16(a), getI16(b));
     } else if constexpr (Order == 6) {
-        return compareValues(loadValue<float>(a), loadValue<float>(b));
+        return compareFloats(loadValue<float>(a), loadValue<float>(b));
     } else if constexpr (Order == 7) {
-        return compareValues(loadValue<double>(a), loadValue<double>(b));
+        return compareFloats(loadValue<double>(a), loadValue<double>(b));
     } else if constexpr (Order == 9) {
         return compareValues(std::memcmp(a, b, 6), 0);
     } else if constexpr (Order == 10) {

@@ -1,7 +1,8 @@
 // Searches by key in an index of each key type, against a model that orders
 // the values as numbers, bytes or text by its own rules: the edge values of
-// each type (the extremes, -1, 0, signed zeros, equal prefixes of counted
-// keys and text) among enough random ones that the index has inner pages.
+// each type (the extremes, -1, 0, signed zeros, NaNs, equal prefixes of
+// counted keys and text) among enough random ones that the index has inner
+// pages.
 #include "KRF_TestFile.h"
 #include "TestSupport.h"
 
@@ -44,6 +45,12 @@ int numeric(const Bytes& a, const Bytes& b)
 {
     const T x = as<T>(a);
     const T y = as<T>(b);
+    if constexpr (std::is_floating_point_v<T>) {
+        // Every NaN, whatever its sign and payload, is one key after +infinity.
+        if (std::isnan(x) || std::isnan(y)) {
+            return std::isnan(x) == std::isnan(y) ? 0 : std::isnan(x) ? 1 : -1;
+        }
+    }
     return x < y ? -1 : y < x ? 1 : 0;
 }
 int lexical(const Bytes& a, const Bytes& b)
@@ -117,8 +124,13 @@ template <class T>
 std::vector<Bytes> floatEdges()
 {
     using L = std::numeric_limits<T>;
-    return {bytesOf(T(0)), bytesOf(-L::infinity()), bytesOf(L::infinity()), bytesOf(L::lowest()), bytesOf(L::max()),
-            bytesOf(L::denorm_min()), bytesOf(-L::denorm_min()), bytesOf(T(-1)), bytesOf(T(1))};
+    // A NaN stored early, so that the numbers after it are added beside it;
+    // the NaNs of the other sign and of a signalling payload are the same key.
+    Bytes negativeNaN = bytesOf(L::quiet_NaN());
+    negativeNaN.back() |= 0x80;
+    return {bytesOf(T(0)), bytesOf(L::quiet_NaN()), bytesOf(-L::infinity()), bytesOf(L::infinity()),
+            bytesOf(L::lowest()), bytesOf(L::max()), bytesOf(L::denorm_min()), bytesOf(-L::denorm_min()),
+            bytesOf(T(-1)), bytesOf(T(1)), negativeNaN, bytesOf(L::signaling_NaN())};
 }
 std::vector<Bytes> sixByteEdges()
 {
@@ -326,6 +338,125 @@ TEST_P(KrfKeyOrderTest, SearchesLandWhereTheModelOrdersTheKey)
         ASSERT_EQ(found(ctx, p, 1), equal ? at->second : -1);
         ASSERT_EQ(found(ctx, p, 3), next);
         ASSERT_EQ(found(ctx, p, 5), below);
+    }
+
+    if (k.keyType == 6 || k.keyType == 7) {
+        // The NaN-keyed record updated to a number, back to a NaN, then
+        // deleted: each change finds its entry exactly and leaves the rest.
+        const Bytes nan = k.edges[1];
+        const Bytes tenth = k.keyType == 6 ? bytesOf(0.1F) : bytesOf(0.1);
+        const std::int32_t id = model.at(nan);
+        ASSERT_EQ(model.count(tenth), 0U);
+        for (const Bytes& to : {tenth, nan}) {
+            ASSERT_EQ(found(ctx, to == nan ? tenth : nan, 1), id);
+            Fields f(k, to, id);
+            ASSERT_EQ(KRF_UpdateCurrent(&ctx, f.f), 0);
+            ASSERT_EQ(found(ctx, to, 1), id);
+        }
+        ASSERT_EQ(found(ctx, tenth, 1), -1);
+        ASSERT_EQ(found(ctx, nan, 1), id);
+        Fields f(k, nan, id);
+        ASSERT_EQ(KRF_DeleteCurrent(&ctx, f.f), 0);
+        ASSERT_EQ(found(ctx, nan, 1), -1);
+        walked.clear();
+        for (int rc = KRF_ReadSequential(&ctx, 1, 3); rc == 0; rc = KRF_ReadSequential(&ctx, 1, 1)) {
+            Fields read(k);
+            ASSERT_EQ(KRF_ReadCurrent(&ctx, read.f), 0);
+            walked.push_back(read.id);
+        }
+        ordered.pop_back();  // the NaN, last
+        ASSERT_EQ(walked, ordered);
+    }
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// A compound key's double segment is ordered as a double index is: NaNs
+// among the numbers leave the index in the model's order (the double
+// upwards, NaN last, then the number downwards), each record found by its
+// whole key and each double's first record by the double alone.
+TEST(KrfCompoundKeyOrderTest, ADoubleSegmentOrdersNaNsAfterEveryNumber)
+{
+    const KRF_KeySegment segments[] = {{7, 0, 0, 0}, {3, 1, 0, 1}, {31, 0, 0, 0}};
+    const KRF_IndexDef defs[] = {{1, 8, segments}, {0, 0, nullptr}};
+    TestSupport::TempDir dir{"krfcompound"};
+    const std::string path = (dir / "keys.x01").string();
+    std::uint8_t buffer[512];
+    KRF_Context ctx;
+    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, defs), 0);
+    ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
+
+    struct Row {
+        double value = 0;
+        std::int32_t number = 0;
+        std::int32_t id = 0;
+        KRF_FieldDesc f[4] = {{'D', 'N', 'N', 8, 0, &value}, {'L', 'N', 'N', 4, 0, &number},
+                              {'X', 8, 'U', 0, 1, nullptr}, {'E', 0, 0, 0, 0, nullptr}};
+    };
+    // The model's order of (double, number): the double by numeric<double>,
+    // the number downwards.
+    using Key = std::pair<Bytes, std::int32_t>;
+    const auto less = [](const Key& a, const Key& b) {
+        const int c = numeric<double>(a.first, b.first);
+        return c != 0 ? c < 0 : a.second > b.second;
+    };
+    std::map<Key, std::int32_t, decltype(less)> model(less);
+    std::vector<Bytes> values = floatEdges<double>();
+    std::mt19937 rng(11);
+    for (int i = 0; i < 300; ++i) {
+        values.push_back(randomNumber<double>(rng));
+    }
+    std::int32_t next = 1;
+    for (std::int32_t number : {2, 1}) {
+        for (const Bytes& v : values) {
+            const Key key{v, number};
+            Row r;
+            r.value = as<double>(v);
+            r.number = number;
+            const int rc = KRF_AddRecord(&ctx, r.f);
+            if (model.count(key) != 0) {
+                ASSERT_EQ(rc, KRF_FAILED) << "a key the model holds equal to a stored one";
+            } else {
+                ASSERT_EQ(rc, 0);
+                model.emplace(key, next++);
+            }
+        }
+    }
+
+    std::vector<std::int32_t> walked;
+    for (int rc = KRF_ReadSequential(&ctx, 1, 3); rc == 0; rc = KRF_ReadSequential(&ctx, 1, 1)) {
+        Row read;
+        ASSERT_EQ(KRF_ReadCurrent(&ctx, read.f), 0);
+        const auto at = model.find(Key{bytesOf(read.value), read.number});
+        ASSERT_NE(at, model.end());
+        walked.push_back(at->second);
+    }
+    std::vector<std::int32_t> ordered;
+    for (const auto& m : model) {
+        ordered.push_back(m.second);
+    }
+    ASSERT_EQ(walked, ordered);
+
+    // The search key: its length, the double, and the number when given.
+    const auto find = [&](const Bytes& v, const std::int32_t* number, int mode) {
+        Bytes k{std::uint8_t(number != nullptr ? 12 : 8)};
+        k.insert(k.end(), v.begin(), v.end());
+        if (number != nullptr) {
+            const Bytes n = bytesOf(*number);
+            k.insert(k.end(), n.begin(), n.end());
+        }
+        Row read;
+        if (KRF_FindKey(&ctx, 1, k.data(), char(8), mode) < 0 || KRF_ReadCurrent(&ctx, read.f) != 0) {
+            return Key{Bytes{}, -1};
+        }
+        return Key{bytesOf(read.value), read.number};
+    };
+    for (const auto& m : model) {
+        const Key whole = find(m.first.first, &m.first.second, 1);
+        ASSERT_EQ(numeric<double>(whole.first, m.first.first), 0);
+        ASSERT_EQ(whole.second, m.first.second);
+        const Key first = find(m.first.first, nullptr, 3);
+        ASSERT_EQ(numeric<double>(first.first, m.first.first), 0);
+        ASSERT_EQ(first.second, 2);
     }
     ASSERT_EQ(KRF_CloseFile(&ctx), 0);
 }
