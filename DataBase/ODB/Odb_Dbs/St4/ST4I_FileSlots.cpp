@@ -229,7 +229,11 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
                          ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_CREATE;
     }
-    short rc = ST4_OK;
+    // Under its making name the file is nobody's yet: its operations need
+    // not reach the disk one by one (a file left half made is removed
+    // above), only the whole of it before it takes the slot's name, which
+    // the close below sees to.
+    short rc = KRF_SetSecurityLevel(&ctx, 0) == 0 ? ST4_OK : ST4_ERR_CREATE;
     for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); rc == ST4_OK && p->position != 0; ++p) {
         if (KRF_AddIndex(&ctx, p->position, p->index) != 0) {
             rc = ST4_ERR_CREATE;

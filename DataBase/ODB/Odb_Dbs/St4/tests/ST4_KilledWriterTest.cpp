@@ -1016,6 +1016,68 @@ TEST_F(KilledWriterTest, AFileLeftUnderItsMakingNameIsNotTakenForTheSlotsFile)
     }
 }
 
+// A slot's file is made under its making name without a sync per step, and
+// is on disk whole before it takes its name: after the last write to it
+// under that name comes a sync of it, then the link that names it, then a
+// sync of the directory, all before the control file records it. A power
+// cut anywhere leaves the file whole under its name, or a name it does not
+// have yet.
+TEST_F(KilledWriterTest, ASlotsFileIsOnDiskWholeBeforeItTakesItsName)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const std::string work = (m_dir / "work").string();
+    const KillSweep::Run run = KillSweep(m_dir / "work").before([] {}).skipSync(false).run(0, [] {
+        ST4_PROJECT p = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        ST4_SESSIONINFO day{};
+        std::strcpy(day.szName, "day");
+        if (ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || ST4_Add(handle, day) != ST4_OK ||
+            ST4_Close(handle) != ST4_OK) {
+            throw std::runtime_error("session");
+        }
+    });
+    const auto index = [&](auto&& wanted, std::size_t from) {
+        for (std::size_t i = from; i < run.calls.size(); ++i) {
+            if (wanted(run.calls[i])) {
+                return i;
+            }
+        }
+        return run.calls.size();
+    };
+    const auto syncOf = [](const std::string& path) {
+        return [path](const std::string& call) { return call == "fsync " + path || call == "fdatasync " + path; };
+    };
+    int named = 0;
+    for (std::size_t link = 0; link < run.calls.size(); ++link) {
+        const std::string& call = run.calls[link];
+        const std::size_t arrow = call.find(".new -> ");
+        if (!call.starts_with("link") || arrow == std::string::npos || call.ends_with(".new")) {
+            continue;
+        }
+        const std::string making = call.substr(call.find(' ') + 1, arrow + 4 - call.find(' ') - 1);
+        const std::string file = call.substr(arrow + 8);
+        SCOPED_TRACE(file);
+        ++named;
+        std::size_t lastWrite = run.calls.size();
+        for (std::size_t i = 0; i < link; ++i) {
+            const std::string& c = run.calls[i];
+            if ((c.starts_with("pwrite64 ") || c.starts_with("write ")) && c.ends_with(" " + making)) {
+                lastWrite = i;
+            }
+        }
+        ASSERT_LT(lastWrite, link) << "nothing was written under " << making;
+        EXPECT_LT(index(syncOf(making), lastWrite), link) << "named before it was on disk whole";
+        const std::size_t directorySynced = index(syncOf(work), link);
+        const std::size_t recorded = index(
+            [](const std::string& c) { return c.starts_with("rename") && c.find("PRJ0001.XCF") != std::string::npos; },
+            link);
+        EXPECT_LT(directorySynced, recorded) << "recorded before its name was on disk";
+        EXPECT_LT(recorded, run.calls.size()) << "the control file does not record it";
+    }
+    EXPECT_GT(named, 0) << "the writer made no slot file";
+}
+
 // A record file that another process made and recorded after this one read
 // the project list is taken as it is, not made again.
 TEST_F(KilledWriterTest, AFileMadeSinceTheProjectListWasReadIsKept)
