@@ -556,7 +556,17 @@ int KRF_CloseFile(KRF_Context* ctx)
     int rc = p->transaction ? KRF_AbortTransaction(ctx) : 0;
     const bool writeBack = rc == 0;
     if (writeBack) {
+        // An exclusive writer's close tells no other opener anything: the
+        // file changes only by what waits to be written, and a file that
+        // holds nothing unwritten is left as it is.
+        const std::int32_t counter = p->hdr.changeCounter;
+        const bool headerDirty = p->headerDirty;
         rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
+        if (rc == 0 && !reader && p->exclusive) {
+            p->hdr.changeCounter = counter;
+            p->changeSeen = counter;
+            p->headerDirty = headerDirty;
+        }
     }
     if (writeBack && rc == 0) {
         for (int i = 1; i <= kIndexCount; ++i) {

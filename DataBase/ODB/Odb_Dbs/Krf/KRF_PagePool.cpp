@@ -1155,7 +1155,11 @@ int finishTransaction(KRF_Context* ctx)
         // change is stored, and the marker, still on disk, is cleared when
         // the file is next settled (its next operation, its flush, its
         // close); until then it only makes an open check a whole file.
+        // For the same reason a flush with nothing written since but the
+        // cleared word has nothing to sync.
+        const bool synced = p->syncedSinceWrite;
         p->pendingOnDisk = writeMarkerWord(ctx, 0, false) != 0;
+        p->syncedSinceWrite = synced;
     }
     return 0;
 }

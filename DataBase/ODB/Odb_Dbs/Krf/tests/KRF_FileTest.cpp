@@ -2,6 +2,7 @@
 // bytes on disk.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "KillSweep.h"
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "TestSupport.h"
 
@@ -751,6 +752,92 @@ TEST_F(KrfFileTest, WriteThroughLevels)
     const KrfTest::CheckedFile closed = KrfTest::checkRecordFile(m_path);
     EXPECT_TRUE(closed.ok()) << closed.report();
     EXPECT_EQ(closed.marker, 0);
+}
+
+// An exclusive writer's close writes what still waits to be written, and
+// nothing when nothing does (no other opener is there to tell of a change):
+// a file flushed just before is left byte for byte as the flush left it; a
+// record added after the flush (at level 0 with its header unwritten) is
+// written by the close.
+TEST_F(KrfFileTest, AnExclusiveCloseWritesOnlyWhatWaitsToBeWritten)
+{
+    for (const int level : {0, 1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        create();
+        ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, level), 0);
+        addBlob(1, 8, 1);
+        ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+        const std::vector<std::uint8_t> flushed = TestSupport::readBytes(m_path);
+        ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+        EXPECT_EQ(TestSupport::readBytes(m_path), flushed) << "the close changed the file";
+
+        ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, level), 0);
+        ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+        addBlob(2, 8, 2);
+        ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+        const KrfTest::CheckedFile closed = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(closed.ok()) << closed.report();
+        EXPECT_EQ(closed.recordCount, 2);
+        EXPECT_EQ(closed.records.size(), 2u);
+        EXPECT_EQ(closed.marker, 0);
+        EXPECT_FALSE(std::filesystem::exists(m_dir / ".file.x01.jnl"));
+        std::filesystem::remove(m_path);
+    }
+}
+
+// The marker a writer clears once its change is on disk needs no sync of its
+// own (lost, it only makes the next open check a whole file): a flush with
+// nothing else written since syncs nothing, nor does the close after it. The
+// change itself is synced before the clear.
+TEST_F(KrfFileTest, AFlushWithOnlyTheClearedMarkerWrittenSinceSyncsNothing)
+{
+    for (const int level : {0, 1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        create();
+        ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+        const auto writer = [&](bool again) {
+            return [&, again] {
+                KRF_Context ctx;
+                std::uint8_t buffer[2048];
+                Blob b(1, 8, 8);
+                if (KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kIdIndex) != 0 ||
+                    KRF_SetSecurityLevel(&ctx, level) != 0 || KRF_AddRecord(&ctx, b.f) != 0 ||
+                    KRF_FlushFile(&ctx) != 0) {
+                    throw std::runtime_error("first flush");
+                }
+                if (again && (KRF_FlushFile(&ctx) != 0 || KRF_CloseFile(&ctx) != 0)) {
+                    throw std::runtime_error("second flush");
+                }
+            };
+        };
+        TestSupport::KillSweep sweep(m_dir.path());
+        const std::vector<std::uint8_t> start = TestSupport::readBytes(m_path);
+        sweep.skipSync(false).before([&] {
+            std::filesystem::remove(m_dir / ".file.x01.jnl");
+            TestSupport::writeBytes(m_path, start);
+        });
+        const TestSupport::KillSweep::Run first = sweep.run(0, writer(false));
+        const auto isSync = [](const std::string& call) {
+            return call.starts_with("fsync ") || call.starts_with("fdatasync ");
+        };
+        const auto lastSync = std::find_if(first.calls.rbegin(), first.calls.rend(), isSync);
+        ASSERT_NE(lastSync, first.calls.rend()) << "the change was not synced";
+        const auto synced = std::size_t(first.calls.rend() - lastSync);  // the calls up to the sync
+        const auto writtenAfter = std::count(first.calls.begin() + std::ptrdiff_t(synced), first.calls.end(),
+                                             "pwrite64 " + m_path);
+        EXPECT_EQ(writtenAfter, 1) << "the file is written after its sync other than by the clear";
+        const TestSupport::KillSweep::Run both = sweep.run(0, writer(true));
+        ASSERT_GE(both.calls.size(), synced);
+        for (std::size_t i = synced; i < both.calls.size(); ++i) {
+            EXPECT_FALSE(isSync(both.calls[i])) << "synced again: " << both.calls[i];
+        }
+        const KrfTest::CheckedFile left = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(left.ok()) << left.report();
+        EXPECT_EQ(left.records.size(), 1u);
+        EXPECT_EQ(left.marker, 0);
+        std::filesystem::remove(m_path);
+    }
 }
 
 // At levels 1 and 2 an exclusive writer's header, and at level 2 each leaf
