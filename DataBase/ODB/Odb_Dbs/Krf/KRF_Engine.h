@@ -193,6 +193,13 @@ struct KRF_Context {
                                  const KRF_IndexDef* indexDefs);
 [[nodiscard]] int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
                                    char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs);
+// A new file under a name of the caller's own that no other opener uses,
+// which the caller gives its real name (a link) once it is whole; a file
+// left under that name by a maker that died is the caller's to remove. Open
+// exclusively at write-through level 0, without a journal: nothing of it
+// reaches the disk before its close, which writes it back and syncs it.
+[[nodiscard]] int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer,
+                                      int bufferSize, int byteOrderKind, const KRF_IndexDef* indexDefs);
 [[nodiscard]] int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access,
                                const KRF_IndexDef* indexDefs);
 [[nodiscard]] int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,

@@ -367,19 +367,15 @@ KRF_Context::~KRF_Context()
     delete priv;
 }
 
-int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
-                   const KRF_IndexDef* indexDefs)
+namespace {
+
+// The header of a new file with these index definitions, or the refusal.
+int newFileHeader(int byteOrderKind, const KRF_IndexDef* indexDefs, Header& h)
 {
-    {
-        OS::LockedFileC probe;
-        if (probe.open(fileName, OS::FileAccess::Read, OS::FileShare::ReadWrite) == 0) {
-            return KRF_FILE_EXISTS;
-        }
-    }
     if (byteOrderKind < 1 || byteOrderKind > 3) {
         return KRF_BAD_BYTE_ORDER;
     }
-    Header h;
+    h = Header();
     h.byteOrder = byteOrderKind == 2 ? 16777216 : 1;
     h.treeHeight[0] = 1;
     h.keyTypes[kLockIndex] = 2;
@@ -392,14 +388,15 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
         }
         h.keyTypes[indexDefs[i].indexNumber] = indexDefs[i].keyType;
     }
-    resetContext(ctx);
-    // The file is written in full under a name of its own and only then
-    // takes its name, so a writer that dies meanwhile leaves no file behind
-    // that can neither be opened nor created again.
-    const std::string temporary = std::string(fileName) + ".new";
-    (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
-    journalRemove(fileName);   // of a file of this name that is gone
-    if (KRF_OsCreateNew(ctx, temporary.c_str()) != 0) {
+    return 0;
+}
+
+// A new file's first image (the header and an empty root leaf, then zero
+// pages) under `fileName`, which must not exist yet; synced when `sync`,
+// closed.
+int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, bool sync)
+{
+    if (KRF_OsCreateNew(ctx, fileName) != 0) {
         return KRF_FAILED;
     }
     std::vector<std::uint8_t> image(std::size_t(kPageSize) * 11, 0);
@@ -408,10 +405,36 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     initPage(root.b, 0, 0);
     std::memcpy(image.data() + kPageSize, root.b, kPageSize);
     int rc = writeAt(ctx, 0, image.data(), int(image.size()));
-    if (rc == 0) {
+    if (rc == 0 && sync) {
         rc = flushChecked(ctx);
     }
     (void)KRF_OsClose(ctx);
+    return rc;
+}
+
+}  // namespace
+
+int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
+                   const KRF_IndexDef* indexDefs)
+{
+    {
+        OS::LockedFileC probe;
+        if (probe.open(fileName, OS::FileAccess::Read, OS::FileShare::ReadWrite) == 0) {
+            return KRF_FILE_EXISTS;
+        }
+    }
+    Header h;
+    if (const int refused = newFileHeader(byteOrderKind, indexDefs, h); refused != 0) {
+        return refused;
+    }
+    resetContext(ctx);
+    // The file is written in full under a name of its own and only then
+    // takes its name, so a writer that dies meanwhile leaves no file behind
+    // that can neither be opened nor created again.
+    const std::string temporary = std::string(fileName) + ".new";
+    (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
+    journalRemove(fileName);   // of a file of this name that is gone
+    int rc = writeFirstImage(ctx, temporary.c_str(), h, true);
     if (rc == 0) {
         rc = publishFile(temporary.c_str(), fileName);
     }
@@ -426,6 +449,31 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
         (void)OS::LockedFileC::remove(fileName);
     }
     return rc;
+}
+
+int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                        int byteOrderKind, const KRF_IndexDef* indexDefs)
+{
+    Header h;
+    if (const int refused = newFileHeader(byteOrderKind, indexDefs, h); refused != 0) {
+        return refused;
+    }
+    resetContext(ctx);
+    journalRemove(fileName);   // of a file of this name that is gone
+    int rc = writeFirstImage(ctx, fileName, h, false);
+    if (rc == 0) {
+        rc = KRF_OpenFileEx(ctx, fileName, recordBuffer, bufferSize, 'E', 2, indexDefs);
+    }
+    if (rc != 0) {
+        (void)OS::LockedFileC::remove(fileName);
+        return rc;
+    }
+    // Nobody's file yet: no journal, no marker and no sync until the close,
+    // which writes it back whole and syncs it.
+    ctx->priv->journaled = false;
+    ctx->currentRecord = -1;
+    ctx->lockedRecord = -1;
+    return KRF_SetSecurityLevel(ctx, 0);
 }
 
 namespace {

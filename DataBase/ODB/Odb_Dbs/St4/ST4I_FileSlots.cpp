@@ -223,17 +223,19 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
 short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
 {
     const std::string making = path + ".new";
-    (void)ST4I_RemoveFile(making);  // left by a writer that died
+    // Left by a writer that died: made by this code, under this very name,
+    // so no search of the directory for another spelling of it.
+    (void)::unlink(making.c_str());
     KRF_Context ctx;
-    if (KRF_CreateFileEx(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 'E', 1,
-                         ST4I_IndexDefs(slot)) != 0) {
+    // Under its making name the file is nobody's yet: its steps need not
+    // reach the disk one by one (a file left half made is removed above),
+    // only the whole of it before it takes the slot's name, which the close
+    // below sees to.
+    if (KRF_CreateFileAside(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 1,
+                            ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_CREATE;
     }
-    // Under its making name the file is nobody's yet: its operations need
-    // not reach the disk one by one (a file left half made is removed
-    // above), only the whole of it before it takes the slot's name, which
-    // the close below sees to.
-    short rc = KRF_SetSecurityLevel(&ctx, 0) == 0 ? ST4_OK : ST4_ERR_CREATE;
+    short rc = ST4_OK;
     for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); rc == ST4_OK && p->position != 0; ++p) {
         if (KRF_AddIndex(&ctx, p->position, p->index) != 0) {
             rc = ST4_ERR_CREATE;

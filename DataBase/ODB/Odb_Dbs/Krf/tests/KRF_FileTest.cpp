@@ -114,6 +114,59 @@ TEST_F(KrfFileTest, CreateAndOpenRefusals)
     EXPECT_EQ(KRF_OpenFile(&other, m_path.c_str(), 'E', 2, kIdIndex), -5);
 }
 
+// A file made aside (under a name of its maker's own, which gives it its
+// real name once whole) keeps no journal and reaches the disk only at its
+// close, in one sync after its last write; refused as a create is; whole.
+TEST_F(KrfFileTest, AFileMadeAsideIsSyncedOnceWholeAtItsClose)
+{
+    const std::string aside = (m_dir / "file.x01.new").string();
+    KRF_Context other;
+    EXPECT_EQ(KRF_CreateFileAside(&other, (m_dir / "b.x01").string().c_str(), m_buffer, sizeof m_buffer, 4, kIdIndex),
+              -32);
+    const KRF_IndexDef badType[] = {{1, 24, nullptr}, {0, 0, nullptr}};
+    EXPECT_EQ(KRF_CreateFileAside(&other, aside.c_str(), m_buffer, sizeof m_buffer, 1, badType), -35);
+    EXPECT_FALSE(std::filesystem::exists(aside));
+
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.skipSync(false).before([] {});
+    const TestSupport::KillSweep::Run made = sweep.run(0, [&] {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        if (KRF_CreateFileAside(&ctx, aside.c_str(), buffer, sizeof buffer, 1, kIdIndex) != 0) {
+            throw std::runtime_error("create");
+        }
+        for (std::int32_t id = 1; id <= 3; ++id) {
+            Blob b(id, 40, 40);
+            if (KRF_AddRecord(&ctx, b.f) != 0) {
+                throw std::runtime_error("add");
+            }
+        }
+        if (KRF_CloseFile(&ctx) != 0) {
+            throw std::runtime_error("close");
+        }
+    });
+    std::vector<std::string> syncs;
+    std::size_t lastWrite = 0;
+    std::size_t lastSync = 0;
+    for (std::size_t i = 0; i < made.calls.size(); ++i) {
+        const std::string& call = made.calls[i];
+        // A journal left by an earlier file of the name is removed; none is made.
+        EXPECT_TRUE(call.find(".jnl") == std::string::npos || call.starts_with("unlink ")) << call;
+        if (call.starts_with("fsync ") || call.starts_with("fdatasync ")) {
+            syncs.push_back(call);
+            lastSync = i;
+        } else if (call.starts_with("pwrite64 ") || call.starts_with("write ")) {
+            lastWrite = i;
+        }
+    }
+    EXPECT_EQ(syncs, std::vector<std::string>{"fdatasync " + aside});
+    EXPECT_GT(lastSync, lastWrite) << "written after its sync";
+    const KrfTest::CheckedFile whole = KrfTest::checkRecordFile(aside);
+    EXPECT_TRUE(whole.ok()) << whole.report();
+    EXPECT_EQ(whole.records.size(), 3u);
+    EXPECT_EQ(whole.marker, 0);
+}
+
 // Record images cut into 243-byte chunks in index 19: one below, at and
 // above each of the first chunk boundaries.
 // An opener remembers the shape of the field list it checked last, so that a
