@@ -181,12 +181,18 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     const auto byRank = [this](const d_ObjectC* a, const d_ObjectC* b) {
         return classRank(classOf(a)) < classRank(classOf(b));
     };
-    std::stable_sort(unitOfWork->get_new_objects().begin(), unitOfWork->get_new_objects().end(), byRank);
-    std::stable_sort(unitOfWork->get_modified_objects().begin(), unitOfWork->get_modified_objects().end(), byRank);
-    std::stable_sort(unitOfWork->get_deleted_ids().begin(), unitOfWork->get_deleted_ids().end(),
-                     [this](const ObjectIdC& a, const ObjectIdC& b) {
-                         return classRank(a.get_class_id()) < classRank(b.get_class_id());
-                     });
+    // In rank order, each rank in the order given; a unit of one class (the
+    // most common) is in that order already and is not sorted again.
+    const auto inRankOrder = [](auto& items, const auto& before) {
+        if (!std::is_sorted(items.begin(), items.end(), before)) {
+            std::stable_sort(items.begin(), items.end(), before);
+        }
+    };
+    inRankOrder(unitOfWork->get_new_objects(), byRank);
+    inRankOrder(unitOfWork->get_modified_objects(), byRank);
+    inRankOrder(unitOfWork->get_deleted_ids(), [this](const ObjectIdC& a, const ObjectIdC& b) {
+        return classRank(a.get_class_id()) < classRank(b.get_class_id());
+    });
     const bool keepLogs = undoable && !isUndoDisabled();
     // The logs name what this commit wrote and nothing before it: a discard
     // after a second commit of one unit must not undo the first one again.
@@ -238,6 +244,11 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, std::size_t
                 insertPendingAbstractPoints(unitOfWork, keepLogs);
                 pendingWritten = true;
             }
+        }
+        if (keepLogs) {
+            // An id for each object of the group: the log grows once, not by doublings.
+            UnitOfWorkC::IdListT& log = insert ? unitOfWork.get_inserted_log() : unitOfWork.get_updated_log();
+            log.reserve(log.size() + (end - first));
         }
         for (std::size_t i = first; i < end; ++i) {
             d_ObjectC* object = objects[i];

@@ -6,9 +6,11 @@
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -29,7 +31,7 @@ struct OutgoingRef {
 #define REF(type, structure, member, target, need) \
     {type, offsetof(structure, member), sizeof(structure::member) == 4, target, need}
 
-const OutgoingRef kOutgoing[] = {
+constexpr OutgoingRef kOutgoing[] = {
     REF(7, ST4_COORD, ulAPntNum, 6, RequiredInMode1),
     REF(7, ST4_COORD, ulApplNum, 42, Optional),
     REF(7, ST4_COORD, usAux6, 20, Optional),
@@ -75,6 +77,14 @@ const OutgoingRef kOutgoing[] = {
     REF(54, ST4_GPS_REFERENCESTATION, ulAttr1, 7, Optional),
 };
 #undef REF
+
+// The rows of a type are found by a search: the table is in type order.
+struct ByType {
+    constexpr bool operator()(const OutgoingRef& row, ST4_RECTYPE type) const { return row.type < type; }
+    constexpr bool operator()(ST4_RECTYPE type, const OutgoingRef& row) const { return type < row.type; }
+    constexpr bool operator()(const OutgoingRef& a, const OutgoingRef& b) const { return a.type < b.type; }
+};
+static_assert(std::is_sorted(std::begin(kOutgoing), std::end(kOutgoing), ByType()));
 
 bool referencesHandled(ST4_RECTYPE type)
 {
@@ -135,12 +145,11 @@ short checkRow(const OutgoingRef& row, const void* record, int mode)
 
 short checkRows(ST4_RECTYPE type, const void* record, int mode)
 {
-    for (const OutgoingRef& row : kOutgoing) {
-        if (row.type == type) {
-            const short rc = checkRow(row, record, mode);
-            if (rc != ST4_OK) {
-                return rc;
-            }
+    const auto [first, last] = std::equal_range(std::begin(kOutgoing), std::end(kOutgoing), type, ByType());
+    for (auto row = first; row != last; ++row) {
+        const short rc = checkRow(*row, record, mode);
+        if (rc != ST4_OK) {
+            return rc;
         }
     }
     return ST4_OK;
