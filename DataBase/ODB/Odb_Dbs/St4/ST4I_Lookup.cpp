@@ -181,9 +181,13 @@ short ST4I_ReadCurrentOf(ST4_RECTYPE type)
     return readCurrentRecord(type);
 }
 
-int ST4I_CurrentTag(KRF_Context* ctx)
+int ST4I_CurrentTag(KRF_Context* ctx, bool* refused)
 {
-    return KRF_GetCurrentStatus(ctx) == 0 ? ctx->statusByte : -1;
+    const int status = KRF_GetCurrentStatus(ctx);
+    if (refused != nullptr) {
+        *refused = status == KRF_READ_FAILED;
+    }
+    return status == 0 ? ctx->statusByte : -1;
 }
 
 short ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key, std::vector<std::int32_t>& records,
@@ -295,9 +299,9 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;
     KRF_Context* ctx = ST4I_SlotContext(slot);
-    // The step landed on a record an index names: one of the type that
-    // cannot be read, or whose tag cannot be, is a refused read, not a
-    // record of another type.
+    // The step landed on a record an index names: one that a read the
+    // system refused keeps from being read (or its tag) is a refused read,
+    // not a record of another type; a damaged one is of no type.
     if (codeListType(type) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
         // The key the step landed on tells the kind (a record of another
         // kind does not read as one of this).
@@ -306,11 +310,17 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
         if (!ofKind) {
             return ST4_ERR_NOT_FOUND;
         }
-        return readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+        if (readCurrentRecord(type) == ST4_OK) {
+            return ST4_OK;
+        }
+        bool refused = false;
+        (void)ST4I_CurrentTag(ctx, &refused);  // why it did not read
+        return refused ? ST4_ERR_INVALID_DATA : ST4_ERR_NOT_FOUND;
     }
     const int index = ST4I_Session().readIndex[std::size_t(type)];
-    for (int current = ST4I_CurrentTag(ctx); current != tag; current = ST4I_CurrentTag(ctx)) {
-        if (current < 0) {
+    bool refused = false;
+    for (int current = ST4I_CurrentTag(ctx, &refused); current != tag; current = ST4I_CurrentTag(ctx, &refused)) {
+        if (refused) {
             return ST4_ERR_INVALID_DATA;
         }
         if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, direction), ST4_ERR_NOT_FOUND);

@@ -77,8 +77,10 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 // left on the last record looked at.
 [[nodiscard]] short ST4I_WalkedRecords(KRF_Context* ctx, int engineResult, std::vector<std::int32_t>& records,
                                        int tag);
-// The tag of the context's current record, or -1 when it cannot be read.
-int ST4I_CurrentTag(KRF_Context* ctx);
+// The tag of the context's current record, or -1 when it cannot be read;
+// `refused`, when given, is set when a read the system refused kept it from
+// being read (and cleared for a record that is damaged or not there).
+int ST4I_CurrentTag(KRF_Context* ctx, bool* refused = nullptr);
 // Reads the context's current record of the type into its image (record copy
 // or field list, as the type is read); 0 or 3334.
 [[nodiscard]] short ST4I_ReadCurrentOf(ST4_RECTYPE type);

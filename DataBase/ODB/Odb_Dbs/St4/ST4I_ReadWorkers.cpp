@@ -255,33 +255,23 @@ short step(ST4_RECTYPE type, int sequence)
 }
 
 // The current record of the type's file into its image, with the parts the
-// caller will own; 3346 when the file holds no such record; 3334 when it
-// holds one that a read the system refused keeps from being read.
+// caller will own; 3346 when the file holds no such record, or a damaged
+// one; 3334 when a read the system refused keeps it from being read.
 short readIndexedRecord(ST4_RECTYPE type)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
-    const std::int32_t number = ctx->currentRecord;
-    if (number < 0) {
-        return ST4_ERR_NO_DATA;
-    }
-    // A record not there (or of another type) ends the iteration; one that
-    // is there but cannot be read is a refused read. Its status is read
-    // first where its tag is to be checked, else only when the read fails.
     const std::uint8_t tag = readTagOf(type);
-    const auto status = [&] {
-        const short there = ST4I_RecordStatus(ctx, number, tag != 0 ? tag : -1);
-        return there == ST4_ERR_NOT_FOUND ? ST4_ERR_NO_DATA : there;
-    };
-    if (tag != 0) {
-        if (const short there = status(); there != ST4_OK) {
-            return there;
-        }
+    bool refused = false;
+    if (ctx->currentRecord < 0 || (tag != 0 && ST4I_CurrentTag(ctx, &refused) != tag)) {
+        return refused ? ST4_ERR_INVALID_DATA : ST4_ERR_NO_DATA;
     }
+    const std::int32_t number = ctx->currentRecord;
     const short rc = hasParts(type) ? ST4I_CopyRecord(nullptr, type, 1) : ST4I_ReadCurrentOf(type);
     ctx->currentRecord = number;
     if (rc != ST4_OK) {
-        const short there = tag != 0 ? ST4_OK : status();
-        return there == ST4_OK ? ST4_ERR_INVALID_DATA : there;
+        (void)ST4I_CurrentTag(ctx, &refused);  // why it did not read
+        ctx->currentRecord = number;
+        return refused ? ST4_ERR_INVALID_DATA : ST4_ERR_NO_DATA;
     }
     ST4I_SetImageNumber(type, number);
     return ST4_OK;

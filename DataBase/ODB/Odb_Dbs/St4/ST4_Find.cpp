@@ -262,9 +262,12 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
         return found;
     }
     // Several types share the file: on to the first record of this one. A
-    // tag that cannot be read is a refused read, not another type's.
-    for (int current = tag != 0 ? ST4I_CurrentTag(ctx) : tag; current != tag; current = ST4I_CurrentTag(ctx)) {
-        if (current < 0) {
+    // tag a read the system refused keeps from being read is no other
+    // type's (a damaged record is of no type and stepped over).
+    bool refused = false;
+    for (int current = tag != 0 ? ST4I_CurrentTag(ctx, &refused) : tag; current != tag;
+         current = ST4I_CurrentTag(ctx, &refused)) {
+        if (refused) {
             return ST4_ERR_INVALID_DATA;
         }
         const short stepped = ST4I_SearchResult(KRF_ReadSequential(ctx, row.index, 1));
