@@ -1,5 +1,7 @@
 #include "uikit/GUI_DesktopTask.h"
 
+#include "os/Thread.h"
+
 namespace GUI {
 
 DesktopTaskC::~DesktopTaskC()
@@ -14,6 +16,9 @@ void DesktopTaskC::start(BSS::TSK::StartModeT mode)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = false;
     }
+    while (m_stopped.wait(0)) {
+        // a stop of an earlier run, or of a task not running, is not this run's
+    }
     TaskC::start(mode);
 }
 
@@ -23,14 +28,30 @@ void DesktopTaskC::stop(BSS::TSK::StopModeT mode)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
     }
-    m_stopped.notify_all();
+    (void)m_stopped.signal();  // false only when a stop is already signalled
     TaskC::stop(mode);
+}
+
+bool DesktopTaskC::isStopping()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopping;
 }
 
 void DesktopTaskC::main()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_stopped.wait(lock, [this] { return m_stopping; });
+    while (!isStopping()) {
+        switch (m_stopped.waitAlertable(-1)) {
+        case OS::WaitResultT::CallsQueued:
+            OS::ThisThread::runQueuedCalls();
+            break;
+        case OS::WaitResultT::StopRequested:
+            return;
+        case OS::WaitResultT::Signalled:
+        case OS::WaitResultT::TimedOut:
+            break;
+        }
+    }
 }
 
 } // namespace GUI

@@ -3,14 +3,17 @@
 // task, on which the application framework runs its start and end work.
 //
 // Decisions of this toolkit:
-// - Its main waits until the task is stopped; the observers attached by
-//   the task's owner deliver on the presentation task, as every screen
-//   notification does (OBS::PresentationQueueC), so nothing else runs here.
+// - Its main waits until the task is stopped, or until its thread is asked
+//   to end (a kill without a stop); the observers attached by the task's
+//   owner deliver on the presentation task, as every screen notification
+//   does (OBS::PresentationQueueC), so nothing else runs here but calls
+//   queued to the thread.
 // - The task's id, and so its row of the task table, is its owner's
 //   choice.
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 
-#include <condition_variable>
+#include "os/Semaphore.h"
+
 #include <mutex>
 
 namespace GUI {
@@ -25,9 +28,13 @@ public:
     void main() override;
 
 private:
+    bool isStopping();
+
     std::mutex m_mutex;
-    std::condition_variable m_stopped;
     bool m_stopping = false;
+    // Signalled by stop(); main's alertable wait on it also ends on its
+    // thread's stop request.
+    OS::SemaphoreC m_stopped{0, 1};
 };
 
 } // namespace GUI

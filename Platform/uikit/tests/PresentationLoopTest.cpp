@@ -201,4 +201,24 @@ TEST(ApplicationTask, RunsUntilStopped)
     EXPECT_EQ(task.runs, 2);
 }
 
+// A kill without a stop (the owner removing a task it never stopped) ends
+// the task's wait: kill() waits for the thread's end, so a wait that only
+// a stop could end would hold kill() for good.
+TEST(ApplicationTask, KillWithoutStopEndsTheTask)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    GUI::DesktopTaskC task(11);
+    task.start(BSS::TSK::StartModeT{});
+    ASSERT_FALSE(task.waitForStop(50)) << "it waits for the stop";
+    task.kill(BSS::TSK::StopModeT{});
+    EXPECT_FALSE(task.isRunning());
+    EXPECT_TRUE(task.waitForStop(0));
+
+    // The task starts again after the kill and still ends on a stop.
+    task.start(BSS::TSK::StartModeT{});
+    EXPECT_FALSE(task.waitForStop(50)) << "a kill's stop request is not the next run's";
+    task.stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(task.waitForStop(5000));
+}
+
 } // namespace
