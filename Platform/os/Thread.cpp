@@ -77,16 +77,10 @@ ThreadC::~ThreadC()
     if (!isAttached()) {
         return;
     }
-    requestStop();
-    if (m_state->tid == ThisThread::id()) {
-        abandon();  // the thread keeps its own state and ends when its body returns
-        return;
-    }
-    if (!waitForEnd(END_REPORT_MS)) {
+    (void)endOrLetGo([this] {
         std::fprintf(stderr, "thread %u still runs %ld ms after it was asked to end; waiting for its end\n",
                      static_cast<unsigned>(id()), END_REPORT_MS);
-        (void)waitForEnd(-1);  // without a limit it ends only with the thread
-    }
+    });
 }
 
 bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
@@ -187,6 +181,20 @@ void ThreadC::abandon()
         pthread_detach(m_state->handle);
         m_state->attached = false;
     }
+}
+
+bool ThreadC::endOrLetGo(const std::function<void()>& reportSlow)
+{
+    requestStop();
+    if (m_state->tid == ThisThread::id()) {
+        abandon();  // the thread keeps its own state and ends when its body returns
+        return false;
+    }
+    if (!waitForEnd(END_REPORT_MS)) {
+        reportSlow();
+        (void)waitForEnd(-1);  // without a limit it ends only with the thread
+    }
+    return true;
 }
 
 namespace ThisThread {

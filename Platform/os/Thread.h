@@ -48,8 +48,13 @@ public:
     bool waitForEnd(long milliseconds);
     // Lets a thread that would not end go on alone.
     void abandon();
+    // Asks the thread to end and waits until it has ended: `reportSlow` runs
+    // once when it still runs after END_REPORT_MS, and the wait goes on
+    // without a limit. Called on the thread itself, which cannot wait for
+    // itself, it lets the thread go on alone to its end and answers false.
+    bool endOrLetGo(const std::function<void()>& reportSlow);
 
-    // How long the destructor waits for a thread it asked to end before it
+    // How long endOrLetGo waits for a thread it asked to end before it
     // reports it (and goes on waiting).
     static constexpr long END_REPORT_MS = 1000;
 

@@ -137,23 +137,18 @@ bool TaskC::waitForStop(long milliseconds)
 void TaskC::kill(StopModeT mode)
 {
     if (isRunning()) {
-        m_thread->requestStop();
         // The thread runs the task's main(): a thread let go would go on
         // with a task its owner frees once kill() returns, so kill() waits
         // for it, and reports one that does not answer the request soon.
         // Only the task's own thread, which cannot wait for itself, is let
         // go: it ends when its caller returns.
-        if (m_run->threadId == OS::ThisThread::id()) {
-            m_thread->abandon();
-            endRun(*m_run);
+        const bool ended = m_thread->endOrLetGo([this] {
+            SYS_PANIC("W: TaskC::kill(this = 0x%lx): the thread still runs after %ld ms; waiting for its end\r\n",
+                      reinterpret_cast<intptr_t>(this), OS::ThreadC::END_REPORT_MS);
+        });
+        endRun(*m_run);
+        if (!ended) {
             m_run = std::make_shared<RunStateT>();  // the thread keeps the old run state
-        } else {
-            if (!m_thread->waitForEnd(KILL_WAIT_MS)) {
-                SYS_PANIC("W: TaskC::kill(this = 0x%lx): the thread still runs after %ld ms; waiting for its end\r\n",
-                          reinterpret_cast<intptr_t>(this), KILL_WAIT_MS);
-                (void)m_thread->waitForEnd(-1);  // without a limit it ends only with the thread
-            }
-            endRun(*m_run);
         }
     }
     SysComponentC::kill(mode);

@@ -5,9 +5,9 @@
 // kill() cannot terminate a thread on this platform: it asks the thread to
 // end (a command task's queue wait returns at once) and waits until it has
 // ended, since the task's owner may free the task as soon as kill()
-// returns. A thread still running after KILL_WAIT_MS is reported. Called
-// on the task's own thread, which cannot wait for itself, kill() lets the
-// thread go on to its end.
+// returns. A thread still running after OS::ThreadC::END_REPORT_MS is
+// reported. Called on the task's own thread, which cannot wait for itself,
+// kill() lets the thread go on to its end (OS::ThreadC::endOrLetGo).
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
 
 #include <functional>
@@ -51,10 +51,6 @@ public:
     static ThreadPriorityT threadPriorityOf(long tablePriority);
     // Installed by the task manager as the process's terminate handler.
     static void handleTerminate();
-
-    // How long kill() waits for a thread it asked to end before it reports
-    // the thread (and goes on waiting).
-    static constexpr long KILL_WAIT_MS = 1000;
 
 private:
     struct RunStateT;

@@ -132,7 +132,7 @@ TEST_F(TaskTest, StartingARunningTaskThrows)
 
 // A task whose thread does not answer the request to end is waited for:
 // its owner frees the task once kill() returns, and the thread would go on
-// with it. Past KILL_WAIT_MS kill() reports the thread (on standard output,
+// with it. Past OS::ThreadC::END_REPORT_MS kill() reports the thread (on standard output,
 // into a file here); the thread is let go only once that report is out.
 TEST_F(TaskTest, KillWaitsForAThreadThatDoesNotEndAndReportsIt)
 {
