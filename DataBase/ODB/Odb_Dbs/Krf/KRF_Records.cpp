@@ -78,53 +78,77 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     }
 }
 
-// Walks the items of an image; values[i] receives the item of descriptor i.
-int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, std::vector<FieldValue>& values)
+// An item of an image: the field it belongs to and its value's bytes.
+struct ImageItem {
+    int field;
+    const std::uint8_t* data;
+    int length;
+};
+
+// Walks the items of an image of a list of `count` fields into `items`, in
+// their stored (field) order; how many there are, or a code. The image is
+// checked whole before the caller uses any item.
+int imageItems(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, int count,
+               std::vector<ImageItem>& items)
 {
-    const int n = fieldCount(fields);
-    values.assign(std::size_t(n), FieldValue{});
+    // No image holds more items than its list has fields; the room only grows.
+    if (items.size() < std::size_t(count)) {
+        items.resize(std::size_t(count));
+    }
+    int taken = 0;
     int off = 5;
     int previous = -1;
     while (off + 2 <= length) {
         const int pos = getI16(image + off);
         off += 2;
         if (pos == -1) {
-            return 0;
+            return taken;
         }
-        if (pos < 0 || pos >= n || pos <= previous) {
+        if (pos < 0 || pos >= count || pos <= previous) {
             return KRF_BAD_IMAGE;
         }
         previous = pos;
         const std::uint8_t type = fields[pos].type & 0x7F;
-        FieldValue v;
-        v.present = true;
-        if (type == 'X') {
-            values[std::size_t(pos)] = v;
-            continue;
-        }
+        int valueLength = 0;
         if (type == 'B') {
             if (off + 2 > length) {
                 return KRF_BAD_IMAGE;
             }
-            v.length = getI16(image + off);
+            valueLength = getI16(image + off);
             off += 2;
         } else if (type == 'S') {
             const void* zero = std::memchr(image + off, 0, std::size_t(length - off));
             if (zero == nullptr) {
                 return KRF_BAD_IMAGE;
             }
-            v.length = int(static_cast<const std::uint8_t*>(zero) - (image + off));
-        } else {
-            v.length = valueWidth(type);
+            valueLength = int(static_cast<const std::uint8_t*>(zero) - (image + off));
+        } else if (type != 'X') {
+            valueLength = valueWidth(type);
         }
-        if (v.length < 0 || off + v.length > length) {
+        if (valueLength < 0 || off + valueLength > length) {
             return KRF_BAD_IMAGE;
         }
-        v.data = image + off;
-        off += v.length + (type == 'S' ? 1 : 0);
-        values[std::size_t(pos)] = v;
+        items[std::size_t(taken++)] = ImageItem{pos, type == 'X' ? nullptr : image + off, valueLength};
+        off += valueLength + (type == 'S' ? 1 : 0);
     }
     return KRF_BAD_IMAGE;  // no end word
+}
+
+// Walks the items of an image; values[i] receives the item of descriptor i.
+int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, std::vector<FieldValue>& values)
+{
+    static std::vector<ImageItem>& items = *new std::vector<ImageItem>;
+    const int n = fieldCount(fields);
+    const int count = imageItems(image, length, fields, n, items);
+    if (count < 0) {
+        return count;
+    }
+    values.assign(std::size_t(n), FieldValue{});
+    for (int k = 0; k < count; ++k) {
+        const ImageItem& item = items[std::size_t(k)];
+        values[std::size_t(item.field)] = FieldValue{item.data, item.length, true};
+    }
+    return 0;
 }
 
 int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, const std::vector<FieldValue>& values,
@@ -763,61 +787,70 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     if (rc != 0) {
         return rc;
     }
+    // The list the operation checked has its length in the remembered shape.
+    const FieldListShape& shape = ctx->priv->fieldShape;
+    const int n = shape.handed == fields ? int(shape.fields.size()) : fieldCount(fields);
     // Kept from one read to the next, like the values of addRecordKeys.
-    static std::vector<FieldValue>& values = *new std::vector<FieldValue>;
-    if ((rc = imageValues(image, length, fields, values)) != 0) {
-        return rc;
+    static std::vector<ImageItem>& items = *new std::vector<ImageItem>;
+    const int count = imageItems(image, length, fields, n, items);
+    if (count < 0) {
+        return count;
     }
     ctx->statusByte = image[4];
     // A value in the caller's buffer already must be the item read there.
-    if (diverted.field >= 0 && std::size_t(diverted.field) < values.size()) {
-        const FieldValue& v = values[std::size_t(diverted.field)];
-        if (v.present && fields[diverted.field].value != nullptr &&
-            (v.data != image + diverted.from || v.length != diverted.length)) {
-            return KRF_BAD_IMAGE;
+    if (diverted.field >= 0 && diverted.field < n && fields[diverted.field].value != nullptr) {
+        for (int k = 0; k < count && items[std::size_t(k)].field <= diverted.field; ++k) {
+            const ImageItem& item = items[std::size_t(k)];
+            if (item.field == diverted.field &&
+                (item.data != image + diverted.from || item.length != diverted.length)) {
+                return KRF_BAD_IMAGE;
+            }
         }
     }
-    // One pass over the fields: each takes its item, or reads empty when the
-    // image holds none (a byte field then keeps what it had).
+    // One pass over the fields beside the items, which come in field order:
+    // each field takes its item, or reads empty when the image holds none (a
+    // byte field then keeps what it had).
     int result = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    const ImageItem* next = items.data();
+    const ImageItem* const end = next + count;
+    for (int i = 0; i < n; ++i) {
         KRF_FieldDesc& f = fields[i];
-        const FieldValue& v = values[i];
+        const ImageItem* item = next != end && next->field == i ? next++ : nullptr;
         const std::uint8_t letter = f.type & 0x7F;
         if (f.value == nullptr) {
-            if (letter == 'B' && v.present) {
+            if (letter == 'B' && item != nullptr) {
                 // No buffer: the caller learns the stored length, to allocate and read again.
-                f.length = std::int16_t(v.length);
+                f.length = std::int16_t(item->length);
             }
             continue;
         }
         auto* out = static_cast<std::uint8_t*>(f.value);
-        if (letter == 'X' || (letter == 'B' && !v.present)) {
+        if (letter == 'X' || (letter == 'B' && item == nullptr)) {
             continue;
         }
-        if (int(i) == diverted.field) {
-            f.length = std::int16_t(v.length);
+        if (i == diverted.field) {
+            f.length = std::int16_t(item != nullptr ? item->length : 0);
         } else if (letter == 'B') {
             // Never past the caller's buffer, whatever length the file claims;
             // the length is the stored one, so that a caller whose buffer was
             // too small learns how much to allocate.
             const int room = f.length > 0 ? f.length : 0;
-            const int n = v.length <= room ? v.length : room;
-            std::memcpy(out, v.data, std::size_t(n));
-            if (v.length > room) {
+            const int copied = item->length <= room ? item->length : room;
+            std::memcpy(out, item->data, std::size_t(copied));
+            if (item->length > room) {
                 result = KRF_BUFFER_TOO_SMALL;
             }
-            f.length = std::int16_t(v.length);
+            f.length = std::int16_t(item->length);
         } else if (letter == 'S') {
-            if (f.length > 0 && v.present) {
-                const int n = v.length + 1 <= f.length ? v.length + 1 : f.length;
-                std::memcpy(out, v.data, std::size_t(n));
-                out[f.length - 1 < v.length ? f.length - 1 : v.length] = 0;
+            if (f.length > 0 && item != nullptr) {
+                const int copied = item->length + 1 <= f.length ? item->length + 1 : f.length;
+                std::memcpy(out, item->data, std::size_t(copied));
+                out[f.length - 1 < item->length ? f.length - 1 : item->length] = 0;
             } else if (f.length > 0) {
                 out[0] = 0;
             }
         } else {
-            putFixedValue(out, v.present ? v.data : nullptr, valueWidth(letter));
+            putFixedValue(out, item != nullptr ? item->data : nullptr, valueWidth(letter));
         }
     }
     return result;
