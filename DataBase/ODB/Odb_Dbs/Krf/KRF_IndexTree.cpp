@@ -772,10 +772,14 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink, const std::uint8
     // The walk keeps its own place: the position stays where it is.
     const Position& start = *pos;
     // The leaves are only read: looked at where the pool holds them, without
-    // copying each into a working buffer.
+    // copying each into a working buffer; the leaf that the step which placed
+    // the position left in the leaf buffer is looked at there, without a
+    // second look-up in the pool.
     const std::uint8_t* page = leaf;
     const EntryOffset* offs = leafOffs;
-    int rc = page != nullptr ? 0 : readPositionLeaf(ctx, pos, nullptr, page, offs);
+    WorkPage& stepped = leafBuffer();
+    WorkPage* holder = stepped.id.matches(ctx, ctx->priv->handle(), pos->leaf) ? &stepped : nullptr;
+    int rc = page != nullptr ? 0 : readPositionLeaf(ctx, pos, holder, page, offs);
     if (rc != 0) {
         return rc;
     }
@@ -1167,7 +1171,12 @@ int nextEntry(KRF_Context* ctx, int index)
     if (releaseIndexLock(ctx, index) != 0) {
         return KRF_UNLOCK_FAILED;
     }
-    const Position from = *pos;
+    // The group stepped from: its record and the bytes of its key.
+    const int keyType = indexKeyType(ctx, index);
+    const std::int32_t fromRecord = pos->record;
+    const int fromKeyLength = std::min(keyLength(keyType, pos->key), int(sizeof pos->key));
+    std::uint8_t fromKey[sizeof pos->key];
+    std::memcpy(fromKey, pos->key, std::size_t(fromKeyLength));
     int rc = 0;
     int previousChunk = -2;
     if (pos->stale) {
@@ -1193,11 +1202,9 @@ int nextEntry(KRF_Context* ctx, int index)
     }
     // The chunks that follow belong to the group left behind, and so does
     // any other entry of its key and record (chunks out of sequence).
-    const int keyType = indexKeyType(ctx, index);
-    const int fromKeyLength = keyLength(keyType, from.key);
     const auto inGroupLeft = [&]() {
-        return pos->record == from.record && keyLength(keyType, pos->key) == fromKeyLength &&
-               std::memcmp(pos->key, from.key, std::size_t(fromKeyLength)) == 0;
+        return pos->record == fromRecord && keyLength(keyType, pos->key) == fromKeyLength &&
+               std::memcmp(pos->key, fromKey, std::size_t(fromKeyLength)) == 0;
     };
     while (pos->entryIndex == index && ((pos->chunk & 0x7F) == previousChunk + 1 || inGroupLeft())) {
         previousChunk = pos->chunk & 0x7F;
