@@ -171,6 +171,13 @@ short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
     const std::uint32_t taskId = kProcessTask;
+    // The task's context is the current one after its first look-up, and
+    // stays so until the task is let go: nearly every call asks, so that
+    // answer takes no walk of the contexts.
+    if (lib.currentContext->taskId == taskId) {
+        context = lib.currentContext;
+        return ST4_OK;
+    }
     ST4I_TASKCONTEXT* found = &lib.head;
     while (found != nullptr && found->taskId != taskId) {
         found = found->next;
@@ -324,12 +331,17 @@ short ST4I_CheckProjectHandle(short handle)
         return rc;
     }
     // The current session belongs to the task only when the task holds it
-    // (static session 0 stays current after the task was let go).
-    bool currentIsTasks = false;
-    for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
-        currentIsTasks = currentIsTasks || s == lib.current;
-    }
-    if (!(handle != 0 && currentIsTasks && lib.current->handle == handle)) {
+    // (static session 0 stays current after the task was let go); its list
+    // is walked only for a current session of the handle.
+    const auto currentIsTasks = [&] {
+        for (const ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+            if (s == lib.current) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!(handle != 0 && lib.current->handle == handle && currentIsTasks())) {
         rc = ST4_ERR_NOT_OPEN;
         for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
             if (s->handle != 0 && s->handle == handle) {
