@@ -66,14 +66,18 @@ const ReadMember kMembers[] = {
     {40, Select::TrfStore, false, sizeof(ST4_TESSEL)},
 };
 
+// The member of a type, null for a type read otherwise: a table by type,
+// made once (every read asks).
 const ReadMember* memberOf(ST4_RECTYPE type)
 {
-    for (const ReadMember& m : kMembers) {
-        if (m.type == type) {
-            return &m;
+    static const std::array<const ReadMember*, ST4I_RECTYPE_COUNT> byType = [] {
+        std::array<const ReadMember*, ST4I_RECTYPE_COUNT> table{};
+        for (const ReadMember& m : kMembers) {
+            table[std::size_t(m.type)] = &m;
         }
-    }
-    return nullptr;
+        return table;
+    }();
+    return type >= 0 && type < ST4I_RECTYPE_COUNT ? byType[std::size_t(type)] : nullptr;
 }
 
 // The types whose iterations share one position (one file).
@@ -328,7 +332,8 @@ namespace {
 // the iteration's index, as the last step left it, the record is neither
 // searched nor read (the step reads where it lands, and a step from a record
 // another opener removed since lands on its neighbour all the same).
-short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool stepping)
+// `opened`: the caller opened the type's file in this call already.
+short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool stepping, bool opened)
 {
     if (state == nullptr || (state->recordNumber == 0 && state->indexNumber == 0)) {
         return ST4_OK;
@@ -350,7 +355,7 @@ short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool ste
     // Every step returns to the iteration's own record: by its number, then
     // by its key in the index it steps on. Other operations on the file
     // (adds, updates, deletes, other iterations) may have moved the cursor.
-    short rc = ST4I_OpenFileSlot(ST4I_SessionSlot(type));
+    short rc = opened ? ST4_OK : ST4I_OpenFileSlot(ST4I_SessionSlot(type));
     if (rc != ST4_OK) {
         return rc;
     }
@@ -375,7 +380,7 @@ short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool ste
 
 short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERATORSTATE* state)
 {
-    return resumeIteration(type, state, false);
+    return resumeIteration(type, state, false, false);
 }
 
 int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence)
@@ -524,7 +529,7 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     }
     const int slot = ST4I_SessionSlot(type);
     const ST4_ITERATORSTATE saved = state;
-    const short back = resumeIteration(type, &state, sequence == 1 || sequence == 2);
+    const short back = resumeIteration(type, &state, sequence == 1 || sequence == 2, true);
     if (back == ST4_ERR_INVALID_DATA) {
         sequence = ST4I_SequenceAfterGone(type, state, sequence);
     }
