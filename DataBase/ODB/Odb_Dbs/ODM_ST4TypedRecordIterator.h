@@ -146,20 +146,31 @@ protected:
         if (filtered != ST4_OK) {
             return filtered;
         }
-        RecordT record = withoutBlobs(m_current);
-        short result = ST4_Read(m_projectHandle, record, m_state, sequence, budget);
-        while (result == ST4_OK && !isElement(record)) {
-            freeBlobs(record);
-            result = ST4_Read(m_projectHandle, record, m_state, onward(sequence), budget);
+        // The step reads over the current record, whose parts go first (the
+        // record layer takes the struct without them); a struct that owns
+        // more than its parts is read into a copy without them.
+        short result = ST4_OK;
+        if constexpr (c_readsInPlace) {
+            freeBlobs(m_current);
+            result = readOn(m_current, sequence, budget);
+            if (result != ST4_OK && result != ST4_ERR_BUDGET) {
+                TraitsT::clearBlobs(m_current);  // a failed read hands over no parts
+            }
+        } else {
+            RecordT record = withoutBlobs(m_current);
+            result = readOn(record, sequence, budget);
+            if (result == ST4_OK || result == ST4_ERR_BUDGET) {
+                replaceCurrent(std::move(record));
+            }
         }
-        if (result == ST4_OK || result == ST4_ERR_BUDGET) {
-            takeRecord(record, result == ST4_OK);
+        if (result == ST4_ERR_BUDGET) {
+            freeBlobs(m_current);  // its parts stay only when it is the result (for the cache)
         } else if (result == ST4_ERR_NO_DATA) {
             replaceCurrent(RecordT{});
             if constexpr (!c_spatial) {
                 m_state.recordNumber = 0;
             }
-        } else {
+        } else if (result != ST4_OK) {
             lose();
         }
         return result;
@@ -217,6 +228,19 @@ private:
             return false;
         }
     }();
+
+    static constexpr bool c_readsInPlace = !requires(const RecordT& r) { TraitsT::withoutBlobs(r); };
+
+    // The step into `record`, on over the rows that are no element.
+    short readOn(RecordT& record, ST4_SEQUENCE sequence, unsigned long budget)
+    {
+        short result = ST4_Read(m_projectHandle, record, m_state, sequence, budget);
+        while (result == ST4_OK && !isElement(record)) {
+            freeBlobs(record);
+            result = ST4_Read(m_projectHandle, record, m_state, onward(sequence), budget);
+        }
+        return result;
+    }
 
     static bool isElement(const RecordT& record)
     {
