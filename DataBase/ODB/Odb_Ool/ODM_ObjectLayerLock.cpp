@@ -88,8 +88,11 @@ std::uint32_t getCurrentTaskId()
 {
     static std::atomic<std::uint32_t> lastId{0};
     // Given on the thread's first call; a constant start, so that every lock's
-    // read of it needs no initialisation guard.
-    thread_local std::uint32_t id = 0;
+    // read of it needs no initialisation guard. Every lock and unlock asks:
+    // one load off the thread pointer, the library's thread-local block being
+    // set up with the program's (or from the static surplus when a program
+    // loads the library itself).
+    [[gnu::tls_model("initial-exec")]] thread_local std::uint32_t id = 0;
     while (id == 0) {  // after 2^32 threads the count goes round; 0 is "no task"
         id = ++lastId;
     }
