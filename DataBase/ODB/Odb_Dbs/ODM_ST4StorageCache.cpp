@@ -3,6 +3,7 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -30,16 +31,22 @@ void freeRecordBlobs(short projectHandle, const std::uint8_t* image, std::uint16
     if (size != sizeof(RecordT)) {
         return;
     }
-    RecordT record;
-    std::memcpy(&record, image, sizeof record);
     // Every record's blob is `pBlob`, an application's second `pBlob2`: a
     // record without them has nothing to free, and the record layer is not
-    // asked.
-    bool holdsBlobs = record.pBlob != nullptr;
-    if constexpr (requires { record.pBlob2; }) {
-        holdsBlobs = holdsBlobs || record.pBlob2 != nullptr;
+    // asked (their pointers are read where the image holds them, the image
+    // copied only for a record that has some).
+    const auto holds = [image](std::size_t offset) {
+        void* blob = nullptr;
+        std::memcpy(&blob, image + offset, sizeof blob);
+        return blob != nullptr;
+    };
+    bool holdsBlobs = holds(offsetof(RecordT, pBlob));
+    if constexpr (requires(RecordT r) { r.pBlob2; }) {
+        holdsBlobs = holdsBlobs || holds(offsetof(RecordT, pBlob2));
     }
     if (holdsBlobs) {
+        RecordT record;
+        std::memcpy(&record, image, sizeof record);
         noteFreed(ST4_FreeBlobMemory(projectHandle, record));
     }
 }
