@@ -28,12 +28,13 @@ std::mutex g_registryLifetimeMx;
 // of the registry that owns it: a context is replaced or removed only by
 // its own thread and otherwise deleted only with its registry, so it holds
 // as long as the registry it came from. Trivial, so that reading it (every
-// call of getContext) is a plain thread-local read with no guard.
+// call of getContext) is a plain thread-local read with no guard, off the
+// thread pointer (initial-exec, as the task id of the locks).
 struct RememberedContextT {
     std::uint64_t registrySerial = 0;
     TaskContextC* context = nullptr;
 };
-constinit thread_local RememberedContextT t_remembered;
+[[gnu::tls_model("initial-exec")]] constinit thread_local RememberedContextT t_remembered;
 
 }  // namespace
 

@@ -20,13 +20,15 @@ constexpr const char* kDObjectObjectSource = "DataBase/ODB/Odb_Ool/ODM_d_Object"
 
 // The persistent allocation the calling thread made last, until its object
 // takes it: the allocation finds the transaction, and the object's
-// constructor registers itself there without looking it up again.
+// constructor registers itself there without looking it up again. Read off
+// the thread pointer (initial-exec, as the task id of the locks): every
+// object made asks.
 struct PendingAllocationT {
     void* memory = nullptr;
     d_DatabaseC* database = nullptr;
     d_TransactionC* transaction = nullptr;
 };
-thread_local PendingAllocationT t_pending;
+[[gnu::tls_model("initial-exec")]] thread_local PendingAllocationT t_pending;
 
 // The calling task's transaction when it is active, else null.
 d_TransactionC* activeTransaction()

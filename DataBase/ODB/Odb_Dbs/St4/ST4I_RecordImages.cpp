@@ -246,7 +246,9 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
     if (room > INT16_MAX) {
         return ST4_ERR_INVALID_DATA;
     }
-    static thread_local std::vector<std::uint8_t> rooms;
+    // The rooms, the thread's own, are reached off the thread pointer
+    // (initial-exec, as the task id of the object layer's locks).
+    [[gnu::tls_model("initial-exec")]] static thread_local std::vector<std::uint8_t> rooms;
     if (load != 0 && rooms.size() < std::size_t(partCount) * std::size_t(room)) {
         rooms.resize(std::size_t(partCount) * std::size_t(room));
     }
