@@ -156,6 +156,16 @@ void NamedMutexC::setStandardWaitForTests(unsigned long ms)
 
 NamedMutexC* NamedMutexC::singleton(SingletonT which)
 {
+    // Made once, asked for by every lock: the made one is a plain read here,
+    // the making out of line.
+    if (NamedMutexC* made = g_singletons[which].find()) {
+        return made;
+    }
+    return makeSingleton(which);
+}
+
+NamedMutexC* NamedMutexC::makeSingleton(SingletonT which)
+{
     return g_singletons[which].get([] { return SystemMutexHoldT(); },
                                    [which] { return new NamedMutexC(kSingletonNames[which]); });
 }

@@ -87,6 +87,7 @@ private:
         SG_Count
     };
     static NamedMutexC* singleton(SingletonT which);
+    [[gnu::noinline]] static NamedMutexC* makeSingleton(SingletonT which);
     static void deleteSingleton(SingletonT which);
 
     bool heldByCaller() const;
