@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,28 @@ public:
     [[nodiscard]] LockResultT lock(unsigned long ms);
     // Gives one level back; does nothing for a thread that holds none.
     void unlock();
+    // The levels a holder takes and gives back inside its outer one (most
+    // of the object layer's locks), counted where the caller stands:
+    // another level for task `task` when it holds the mutex (false: it
+    // does not, or its count is full), and one given back when it holds
+    // more than one (false otherwise: lock and unlock do the rest).
+    bool addLevelIfHeld(std::uint32_t task, unsigned long ms)
+    {
+        if (m_holder.load() != task || m_levels == std::numeric_limits<unsigned short>::max()) {
+            return false;
+        }
+        ++m_levels;
+        m_lastWait = ms;
+        return true;
+    }
+    bool dropLevelIfNested(std::uint32_t task)
+    {
+        if (m_holder.load() != task || m_levels <= 1) {
+            return false;
+        }
+        --m_levels;
+        return true;
+    }
     // For the holding thread: reports its levels and the wait of its last
     // lock, then gives every level back. Reports nothing to any other thread.
     void release_all(unsigned short& levels, unsigned long& ms);

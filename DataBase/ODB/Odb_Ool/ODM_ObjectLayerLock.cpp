@@ -26,7 +26,7 @@ constexpr std::chrono::milliseconds c_handOverWait{100};
 
 }  // namespace
 
-ObjectLayerLockC::ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms)
+void ObjectLayerLockC::lockFirstLevel(NamedMutexC* mutex, unsigned long ms)
 {
     if (mutex == nullptr) {
         DbErrorC::throwSpecializedError(30012, "The passed mutex object must not be NULL.\n", "", kObjectLayerLockSource, __LINE__);
@@ -34,14 +34,6 @@ ObjectLayerLockC::ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms)
     const NamedMutexC::LockResultT result = mutex->lock(ms);
     if (result != NamedMutexC::LR_Locked) {
         throwLockFailure(result, *mutex, __LINE__);
-    }
-    m_mutex = mutex;
-}
-
-ObjectLayerLockC::~ObjectLayerLockC()
-{
-    if (m_mutex != nullptr) {
-        m_mutex->unlock();
     }
 }
 

@@ -15,11 +15,30 @@
 
 namespace ODM {
 
+// The id of the calling task (thread) in messages and task contexts: given
+// from a process-wide counter on a thread's first call, never 0, and not
+// given to another thread before 2^32 threads have asked, so that a thread
+// never finds what an ended thread left under its id (the kernel reuses
+// its thread ids at once).
+std::uint32_t getCurrentTaskId();
+
 class ObjectLayerLockC {
 public:
-    // Every caller of the library waits the standard time (30000 ms).
-    explicit ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms = NamedMutexC::standardWait());
-    ~ObjectLayerLockC();
+    // Every caller of the library waits the standard time (30000 ms). A
+    // further level of a mutex the thread holds is counted inline.
+    explicit ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms = NamedMutexC::standardWait())
+    {
+        if (mutex == nullptr || !mutex->addLevelIfHeld(getCurrentTaskId(), ms)) {
+            lockFirstLevel(mutex, ms);
+        }
+        m_mutex = mutex;
+    }
+    ~ObjectLayerLockC()
+    {
+        if (m_mutex != nullptr && !m_mutex->dropLevelIfNested(getCurrentTaskId())) {
+            m_mutex->unlock();
+        }
+    }
     ObjectLayerLockC(const ObjectLayerLockC&) = delete;
     ObjectLayerLockC& operator=(const ObjectLayerLockC&) = delete;
 
@@ -32,15 +51,11 @@ public:
     void yield(NamedMutexC* second);
 
 private:
+    // Takes the mutex for a thread without a level of it; raises on failure.
+    static void lockFirstLevel(NamedMutexC* mutex, unsigned long ms);
+
     NamedMutexC* m_mutex = nullptr;
 };
-
-// The id of the calling task (thread) in messages and task contexts: given
-// from a process-wide counter on a thread's first call, never 0, and not
-// given to another thread before 2^32 threads have asked, so that a thread
-// never finds what an ended thread left under its id (the kernel reuses
-// its thread ids at once).
-std::uint32_t getCurrentTaskId();
 
 // Suspends the calling thread for `ms` milliseconds; 0 gives up the rest of
 // its time slice.
