@@ -4,7 +4,6 @@
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <cstring>
-#include <limits>
 
 namespace ODM {
 
@@ -80,14 +79,9 @@ NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
     }
     const std::uint32_t me = getCurrentTaskId();
     if (m_holder.load() == me) {
-        // Another level for the holder: counted here, the system mutex is
-        // held once, however many levels its holder takes.
-        if (m_levels == std::numeric_limits<unsigned short>::max()) {
-            return LR_Failed;
-        }
-        ++m_levels;
-        m_lastWait = ms;
-        return LR_Locked;
+        // Another level for the holder: counted, the system mutex is held
+        // once, however many levels its holder takes (refused when full).
+        return addLevelIfHeld(me, ms) ? LR_Locked : LR_Failed;
     }
     switch (m_system->wait(ms)) {
     case SystemMutexC::ST_Taken:
@@ -106,11 +100,7 @@ NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
 
 void NamedMutexC::unlock()
 {
-    if (!m_system || !heldByCaller()) {
-        return;
-    }
-    if (m_levels > 1) {
-        --m_levels;
+    if (!m_system || !heldByCaller() || dropLevelIfNested(getCurrentTaskId())) {
         return;
     }
     m_levels = 0;
