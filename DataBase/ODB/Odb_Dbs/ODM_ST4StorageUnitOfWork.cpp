@@ -231,6 +231,11 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, std::size_t
     const auto until = [&objects, to] { return std::min(to, objects.size()); };
     bool pendingWritten = false;
     std::vector<d_ObjectC*> namingUnnumbered;
+    if (keepLogs && from < until()) {
+        // An id for each object stored here: the log grows once, not by doublings.
+        UnitOfWorkC::IdListT& log = insert ? unitOfWork.get_inserted_log() : unitOfWork.get_updated_log();
+        log.reserve(log.size() + (until() - from));
+    }
     for (std::size_t first = from; first < until();) {
         const DomainClassIDEnumT classId = classOf(objects[first]);
         std::size_t end = first + 1;
@@ -244,11 +249,6 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, std::size_t
                 insertPendingAbstractPoints(unitOfWork, keepLogs);
                 pendingWritten = true;
             }
-        }
-        if (keepLogs) {
-            // An id for each object of the group: the log grows once, not by doublings.
-            UnitOfWorkC::IdListT& log = insert ? unitOfWork.get_inserted_log() : unitOfWork.get_updated_log();
-            log.reserve(log.size() + (end - first));
         }
         for (std::size_t i = first; i < end; ++i) {
             d_ObjectC* object = objects[i];
