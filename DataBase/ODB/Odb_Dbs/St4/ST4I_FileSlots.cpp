@@ -223,8 +223,9 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
 short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
 {
     const std::string making = path + ".new";
-    // Left by a writer that died: made by this code, under this very name,
-    // so no search of the directory for another spelling of it.
+    // Made by this code, under this very name, so no search of the directory
+    // for another spelling of it: a file a writer that died left under it
+    // goes first, this one once it has the slot's name (or failed to).
     (void)::unlink(making.c_str());
     KRF_Context ctx;
     // Under its making name the file is nobody's yet: its steps need not
@@ -251,7 +252,7 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
     if (rc == ST4_OK && OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str()) != 0) {
         rc = ST4_ERR_CREATE;
     }
-    (void)ST4I_RemoveFile(making);
+    (void)::unlink(making.c_str());
     return rc;
 }
 
