@@ -62,7 +62,7 @@ short readCurrentFeature(ST4_FEATURE& out)
     image.pBlob = nullptr;  // the buffer is the reader's
     image.usBlobLen = 0;
     ctx->currentRecord = number;
-    return rc == ST4_OK || rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
+    return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
 }
 
 // The geometry-type list of an active feature filter judges the type code
@@ -293,7 +293,7 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
         }
         state = saved;
         // A refused read is told as such: the features do not end there.
-        return rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
+        return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);

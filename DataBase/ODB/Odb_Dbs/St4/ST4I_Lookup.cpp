@@ -287,7 +287,7 @@ short ST4I_RecordStatus(KRF_Context* ctx, std::int32_t number, int tag)
 
 short ST4I_NotFoundUnlessRefused(short lookup)
 {
-    return lookup == ST4_OK || lookup == ST4_ERR_INVALID_DATA ? lookup : ST4_ERR_NOT_FOUND;
+    return ST4I_UnlessRefused(lookup, ST4_ERR_NOT_FOUND);
 }
 
 short ST4I_DuplicateIfFound(short search)

@@ -346,7 +346,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
         state = savedState;
         // A read the system refused is told as such: the points do not end
         // there.
-        return rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
+        return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
     }
     if (index != 9) {
         // The iteration stands on the record stepped to, also when the

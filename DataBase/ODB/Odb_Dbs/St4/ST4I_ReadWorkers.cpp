@@ -254,8 +254,7 @@ short step(ST4_RECTYPE type, int sequence)
         ST4I_Session().readIndex[std::size_t(type)] == 1) {
         return positionOnCodeKind(tag, sequence, slot);
     }
-    const short stepped = ST4I_StepRecord(slot, sequence, type, tag);
-    return stepped == ST4_OK || stepped == ST4_ERR_INVALID_DATA ? stepped : ST4_ERR_NO_DATA;
+    return ST4I_UnlessRefused(ST4I_StepRecord(slot, sequence, type, tag), ST4_ERR_NO_DATA);
 }
 
 // The current record of the type's file into its image, with the parts the
@@ -575,7 +574,7 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
         (void)ST4I_ReadRecord(type, record, &saved);
         state = saved;
         // A refused read is told as such: the records do not end there.
-        return rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
+        return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
     }
     const std::int32_t number = ST4I_SlotContext(slot)->currentRecord;
     state.recordNumber = std::uint32_t(number);
@@ -632,7 +631,7 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
     }
     if (sequence != ST4_SEQ_CURRENT) {
         if (const short stepped = ST4I_StepRecord(0, sequence, 5, 0); stepped != ST4_OK) {
-            return stepped == ST4_ERR_INVALID_DATA ? stepped : ST4_ERR_NO_DATA;
+            return ST4I_UnlessRefused(stepped, ST4_ERR_NO_DATA);
         }
     }
     KRF_Context* ctx = ST4I_SlotContext(0);

@@ -183,6 +183,11 @@ short ST4I_SearchResult(int engineResult)
     return engineResult == KRF_NO_CURRENT_RECORD ? ST4_ERR_NO_DATA : ST4I_WalkResult(engineResult, ST4_ERR_NOT_FOUND);
 }
 
+short ST4I_UnlessRefused(short answer, short otherwise)
+{
+    return answer == ST4_OK || answer == ST4_ERR_INVALID_DATA ? answer : otherwise;
+}
+
 int ST4I_SessionSlot(ST4_RECTYPE type)
 {
     const ST4I_SESSION& session = *ST4I_Lib().current;

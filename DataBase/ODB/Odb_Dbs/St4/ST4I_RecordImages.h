@@ -29,6 +29,12 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // step from.
 [[nodiscard]] short ST4I_SearchResult(int engineResult);
 
+// What a call answers from what one of its steps answered: 0, and 3334 (a
+// read the system refused: the record may well be there, the records do not
+// end there), as they are; `otherwise`, the call's own answer, for every
+// other one.
+[[nodiscard]] short ST4I_UnlessRefused(short answer, short otherwise);
+
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by
 // whoever takes the structure next). 0; 3346 no current record; 3334 other

@@ -224,8 +224,7 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
 
 short ST4I_ReferencesHold(ST4_RECTYPE type, const void* record, int mode)
 {
-    const short rc = ST4I_CheckReferences(type, record, mode);
-    return rc == ST4_OK || rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_RELATION;
+    return ST4I_UnlessRefused(ST4I_CheckReferences(type, record, mode), ST4_ERR_RELATION);
 }
 
 namespace {

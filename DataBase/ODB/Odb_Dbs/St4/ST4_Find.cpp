@@ -353,7 +353,7 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
         const bool readOn = fallbackType(type) && !keySearchFailed &&
                             !(row->kind == KeyKind::Number && comparison == ST4_COMP_EQUAL);
         if (!readOn) {
-            return notFound(positioned == ST4_ERR_INVALID_DATA ? ST4_ERR_INVALID_DATA : ST4_ERR_NOT_FOUND);
+            return notFound(ST4I_UnlessRefused(positioned, ST4_ERR_NOT_FOUND));
         }
         int sequence = comparison == ST4_COMP_EQUAL ? 0 : onwardSequence(comparison, false);
         if (sequence == 1 && ST4I_RecordKey(type, record) == 0) {
