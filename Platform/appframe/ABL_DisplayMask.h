@@ -17,7 +17,9 @@
 // - The page (title the mask's name) builds its lines on the model when it
 //   is made; a line whose factory is not registered or which refuses the
 //   model is left out. Its lines only show, every label whole (the label
-//   column fitted to the widest).
+//   column fitted to the widest). A line keeps its own visibility: the
+//   static observations and the time at the point stay hidden until an
+//   occupation runs, so a "Survey" page shows two lines before it.
 // - The settings line offers "none" (the empty name) and the four names;
 //   a name that is not one of them shows as none.
 #include "appframe/ABL_SurveyModel.h"

@@ -418,6 +418,62 @@ TEST_P(RoadsEndToEndTest, APointOutOfToleranceNotKeptIsCancelledInTheRawData)
     EXPECT_EQ(points, (std::vector<uint8_t>{DAT::MDB::MDB_POINT, DAT::MDB::MDB_CANCELED_POINT}));
 }
 
+// The project's "Survey" display mask chosen from the measuring screen's
+// settings: its page holds the antenna height, PDOP, observations and time
+// at the point. Before the occupation only the first two show (the
+// observations and the occupation time mean nothing yet); once F1 occupies
+// with the survey's raw-data log running, all four show, the count and the
+// time with a value.
+TEST_P(RoadsEndToEndTest, TheSurveyMasksObservationsAndTimeShowWhileTheOccupationRuns)
+{
+    ASSERT_TRUE(startOrbits());
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
+    ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
+    for (std::size_t k = 0; k < 10; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    MeasControllerC* measuring = OpenStakePage();
+    ASSERT_NE(measuring, nullptr);
+    measuring->SetPointAveragingMode(2); // SHIFT F2 opens the settings
+    measuring->UpdateDisplay(measuring->GetSurveyState());
+    Step({GUI::KEY_SHIFT, GUI::KEY_F2, '1', GUI::KEY_CURSOR_RIGHT});
+    ASSERT_NE(Screen().Dump().find("Display mask    : Survey"), std::string::npos) << m_trail;
+    Step({GUI::KEY_F1, GUI::KEY_F5}); // back on the Stake page; the General page before it
+    Type("R2");
+    Step({GUI::KEY_ENTER, GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6}); // Stake, Info, Plot, the mask's page
+    const auto lines = [] {
+        std::string text;
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            if (!line.empty()) {
+                text += line.substr(0, line.find(':')) + "|";
+            }
+        }
+        return text;
+    };
+    ASSERT_EQ(measuring->GetTabbedDialog()->GetActivePage(), 4) << m_trail;
+    EXPECT_EQ(lines(), " General Stake Info Plot Survey|Antenna height  |PDOP            |") << Screen().Dump();
+
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    ASSERT_TRUE(StakeAt(*measuring, 10));
+    Step({GUI::KEY_F1});
+    ASSERT_EQ(measuring->GetSurveyState(), GBL::SS_Occupying) << m_trail;
+    for (std::size_t k = 11; k < 14; ++k) {
+        ASSERT_TRUE(StakeAt(*measuring, k));
+    }
+    EXPECT_EQ(lines(), " General Stake Info Plot Survey|Antenna height  |PDOP            |Observations    |Occupation time |")
+        << Screen().Dump();
+    for (const char* label : {"Antenna height", "PDOP", "Observations"}) {
+        EXPECT_TRUE(Shown(label).has_value()) << label << "\n" << Screen().Dump();
+    }
+
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
+    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }));
+    GUI::PresentationLoopC::AdvanceTime(1000);
+    GUI::PresentationLoopC::ProcessPending();
+    Step({GUI::KEY_F1});
+    EXPECT_EQ(measuring->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts()) << m_trail;
+}
+
 INSTANTIATE_TEST_SUITE_P(Laid, RoadsEndToEndTest, testing::ValuesIn(LAID),
                          [](const testing::TestParamInfo<LaidT>& info) { return std::string(info.param.name); });
 
