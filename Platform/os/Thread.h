@@ -52,7 +52,7 @@ public:
     // once when it still runs after END_REPORT_MS, and the wait goes on
     // without a limit. Called on the thread itself, which cannot wait for
     // itself, it lets the thread go on alone to its end and answers false.
-    bool endOrLetGo(const std::function<void()>& reportSlow);
+    [[nodiscard]] bool endOrLetGo(const std::function<void()>& reportSlow);
 
     // How long endOrLetGo waits for a thread it asked to end before it
     // reports it (and goes on waiting).
