@@ -12,10 +12,6 @@ DesktopTaskC::~DesktopTaskC()
 
 void DesktopTaskC::start(BSS::TSK::StartModeT mode)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = false;
-    }
     while (m_stopped.wait(0)) {
         // a stop of an earlier run, or of a task not running, is not this run's
     }
@@ -24,30 +20,20 @@ void DesktopTaskC::start(BSS::TSK::StartModeT mode)
 
 void DesktopTaskC::stop(BSS::TSK::StopModeT mode)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
     (void)m_stopped.signal();  // false only when a stop is already signalled
     TaskC::stop(mode);
 }
 
-bool DesktopTaskC::isStopping()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stopping;
-}
-
 void DesktopTaskC::main()
 {
-    while (!isStopping()) {
+    for (;;) {
         switch (m_stopped.waitAlertable(-1)) {
         case OS::WaitResultT::CallsQueued:
             OS::ThisThread::runQueuedCalls();
             break;
+        case OS::WaitResultT::Signalled:
         case OS::WaitResultT::StopRequested:
             return;
-        case OS::WaitResultT::Signalled:
         case OS::WaitResultT::TimedOut:
             break;
         }

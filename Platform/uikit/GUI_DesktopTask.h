@@ -14,8 +14,6 @@
 
 #include "os/Semaphore.h"
 
-#include <mutex>
-
 namespace GUI {
 
 class DesktopTaskC : public BSS::TSK::TaskC {
@@ -28,12 +26,9 @@ public:
     void main() override;
 
 private:
-    bool isStopping();
-
-    std::mutex m_mutex;
-    bool m_stopping = false;
-    // Signalled by stop(); main's alertable wait on it also ends on its
-    // thread's stop request.
+    // Signalled by stop(), emptied by start(): main ends once it takes the
+    // signal, and its alertable wait on it also ends on its thread's stop
+    // request.
     OS::SemaphoreC m_stopped{0, 1};
 };
 
