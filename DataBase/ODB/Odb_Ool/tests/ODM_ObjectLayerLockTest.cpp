@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -71,6 +72,29 @@ TEST(ObjectLayerLock, HolderTakesItAgainOthersTimeOutWith30010)
                   std::to_string(otherTask) + " \n\nSource: DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock, line ",
               text.substr(0, text.rfind(' ') + 1));
     // Both levels given back: another thread has it at once.
+    onOtherThread([&] { EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })); });
+}
+
+TEST(ObjectLayerLock, AHolderWithEveryLevelTakenIsRefusedAnotherWith30012)
+{
+    NamedMutexC* mutex = NamedMutexC::getTransactionMutex();
+    ASSERT_NE(nullptr, mutex);
+    constexpr unsigned short kFull = std::numeric_limits<unsigned short>::max();
+    {
+        ObjectLayerLockC outer(mutex);
+        for (unsigned i = 1; i < kFull; ++i) {
+            ASSERT_EQ(NamedMutexC::LR_Locked, mutex->lock(0));
+        }
+        EXPECT_EQ(NamedMutexC::LR_Failed, mutex->lock(0));
+        EXPECT_EQ(30012u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex); }));
+        // The refusals counted nothing: every level is still there, and they
+        // go back one at a time to the outer one.
+        EXPECT_EQ(kFull, heldLevels(*mutex));
+        for (unsigned i = 1; i < kFull; ++i) {
+            mutex->unlock();
+        }
+        EXPECT_EQ(1, heldLevels(*mutex));
+    }
     onOtherThread([&] { EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })); });
 }
 
