@@ -32,6 +32,7 @@
 //   framework's display-mask page) names its own tab.
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <vector>
 
@@ -40,7 +41,7 @@ namespace GUI {
 class TabbedDialogC : public BaseDialogC {
 public:
     // The tab token of a page whose tab shows the page's own title.
-    static constexpr unsigned short TAB_OWN_TITLE = 0xFFFF;
+    static constexpr unsigned short TAB_OWN_TITLE = UTL::TextTableC::NO_TEXT;
 
     TabbedDialogC() = default;
     ~TabbedDialogC() override;
