@@ -18,8 +18,6 @@ namespace {
 
 constexpr unsigned short HEIGHT_CAPTION = 265;
 constexpr unsigned short TOK_ENTERED = 627, TOK_FROM_DTM = 628;
-// The second DTM was switched on (1) or off (0).
-constexpr unsigned short EV_SECOND_DTM = 5025;
 
 bool dtmJobExists() { return ABL::AppSystemInfoC::Instance()->GetDTMJobDatabase(false) != nullptr; }
 
@@ -197,7 +195,7 @@ void SecondDtmHeightDlgC::UpdateData()
     model->SetShort(SV_DTM2_INDEX, ShortC(static_cast<short>(index), true));
     model->Set2ndDtmActive(true);
     if (InfoPageConfigC* info = ConfigContainerC::Instance()->GetActiveInfoPageConfig()) {
-        info->GetSubject()->Notify(EV_SECOND_DTM, 1);
+        info->GetSubject()->Notify(InfoPageConfigC::EV_SECOND_DTM, 1);
         GUI::StandardDialogC::UpdateData();
     }
 }
@@ -210,7 +208,7 @@ void SecondDtmHeightDlgC::OnF2Pressed()
     }
     model->Set2ndDtmActive(false);
     if (InfoPageConfigC* info = ConfigContainerC::Instance()->GetActiveInfoPageConfig()) {
-        info->GetSubject()->Notify(EV_SECOND_DTM, 0);
+        info->GetSubject()->Notify(InfoPageConfigC::EV_SECOND_DTM, 0);
         (void)Close(1); // the owner takes the close
     }
 }

@@ -50,6 +50,8 @@ public:
     static constexpr long EMPTY_LINE = 0;
     static constexpr long HALF_EMPTY_LINE = 1;
     static constexpr unsigned short EV_INFO_MASK_STORED = 5016;
+    // The second DTM was switched on (parameter 1) or off (0).
+    static constexpr unsigned short EV_SECOND_DTM = 5025;
 
     InfoPageConfigC(long setoutType, unsigned short nameToken);
     virtual ~InfoPageConfigC();

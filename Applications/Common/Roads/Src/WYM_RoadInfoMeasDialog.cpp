@@ -172,7 +172,7 @@ void RoadInfoMeasDialogC::RemoveSecondDtmLines()
 
 void RoadInfoMeasDialogC::OnInfoPageConfigChanged(unsigned short event, unsigned long param)
 {
-    if (event != EV_SECOND_DTM) {
+    if (event != InfoPageConfigC::EV_SECOND_DTM) {
         (void)Rebuild(); // without a road model the page stays as it is
         return;
     }

@@ -2,7 +2,7 @@
 // The Info page of the roads measuring screen: the lines the active info
 // page configuration lists for the set-out type (16 slots; empty slots at
 // the end are not shown), built afresh when the page is shown or the
-// configuration changes. While a second DTM is switched on (event 5025
+// configuration changes. While a second DTM is switched on (InfoPageConfigC::EV_SECOND_DTM
 // with 1 on the configuration's subject) the page adds its lines: the
 // second-DTM twins of the DTM lines the check-DTM configuration shows.
 //
@@ -17,7 +17,6 @@ namespace WYM {
 class RoadInfoMeasDialogC : public BaseMeasDialogC {
 public:
     static constexpr long DIALOG_ID = 47;
-    static constexpr unsigned short EV_SECOND_DTM = 5025;
     static constexpr long FIRST_SECOND_DTM_LINE = 17;
 
     RoadInfoMeasDialogC();

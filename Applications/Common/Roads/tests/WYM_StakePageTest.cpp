@@ -303,8 +303,8 @@ TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
     // The label column: one character behind the widest caption.
     auto column = [&] { return page.GetComboLineCtrl(1)->GetColonPosition(); };
     const short configured = column();
-    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
-    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
+    info.GetSubject()->Notify(InfoPageConfigC::EV_SECOND_DTM, 1);
+    info.GetSubject()->Notify(InfoPageConfigC::EV_SECOND_DTM, 1);
     // Without a stored check-DTM choice: the height difference, the height and the name.
     ASSERT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 17, 18, 19}));
     auto caption = [&](long id) { return page.GetComboLineCtrl(id)->GetTextCtrl()->GetTextStr(); };
@@ -319,7 +319,7 @@ TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
     info.GetSubject()->Notify(InfoPageConfigC::EV_INFO_MASK_STORED, ST_STAKE_STRINGLINE);
     EXPECT_EQ(Lines(page).size(), 10U);
     EXPECT_EQ(column(), secondDtm);
-    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 0);
+    info.GetSubject()->Notify(InfoPageConfigC::EV_SECOND_DTM, 0);
     EXPECT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(page.AreSecondDtmLinesShown());
     EXPECT_EQ(column(), configured) << "the room given back";
@@ -340,7 +340,7 @@ TEST_F(InfoPageTest, AStoredCheckDtmChoiceGivesTheSecondDtmLines)
     InfoPageConfigC& info = UseInfo();
     RoadInfoMeasDialogC page;
     page.OnDialogActivated();
-    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
+    info.GetSubject()->Notify(InfoPageConfigC::EV_SECOND_DTM, 1);
     ASSERT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 17, 18}));
     auto caption = [&](long id) { return page.GetComboLineCtrl(id)->GetTextCtrl()->GetTextStr(); };
     EXPECT_EQ(caption(17), StringC(ROADS_TEXT_APP, 635));
