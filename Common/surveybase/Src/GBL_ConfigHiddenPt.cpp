@@ -191,7 +191,7 @@ void ConfigHiddenPtDialogC::OnComputeHeightsChanged(unsigned short, unsigned lon
 void ConfigHiddenPtDialogC::OnUseDeviceChanged(unsigned short, unsigned long id)
 {
     m_port.SetCtrlState(static_cast<long>(id) == ID_YES ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
-    m_useDeviceSubject.NotifySync(GUI::ComboBoxCtrlC::EV_SELECTED, id);
+    m_useDeviceSubject.NotifySync(EV_USE_DEVICE_CHOSEN, id);
 }
 
 // ----- main page controllers -----

@@ -17,6 +17,7 @@
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
+#include "uikit/GUI_EditCtrl.h"
 
 namespace GBL {
 
@@ -35,7 +36,10 @@ public:
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     HiddenPtConfigModelC* GetConfigModel() const { return static_cast<HiddenPtConfigModelC*>(GetModel()); }
 
-    // Announces the use-device list's new id (event 1, the id).
+    // The use-device subject's event: the list's new choice, its id as parameter.
+    static constexpr unsigned short EV_USE_DEVICE_CHOSEN = GUI::ComboBoxCtrlC::EV_SELECTED;
+
+    // Announces the use-device list's new id (EV_USE_DEVICE_CHOSEN, the id).
     OBS::SubjectC* GetUseDeviceSubject() { return &m_useDeviceSubject; }
     bool IsDeviceUsed() const;
 
