@@ -64,10 +64,14 @@ inline void pressKeys(std::initializer_list<uint16_t> keys)
 // survey's raw-data log has not counted a static epoch it refuses a regular
 // stop, and the screen asks whether to stop anyway; the log counts on a task
 // of its own, so on a loaded machine the key can come first and the question
-// would wait for an answer nobody gives. False when the log never allows it.
+// would wait for an answer nobody gives. False when the log never allows it
+// or no firmware runs.
 [[nodiscard]] inline bool pressStopKey()
 {
-    if (!TestSupport::eventually([] { return !GBL::SurveyController()->rawDataRefusesStop(); })) {
+    if (!TestSupport::eventually([] {
+            QSC::SVY::SurveyControllerC* survey = GBL::SurveyController();
+            return survey != nullptr && !survey->rawDataRefusesStop();
+        })) {
         return false;
     }
     pressKeys({GUI::KEY_F1});
@@ -116,17 +120,20 @@ private:
 namespace GBL::TEST {
 
 // The survey's raw-data log, which keeps the points' GNSS data, started on
-// the job's device once the screen handed it the job.
+// the job's device once the screen handed it the job. The log and the
+// survey belong to the running firmware: without one the start fails the
+// test with that reason.
 inline void startSurveyRawDataLog()
 {
+    DAT::DatManagerC* logging = QMN::CorvoSystemAccessorC::getCorvoDatManager();
+    ASSERT_NE(logging, nullptr) << "no firmware runs: the survey's raw-data log has no recorder";
+    ASSERT_NE(GBL::SurveyController(), nullptr) << "no firmware runs: no survey takes the raw data";
     DAT::MDB::MdbConfigRecorderC log;
     log.setDefaultParams();
     log.setMdbLogMode(2);
     log.setLoggingRateStatic(1000);
     log.setStorageMedia(BSS::HAL::MEM_CFCARD); // the job's device
-    ASSERT_EQ(QMN::CorvoSystemAccessorC::getCorvoDatManager()->getMultiMDBControl()->setLogConfig(
-                  DAT::MDB::MultiMDBControlC::SURVEY_SLOT, log),
-              CPI::RC_OK);
+    ASSERT_EQ(logging->getMultiMDBControl()->setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, log), CPI::RC_OK);
     GBL::SurveyController()->activateSurvey();
     ASSERT_TRUE(TestSupport::eventually([] { return GBL::SurveyController()->isLoggingRawData(); }));
 }

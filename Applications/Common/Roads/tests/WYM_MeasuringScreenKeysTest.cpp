@@ -31,6 +31,8 @@
 #include "uikit/GUI_Desktop.h"
 #include "uikit/tests/GoldenScreen.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -218,6 +220,23 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
     EXPECT_EQ(4, tabs->GetPageCount());
     EXPECT_EQ(3, tabs->GetActivePage()) << "the mask page gone: the Plot page before it";
     EXPECT_EQ(0u, Shown().find("Stringline |  General Stake Info Plot")) << Shown();
+}
+
+// This screen runs without the firmware (the end-to-end tests occupy with
+// it): the survey's raw-data log cannot be set up, which fails with that
+// reason instead of reaching for a recorder that is not there, and F1 leaves
+// the screen ready and shown.
+TEST_F(MeasuringScreenKeysTest, WithoutTheFirmwareTheRawDataLogIsRefusedAndF1LeavesTheScreenReady)
+{
+    MeasControllerC* measuring = OpenMeasuringScreen();
+    ASSERT_NE(nullptr, measuring);
+    ASSERT_EQ(nullptr, QMN::CorvoSystemAccessorC::getCorvoDatManager());
+    EXPECT_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog(), "no firmware runs");
+    const std::string before = Shown();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState());
+    EXPECT_TRUE(IsShown(measuring));
+    EXPECT_EQ(before, Shown());
 }
 
 // A slope task with the reference-peg slope method, set in the road
