@@ -547,6 +547,26 @@ int openFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access
     return 0;
 }
 
+// Whether the file holds changes of this opener not yet complete on disk:
+// a transaction's journal, a header or pages not written back.
+bool holdsUnsettledChanges(KRF_Context* ctx)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    return p->journal.active || p->headerDirty || hasDirtyPages(ctx);
+}
+
+// Whether a shared writer's close has anything to write: its unsettled
+// changes, a marker it could not clear, the entries of the records it holds
+// locked, or a group's part it could not commit. Each of its operations
+// ends complete on disk, so between operations a shared writer usually has
+// nothing: its close then needs no writer lock.
+bool sharedCloseWrites(KRF_Context* ctx)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    return p->writerLock || p->group != nullptr || p->pendingOnDisk || holdsUnsettledChanges(ctx) ||
+           std::find(p->lockLetter + 1, p->lockLetter + kIndexCount + 1, 'L') != p->lockLetter + kIndexCount + 1;
+}
+
 }  // namespace
 
 int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
@@ -602,7 +622,10 @@ int KRF_CloseFile(KRF_Context* ctx)
     // A transaction its caller did not commit is taken back; one that cannot
     // be is left to the journal, and nothing of the file is written again.
     int rc = p->transaction ? KRF_AbortTransaction(ctx) : 0;
-    const bool writeBack = rc == 0;
+    // A shared writer with nothing to write leaves the file as it is and
+    // waits for no other opener's writer lock: nothing changed that another
+    // opener would have to see.
+    const bool writeBack = rc == 0 && (reader || p->exclusive || sharedCloseWrites(ctx));
     if (writeBack) {
         // An exclusive writer's close tells no other opener anything: the
         // file changes only by what waits to be written, and a file that
@@ -1384,7 +1407,7 @@ int KRF_SetSecurityLevel(KRF_Context* ctx, int level)
     const int next = (!p->exclusive && (level == 2 || level == 3)) ? 1 : level;
     // A writer's transaction never spans two levels: the file is complete
     // on disk before the new level's promise begins.
-    if (next != p->level && p->journaled && (p->journal.active || p->headerDirty || hasDirtyPages(ctx))) {
+    if (next != p->level && p->journaled && holdsUnsettledChanges(ctx)) {
         const int rc = settleFile(ctx);
         if (rc != 0) {
             return rc;

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -149,16 +148,13 @@ short joinJobTransaction(ST4I_SESSION& session, int slot)
 // transaction refuses (it can no longer commit whole) is closed again,
 // unchanged: outside the transaction its changes would commit alone. A join
 // refused for another opener's writer lock is answered at once: the close,
-// which has nothing to write, does not wait for that lock either (a shared
-// writer's close takes it), and the caller tries the operation again.
+// which has nothing to write, waits for no lock, and the caller tries the
+// operation again.
 short joinOpenedFile(ST4I_SESSION& session, int slot)
 {
     const short rc = joinJobTransaction(session, slot);
     if (rc != ST4_OK) {
-        KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
-        const std::int32_t lockWait = std::exchange(ctx->lockWaitMilliseconds, 0);
-        (void)KRF_CloseFile(ctx);  // nothing of it changed
-        ctx->lockWaitMilliseconds = lockWait;
+        (void)KRF_CloseFile(session.slotContext[std::size_t(slot)].get());  // nothing of it changed
         session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
     }
     return rc;

@@ -2,6 +2,7 @@
 // a writer killed in the middle of an update.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "KillSweep.h"
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "TestSupport.h"
 #include "os/LockedFile.h"
@@ -10,7 +11,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 #include <set>
@@ -360,6 +363,148 @@ TEST_F(KrfSharingTest, WriterKilledInTheMiddleOfAnUpdate)
     for (std::int32_t id : committed) {
         EXPECT_TRUE(found.count(id)) << "committed record " << id << " lost";
     }
+}
+
+// Another process's shared writer whose transaction holds the writer lock:
+// told 1 it begins the transaction and adds record 600, told 2 it commits
+// and closes; it reports each answer.
+Child transactionHolder(const std::string& path)
+{
+    return Child([path](int in, int out) {
+        std::uint8_t buffer[1024];
+        KRF_Context ctx;
+        report(out, KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kSharingIdIndex));
+        (void)await(in);
+        IdRecord r(600);
+        int rc = KRF_BeginTransaction(&ctx);
+        report(out, rc == 0 ? KRF_AddRecord(&ctx, r.f) : rc);
+        (void)await(in);
+        rc = KRF_CommitTransaction(&ctx);
+        report(out, rc == 0 ? KRF_CloseFile(&ctx) : rc);
+        (void)await(in);
+    });
+}
+
+// Each operation of a shared writer ends with the file complete on disk: a
+// close with nothing written since writes nothing and waits for no writer
+// lock, not even one that another process's transaction holds (the wait here
+// has no bound: a close that took the lock would never answer). The other
+// writer's transaction then commits whole.
+TEST_F(KrfSharingTest, ASharedWritersCloseWithNothingToWriteWaitsForNoWriterLock)
+{
+    Child holder = transactionHolder(m_path);
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.receive(), 0);
+    KRF_Context ctx;
+    ASSERT_EQ(open(ctx), 0);
+    IdRecord r(300);
+    ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+    ASSERT_EQ(find(ctx, 7), 0);
+    holder.send(1);
+    ASSERT_EQ(holder.receive(), 0) << "the other writer's transaction began";
+
+    ctx.lockWaitMilliseconds = std::numeric_limits<std::int32_t>::max();
+    const std::vector<std::uint8_t> before = TestSupport::readBytes(m_path);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+    EXPECT_EQ(TestSupport::readBytes(m_path), before) << "the close changed the file";
+
+    holder.send(2);
+    ASSERT_EQ(holder.receive(), 0) << "the other writer's commit";
+    ASSERT_EQ(open(ctx), 0);
+    for (const std::int32_t id : {1, 7, 20, 300, 600}) {
+        EXPECT_EQ(find(ctx, id), 0) << id;
+    }
+    ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
+    EXPECT_EQ(ctx.recordNumber, 22);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+}
+
+// A shared writer that holds a record locked has its lock entry to remove
+// at its close: that close takes the writer lock, and while another
+// process's transaction holds it the close answers the lock once its wait
+// is over. The entry it left names a slot nobody holds: another opener
+// locks the record.
+TEST_F(KrfSharingTest, ASharedWritersCloseWithSomethingToWriteWaitsForTheWriterLock)
+{
+    Child holder = transactionHolder(m_path);
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.receive(), 0);
+    KRF_Context ctx;
+    ASSERT_EQ(open(ctx), 0);
+    ASSERT_EQ(find(ctx, 7), 0);
+    ASSERT_EQ(KRF_LockCurrent(&ctx), 0);
+    holder.send(1);
+    ASSERT_EQ(holder.receive(), 0) << "the other writer's transaction began";
+
+    ctx.lockWaitMilliseconds = 50;
+    EXPECT_EQ(KRF_CloseFile(&ctx), KRF_LOCK_TIMEOUT);
+
+    holder.send(2);
+    ASSERT_EQ(holder.receive(), 0) << "the other writer's commit";
+    ASSERT_EQ(open(ctx), 0);
+    ASSERT_EQ(find(ctx, 7), 0);
+    EXPECT_EQ(KRF_VerifyCurrent(&ctx), -106) << "the closed opener's lock outlived it";
+    ASSERT_EQ(KRF_LockCurrent(&ctx), 0);
+    EXPECT_EQ(find(ctx, 600), 0);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.recordCount, 21);
+}
+
+// A shared writer killed before any file-changing call of a close that has
+// a record lock to give back: every record is in the file, the add the
+// writer had returned from too (one it had not, whole or not at all), and
+// the record is free to lock.
+TEST_F(KrfSharingTest, ASharedWriterKilledInItsCloseLeavesEveryRecordAndNoLiveLock)
+{
+    constexpr std::int32_t kAdded = 1;
+    const std::string path = m_path;
+    const std::vector<std::uint8_t> start = TestSupport::readBytes(m_path);
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        TestSupport::writeBytes(path, start);
+    });
+    const auto writer = [&] {
+        std::uint8_t buffer[1024];
+        KRF_Context ctx;
+        std::int32_t id = 7;
+        IdRecord r(400);
+        if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kSharingIdIndex) != 0 ||
+            KRF_AddRecord(&ctx, r.f) != 0 || KRF_FindKey(&ctx, 1, &id, 3, 1) != 0 || KRF_LockCurrent(&ctx) != 0) {
+            throw std::runtime_error("writer");
+        }
+        TestSupport::KillSweep::note(kAdded, 1);
+        if (KRF_CloseFile(&ctx) != 0) {
+            throw std::runtime_error("close");
+        }
+    };
+    bool closeKilled = false;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(writer, [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before " + run.killedCall());
+        const bool added = run.last(kAdded) == 1;
+        closeKilled = closeKilled || added;
+        KRF_Context ctx;
+        EXPECT_EQ(open(ctx), 0);
+        for (std::int32_t id = 1; id <= 20; ++id) {
+            EXPECT_EQ(find(ctx, id), 0) << id;
+        }
+        const int addedFound = find(ctx, 400);
+        EXPECT_TRUE(addedFound == 0 || (!added && addedFound == -1)) << addedFound;
+        EXPECT_EQ(find(ctx, 7), 0);
+        EXPECT_EQ(KRF_LockCurrent(&ctx), 0);
+        EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
+        EXPECT_TRUE(checked.ok()) << checked.report();
+        return !::testing::Test::HasFailure();
+    });
+    EXPECT_FALSE(whole.killed());
+    EXPECT_TRUE(closeKilled) << "no kill fell inside the close";
 }
 
 }  // namespace
