@@ -393,7 +393,8 @@ int newFileHeader(int byteOrderKind, const KRF_IndexDef* indexDefs, Header& h)
 
 // A new file's first image (the header and an empty root leaf, then zero
 // pages) under `fileName`, which must not exist yet; synced when `sync`,
-// closed.
+// closed. A file of that name already there is left as it is; one this call
+// made and could not finish is removed.
 int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, bool sync)
 {
     if (KRF_OsCreateNew(ctx, fileName) != 0) {
@@ -409,6 +410,9 @@ int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, boo
         rc = flushChecked(ctx);
     }
     (void)KRF_OsClose(ctx);
+    if (rc != 0) {
+        (void)OS::LockedFileC::remove(fileName);
+    }
     return rc;
 }
 
@@ -459,14 +463,13 @@ int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* re
         return refused;
     }
     resetContext(ctx);
-    journalRemove(fileName);   // of a file of this name that is gone
-    int rc = writeFirstImage(ctx, fileName, h, false);
-    if (rc == 0) {
-        rc = KRF_OpenFileEx(ctx, fileName, recordBuffer, bufferSize, 'E', 2, indexDefs);
+    if (const int failed = writeFirstImage(ctx, fileName, h, false); failed != 0) {
+        return failed;   // a file already under the name stays the caller's
     }
-    if (rc != 0) {
+    journalRemove(fileName);   // of an earlier file of this name, now gone
+    if (const int failed = KRF_OpenFileEx(ctx, fileName, recordBuffer, bufferSize, 'E', 2, indexDefs); failed != 0) {
         (void)OS::LockedFileC::remove(fileName);
-        return rc;
+        return failed;
     }
     // Nobody's file yet: no journal, no marker and no sync until the close,
     // which writes it back whole and syncs it.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,32 @@ TEST_F(KrfFileTest, AFileMadeAsideIsSyncedOnceWholeAtItsClose)
     EXPECT_TRUE(whole.ok()) << whole.report();
     EXPECT_EQ(whole.records.size(), 3u);
     EXPECT_EQ(whole.marker, 0);
+}
+
+// A make aside under a name another file already has fails and leaves that
+// file, and the journal beside it, as they were.
+TEST_F(KrfFileTest, AMakeAsideUnderATakenNameLeavesTheFileThere)
+{
+    const std::string taken = (m_dir / "file.x01.new").string();
+    const std::string journal = (m_dir / ".file.x01.new.jnl").string();
+    {
+        std::ofstream(taken, std::ios::binary) << "someone else's file";
+        std::ofstream(journal, std::ios::binary) << "and its journal";
+    }
+    const std::vector<std::uint8_t> before = TestSupport::readBytes(taken);
+    KRF_Context ctx;
+    EXPECT_EQ(KRF_CreateFileAside(&ctx, taken.c_str(), m_buffer, sizeof m_buffer, 1, kIdIndex), -1);
+    EXPECT_EQ(ctx.systemError, EEXIST);
+    EXPECT_EQ(TestSupport::readBytes(taken), before);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    EXPECT_EQ(std::filesystem::file_size(journal), 15u);
+
+    // Once the name is free again the make succeeds.
+    std::filesystem::remove(taken);
+    ASSERT_EQ(KRF_CreateFileAside(&ctx, taken.c_str(), m_buffer, sizeof m_buffer, 1, kIdIndex), 0);
+    EXPECT_FALSE(std::filesystem::exists(journal)) << "the journal of a file of the name that is gone";
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+    EXPECT_TRUE(KrfTest::checkRecordFile(taken).ok());
 }
 
 // Record images cut into 243-byte chunks in index 19: one below, at and
