@@ -120,16 +120,18 @@ int removeCommitFile(KRF_GroupPrivate& g)
 }
 
 // A commit file its maker holds open is refused as a lock (-102), else it is
-// removed (see KRF_RemoveAbandonedCommitFile): opened sharing nothing, which
-// a maker's hold refuses, and removed while still open here, so that no new
-// maker's file, which is made only where none is, takes its name between.
+// removed (see KRF_RemoveAbandonedCommitFile): opened sharing reads only,
+// which a maker's hold (a writer's) refuses and a journal's reader does not
+// (groupUncommitted, in another process at that moment, reads the file as it
+// was), and removed while still open here, so that no new maker's file,
+// which is made only where none is, takes its name between.
 // Where none was there the name is removed all the same, as before the
 // holds: a file a group made in that moment would go with it, which a begin
 // rules out for groups with shared members by the locks it holds.
 int removeAbandonedCommitFile(const std::string& path)
 {
     OS::LockedFileC file;
-    const int err = file.open(path.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::None);
+    const int err = file.open(path.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::Read);
     if (err == EBUSY) {
         return KRF_LOCK_TIMEOUT;
     }
@@ -478,8 +480,10 @@ bool KRF_GroupBroken(const KRF_Group* group)
 
 bool KRF_CommitFileInUse(const char* commitFileName)
 {
+    // Sharing reads: only the maker's hold, which writes, refuses it, not a
+    // journal's reader.
     OS::LockedFileC file;
-    return file.open(commitFileName, OS::FileAccess::Read, OS::FileShare::None) == EBUSY;
+    return file.open(commitFileName, OS::FileAccess::Read, OS::FileShare::Read) == EBUSY;
 }
 
 int KRF_RemoveAbandonedCommitFile(const char* commitFileName)

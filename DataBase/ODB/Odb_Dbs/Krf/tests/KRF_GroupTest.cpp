@@ -8,6 +8,7 @@
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/LockedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -526,6 +527,51 @@ TEST(KrfGroupTest, ABeginRemovesOnlyACommitFileItsMakerNoLongerHolds)
     {
         GroupMembers after(dir.path(), 2, levels);  // the opens take the dead writer's parts back
         EXPECT_EQ(KRF_BeginGroupTransaction(&after.group), 0);
+        EXPECT_FALSE(std::filesystem::exists(commitFile));
+    }
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(dir.path() / member), 0) << member;
+    }
+}
+
+// A journal's reader holds the commit file open only for reading and shares
+// it: one in another process at the moment of a probe or a removal neither
+// looks like the file's maker nor keeps a dead writer's file from going.
+// (Share modes belong to each open of the file, so an open here stands for
+// one in another process.)
+TEST(KrfGroupTest, AJournalReaderOfTheCommitFileIsNoMakerOfIt)
+{
+    TestSupport::TempDir dir("krfgroupreader");
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const std::filesystem::path commitFile = dir.path() / kCommitName;
+    const int levels[] = {3, 3, 3};
+    {
+        GroupMembers live(dir.path(), 2, levels);
+        live.addRows(2);
+        OS::LockedFileC reader;
+        ASSERT_EQ(reader.open(commitFile.string().c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite), 0);
+        EXPECT_TRUE(KRF_CommitFileInUse(commitFile.string().c_str())) << "its maker still holds it";
+        EXPECT_EQ(KRF_RemoveAbandonedCommitFile(commitFile.string().c_str()), KRF_LOCK_TIMEOUT);
+        EXPECT_EQ(KRF_CommitGroup(&live.group), 0);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        GroupMembers dying(dir.path(), 2, levels);
+        dying.addRows(2);
+        _exit(std::filesystem::exists(commitFile) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer died inside its transaction";
+    OS::LockedFileC reader;
+    ASSERT_EQ(reader.open(commitFile.string().c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite), 0);
+    EXPECT_FALSE(KRF_CommitFileInUse(commitFile.string().c_str())) << "a reader is no maker";
+    {
+        GroupMembers after(dir.path(), 2, levels);  // the opens take the dead writer's parts back
+        EXPECT_EQ(KRF_BeginGroupTransaction(&after.group), 0) << "the reader kept the dead writer's file";
         EXPECT_FALSE(std::filesystem::exists(commitFile));
     }
     for (const char* member : kMembers) {
