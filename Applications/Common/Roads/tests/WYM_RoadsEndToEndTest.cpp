@@ -236,6 +236,18 @@ protected:
         EXPECT_LT(std::abs(expected[1]), 15.0);
     }
 
+    // The orbits running, the measurement job and the road job made and the
+    // day's first ten epochs replayed: where each test begins.
+    void StartTheDay()
+    {
+        ASSERT_TRUE(startOrbits());
+        ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
+        ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
+        for (std::size_t k = 0; k < 10; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+        }
+    }
+
     // From the program menu: the roads, a new project "PASS" of the
     // measurement job and the road job, the stake menu's stringline, a new
     // task on the centreline to its begin screen, F1 to the measuring
@@ -282,12 +294,7 @@ protected:
 TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependentSolution)
 {
     ASSERT_TRUE(m_utm.valid());
-    ASSERT_TRUE(startOrbits());
-    ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
-    ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartTheDay());
     GUI::PresentationLoopC::ProcessPending();
     ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the desktop";
 
@@ -366,12 +373,7 @@ TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependen
 // mark that cancels it.
 TEST_P(RoadsEndToEndTest, APointOutOfToleranceNotKeptIsCancelledInTheRawData)
 {
-    ASSERT_TRUE(startOrbits());
-    ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
-    ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartTheDay());
     MeasControllerC* measuring = OpenStakePage();
     ASSERT_NE(measuring, nullptr);
     RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
@@ -426,12 +428,7 @@ TEST_P(RoadsEndToEndTest, APointOutOfToleranceNotKeptIsCancelledInTheRawData)
 // time with a value.
 TEST_P(RoadsEndToEndTest, TheSurveyMasksObservationsAndTimeShowWhileTheOccupationRuns)
 {
-    ASSERT_TRUE(startOrbits());
-    ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
-    ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartTheDay());
     MeasControllerC* measuring = OpenStakePage();
     ASSERT_NE(measuring, nullptr);
     measuring->SetPointAveragingMode(2); // SHIFT F2 opens the settings

@@ -476,6 +476,23 @@ TEST(KrfGroupTest, AMemberThatChangedNothingLeavesTheGroupWhole)
     }
 }
 
+// Fresh members, and a writer in another process that ends inside its group
+// transaction, leaving its commit file and its parts behind.
+void leaveADeadWritersCommitFile(const std::filesystem::path& dir, const int* levels)
+{
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir));
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        GroupMembers dying(dir, 2, levels);
+        dying.addRows(2);
+        _exit(std::filesystem::exists(dir / kCommitName) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer died inside its transaction";
+}
+
 // A group without shared members takes no lock, yet its begin tells a live
 // transaction's commit file from one a dead writer left: the one its maker
 // holds stays (the begin answers the lock), and its transaction commits
@@ -512,17 +529,7 @@ TEST(KrfGroupTest, ABeginRemovesOnlyACommitFileItsMakerNoLongerHolds)
         EXPECT_EQ(groupRowsIn(dir.path() / member), kGroupRows) << member;
     }
 
-    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
-    const pid_t writer = ::fork();
-    ASSERT_NE(writer, -1);
-    if (writer == 0) {
-        GroupMembers dying(dir.path(), 2, levels);
-        dying.addRows(2);
-        _exit(std::filesystem::exists(commitFile) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer died inside its transaction";
+    ASSERT_NO_FATAL_FAILURE(leaveADeadWritersCommitFile(dir.path(), levels));
     EXPECT_FALSE(KRF_CommitFileInUse(commitFile.string().c_str())) << "its maker is gone";
     {
         GroupMembers after(dir.path(), 2, levels);  // the opens take the dead writer's parts back
@@ -555,17 +562,7 @@ TEST(KrfGroupTest, AJournalReaderOfTheCommitFileIsNoMakerOfIt)
         EXPECT_EQ(KRF_CommitGroup(&live.group), 0);
     }
 
-    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
-    const pid_t writer = ::fork();
-    ASSERT_NE(writer, -1);
-    if (writer == 0) {
-        GroupMembers dying(dir.path(), 2, levels);
-        dying.addRows(2);
-        _exit(std::filesystem::exists(commitFile) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer died inside its transaction";
+    ASSERT_NO_FATAL_FAILURE(leaveADeadWritersCommitFile(dir.path(), levels));
     OS::LockedFileC reader;
     ASSERT_EQ(reader.open(commitFile.string().c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite), 0);
     EXPECT_FALSE(KRF_CommitFileInUse(commitFile.string().c_str())) << "a reader is no maker";
