@@ -4,15 +4,11 @@
 // only when the mask is one of the framework's masks 0 to 3) and 3 (the
 // map). A changed display mask replaces the display page in place; the page
 // shown stays shown, or its neighbour when it was the display page.
+#include "uikit/GUI_TabbedDialog.h"
 #include "utilkit/String.h"
 
 namespace ABL {
 class SurveyModelC;
-}
-
-namespace GUI {
-class BaseDialogC;
-class TabbedDialogC;
 }
 
 namespace STO {
@@ -23,7 +19,7 @@ public:
     static constexpr long PAGE_DISPLAY = 2;
     static constexpr long PAGE_MAP = 3;
     // The display page's tab: the mask's name.
-    static constexpr unsigned short TOK_DISPLAY_TAB = 0xFFFF;
+    static constexpr unsigned short TOK_DISPLAY_TAB = GUI::TabbedDialogC::TAB_OWN_TITLE;
 
     // The page of the framework's mask named `mask` for `survey`, in the
     // text application given; null when it is none of masks 0 to 3.
