@@ -22,12 +22,13 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "uikit/GUI_Services.h"
+#include "utilkit/UTL_TextTable.h"
 
 namespace WYM {
 
 namespace {
 
-constexpr unsigned short NO_TEXT = 65535;
+constexpr unsigned short NO_TEXT = UTL::TextTableC::NO_TEXT;
 
 long activeType() { return ConfigContainerC::Instance()->GetActiveSetoutType(); }
 
