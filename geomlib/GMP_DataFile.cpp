@@ -194,7 +194,7 @@ public:
     // is `id`: 0; KRF_FAILED when there is none; any other failure when the
     // search or the link's read was refused, so that no caller takes a link
     // it could not see for one that is not there.
-    int FindLink(int index, int32_t id)
+    [[nodiscard]] int FindLink(int index, int32_t id)
     {
         const int rc = KRF_FindKey(&m_context, index, &id, kIntegerKey, kSearchExact);
         if (rc != 0) {
@@ -210,7 +210,7 @@ public:
 
     // The highest identifier that the last entry of an index names into
     // `key` (0 for an empty index): 0, or the failure of its step or read.
-    int LastKey(int index, int32_t& key)
+    [[nodiscard]] int LastKey(int index, int32_t& key)
     {
         key = 0;
         const int rc = KRF_ReadSequential(&m_context, index, kStepLast);
@@ -233,7 +233,7 @@ public:
     // A new identifier lies above every object and every identifier a link
     // names, so a new object never inherits links meant for another: 0, or
     // the failure of a look at the last of them (no identifier then).
-    int NewIdentifier(int32_t& identifier)
+    [[nodiscard]] int NewIdentifier(int32_t& identifier)
     {
         int32_t highest = 0;
         for (int index : {kObjectIndex, kParentIndex, kChildIndex}) {

@@ -130,7 +130,7 @@ private:
     // 0 when the link is there (and the current record); KRF_FAILED when it
     // is not; any other engine failure when a refused read kept the test
     // from seeing.
-    int LinkExists(int32_t parent, int32_t child) const;
+    [[nodiscard]] int LinkExists(int32_t parent, int32_t child) const;
 
     int32_t m_id = 0;
     DATAOBJECTTYPE m_type = 0;
