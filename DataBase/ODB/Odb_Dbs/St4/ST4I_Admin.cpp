@@ -420,7 +420,7 @@ short ST4_CopyCodelist(const char* destinationName, const char* destinationDirec
     // leaves the destination's code list as it was.
     const std::string part = destination + ".part";
     if (ST4I_CopyFile(source, part) != 0) {
-        ST4I_RemoveFile(part);
+        (void)ST4I_RemoveFile(part);  // the copy's failure is the answer; a part left is copied over next time
         return ST4_ERR_INVALID_DATA;
     }
     return ST4I_RenameFile(part, ST4I_HostPath(destination)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;

@@ -479,7 +479,10 @@ short ST4I_CreateFileSlot(int slot)
         }
         // Left by a writer that died before the control file recorded it: no
         // operation on it ever returned (a file is used only once recorded).
-        ST4I_RemoveFile(path);
+        // Gone already when another opener removed it meanwhile.
+        if (const int removed = ST4I_RemoveFile(path); removed != 0 && removed != ENOENT) {
+            return ST4_ERR_CREATE;  // the new file could not take its name
+        }
     }
     short rc = makeSlotFile(session, slot, path);
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
@@ -499,7 +502,9 @@ short ST4I_CreateFileSlot(int slot)
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         // A file the control file does not record is not used.
         (void)KRF_CloseFile(ctx);  // it goes: what it held does not matter
-        ST4I_RemoveFile(path);
+        // One left unremoved is removed by the next make, the control file
+        // not recording it; the control file's failure is the answer.
+        (void)ST4I_RemoveFile(path);
         state = ST4I_SLOT_ABSENT;
         return ST4_ERR_INVALID_DATA;
     }

@@ -373,7 +373,7 @@ std::string ST4I_TempDirectory(const ST4I_TASKCONTEXT& context);
 // File and date primitives.
 std::string ST4I_HostPath(const std::string& path);  // the existing file ignoring case
 bool ST4I_FileExists(const std::string& path);
-int ST4I_RemoveFile(const std::string& path);
+[[nodiscard]] int ST4I_RemoveFile(const std::string& path);  // 0 or an errno value
 int ST4I_RenameFile(const std::string& from, const std::string& to);
 int ST4I_CopyFile(const std::string& from, const std::string& to);
 int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
