@@ -6,6 +6,7 @@
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ constexpr uint8_t BOTH = 1;
 constexpr uint8_t FULL = 0;
 constexpr uint8_t NEVER = 2;
 // A title token that stands for no text.
-constexpr unsigned short NO_TITLE = 65535;
+constexpr unsigned short NO_TITLE = UTL::TextTableC::NO_TEXT;
 
 struct PageRowT {
     long command; // titles the page
