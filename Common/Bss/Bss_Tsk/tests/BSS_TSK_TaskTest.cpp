@@ -42,6 +42,44 @@ protected:
     void SetUp() override { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
+// A task whose thread waits on `release` is let go, and its end waited for, on every way out of
+// the test (a failed assertion too): the task's destructor, or a kill() in flight, would
+// otherwise wait for the thread without end and the test would hang instead of failing. Once
+// the test has let the thread go itself, the task may be gone: only a kill() in flight is
+// waited for then.
+class LetGoOnExitC {
+public:
+    LetGoOnExitC(TaskC& task, std::promise<void>& release) : m_task(task), m_release(release) {}
+    ~LetGoOnExitC()
+    {
+        const bool held = !m_letGo;
+        letGo();
+        if (kill.valid()) {
+            kill.wait();
+        } else if (held) {
+            m_task.waitForStop(-1);
+        }
+    }
+    LetGoOnExitC(const LetGoOnExitC&) = delete;
+    LetGoOnExitC& operator=(const LetGoOnExitC&) = delete;
+
+    void letGo()
+    {
+        if (!m_letGo) {
+            m_letGo = true;
+            m_release.set_value();
+        }
+    }
+
+    // A kill() of the task running on a thread of its own: waited for before the task is freed.
+    std::future<bool> kill;
+
+private:
+    TaskC& m_task;
+    std::promise<void>& m_release;
+    bool m_letGo = false;
+};
+
 } // namespace
 
 TEST_F(TaskTest, TableRowsAndDefaultsAboveTheTable)
@@ -118,6 +156,7 @@ TEST_F(TaskTest, StartingARunningTaskThrows)
         void main() override { release.get_future().wait(); }
         std::promise<void> release;
     } task;
+    LetGoOnExitC letGo(task, task.release);
     task.start(StartModeT{});
     try {
         task.start(StartModeT{});
@@ -126,7 +165,7 @@ TEST_F(TaskTest, StartingARunningTaskThrows)
         EXPECT_EQ(e.getCode(), RC_TASKRUNNING);
     }
     EXPECT_FALSE(task.waitForStop(0));
-    task.release.set_value();
+    letGo.letGo();
     EXPECT_TRUE(task.waitForStop(5000));
 }
 
@@ -149,6 +188,7 @@ TEST_F(TaskTest, KillWaitsForAThreadThatDoesNotEndAndReportsIt)
         std::atomic<bool> ended{false};
     };
     auto task = std::make_unique<DeafTaskC>();
+    LetGoOnExitC letGo(*task, task->release);
     task->start(StartModeT{});
     task->started.get_future().wait();
 
@@ -160,7 +200,7 @@ TEST_F(TaskTest, KillWaitsForAThreadThatDoesNotEndAndReportsIt)
     ASSERT_GE(console, 0);
     ASSERT_GE(report, 0);
     ASSERT_EQ(1, ::dup2(report, 1));
-    std::future<bool> killed = std::async(std::launch::async, [&task] {
+    letGo.kill = std::async(std::launch::async, [&task] {
         task->kill(StopModeT{});
         return task->ended.load();
     });
@@ -174,8 +214,8 @@ TEST_F(TaskTest, KillWaitsForAThreadThatDoesNotEndAndReportsIt)
     ::close(console);
     ::close(report);
     EXPECT_TRUE(reported) << "kill() did not report the thread";
-    task->release.set_value();
-    EXPECT_TRUE(killed.get()) << "kill() returned while the task's thread still ran";
+    letGo.letGo();
+    EXPECT_TRUE(letGo.kill.get()) << "kill() returned while the task's thread still ran";
     EXPECT_FALSE(task->isRunning());
     task.reset();  // as an owner frees it after kill(): no thread runs on with it
 }
