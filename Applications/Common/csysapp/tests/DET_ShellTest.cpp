@@ -76,6 +76,25 @@ protected:
         return dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(DET::DetCrdSysApplicationC::PANEL_BEGIN));
     }
     static void Name(const char16_t* name) { ABL::ShowText(Begin()->GetDialog()->GetNameLine(), StringC(name)); }
+    // From the desktop to the type panel, with `name` given on the begin panel; null, the test
+    // failed, where the type panel is not reached.
+    DET::TrafoTypePanelControllerC* OpenTypePanel(const char16_t* name)
+    {
+        StartFromProgramMenu();
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        Name(name);
+        Press({GUI::KEY_F1});
+        if (App()->GetActiveControllerID() != DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) {
+            ADD_FAILURE() << "the type panel is not shown\n" << Screen().Dump();
+            return nullptr;
+        }
+        auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(
+            App()->GetController(DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE));
+        EXPECT_NE(type, nullptr) << "the type panel's controller";
+        return type;
+    }
     // The data of the set's (10030, 0) record, its header and checksum left out.
     static std::vector<unsigned char> StoredRecord() { return StoredRecordData(10030, 0); }
 };
@@ -174,12 +193,7 @@ TEST_F(DetShellTest, TheBeginPanelRefusesEmptyAndReservedNames)
 // transformation's name with message 65, the panel staying.
 TEST_F(DetShellTest, TheTypePanelRefusesTheListsNoneAsAName)
 {
-    StartFromProgramMenu();
-    Name(u"Site");
-    Press({GUI::KEY_F1});
-    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) << Screen().Dump();
-    auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(
-        App()->GetController(DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE));
+    DET::TrafoTypePanelControllerC* type = OpenTypePanel(u"Site");
     ASSERT_NE(type, nullptr);
     ABL::ShowText(type->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_NAME), StringC(0, ABL::TOK_NONE));
     const std::size_t before = LogSize();
@@ -193,14 +207,9 @@ TEST_F(DetShellTest, TheTypePanelRefusesTheListsNoneAsAName)
 // kept for the line to show again.
 TEST_F(DetShellTest, TheTypePanelRefusesAnEmptiedName)
 {
-    StartFromProgramMenu();
-    Name(u"Site");
-    Press({GUI::KEY_F1});
-    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) << Screen().Dump();
-    ASSERT_EQ(Shown("Name"), "Site");
-    auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(
-        App()->GetController(DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE));
+    DET::TrafoTypePanelControllerC* type = OpenTypePanel(u"Site");
     ASSERT_NE(type, nullptr);
+    ASSERT_EQ(Shown("Name"), "Site");
     GUI::ComboLineCtrlC* name = type->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_NAME);
     ABL::ShowText(name, StringC());
     const std::size_t before = LogSize();
@@ -215,10 +224,7 @@ TEST_F(DetShellTest, TheTypePanelRefusesAnEmptiedName)
 // the begin panel; SHIFT F6 ends the application from any panel.
 TEST_F(DetShellTest, PanelsFollowTheCloseKinds)
 {
-    StartFromProgramMenu();
-    Name(u"Site");
-    Press({GUI::KEY_F1});
-    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) << Screen().Dump();
+    ASSERT_NE(OpenTypePanel(u"Site"), nullptr);
     EXPECT_EQ(App()->GetController(DET::DetCrdSysApplicationC::PANEL_BEGIN), nullptr) << "the closed panel goes";
     EXPECT_EQ(Utf8(App()->GetCaptionStr()), "Determine coordinate system");
     EXPECT_EQ(Utf8(Screen().title), "Transformation type");
