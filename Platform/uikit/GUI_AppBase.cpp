@@ -54,14 +54,8 @@ bool AppBaseC::SetActiveController(long id, bool show, ParentKeysT parentKeys)
         }
         m_activeController = id;
     }
-    if (const bool hide = parentKeys == ParentKeysT::Hidden; hide != m_keysHiddenUnderChild) {
-        m_keysHiddenUnderChild = hide;
-        if (hide) {
-            Keys().DeactivateFunctionKeys();
-        } else {
-            Keys().ActivateFunctionKeys();
-        }
-    }
+    m_activeControllerKeys = parentKeys;
+    ApplyParentKeys();
     controller->m_closed = false;
     if (show && m_shown) {
         controller->ShowChain();
@@ -105,7 +99,7 @@ bool AppBaseC::AddDialog(long id, BaseDialogC* dialog, bool autoDelete)
     return true;
 }
 
-bool AppBaseC::SetActiveDialog(long id, bool show)
+bool AppBaseC::SetActiveDialog(long id, bool show, ParentKeysT parentKeys)
 {
     BaseDialogC* dialog = GetDialog(id);
     if (dialog == nullptr) {
@@ -117,6 +111,8 @@ bool AppBaseC::SetActiveDialog(long id, bool show)
         }
         m_activeDialog = id;
     }
+    m_activeDialogKeys = parentKeys;
+    ApplyParentKeys();
     if (show && m_shown && GetActiveController() == nullptr) {
         dialog->Activate();
     }
@@ -154,7 +150,7 @@ bool AppBaseC::DestroyDialog(long id)
     const DialogSlotT slot = found->second;
     m_dialogs.erase(found);
     if (m_activeDialog == id) {
-        m_activeDialog = -1;
+        LeaveActiveDialog();
     }
     Dispose(slot);
     DesktopC::Instance()->UpdateFunctionKeys();
@@ -260,8 +256,28 @@ void AppBaseC::ChildClosed(ControllerC* child, long code)
 void AppBaseC::LeaveActiveController()
 {
     m_activeController = -1;
-    if (m_keysHiddenUnderChild) {
-        m_keysHiddenUnderChild = false;
+    m_activeControllerKeys = ParentKeysT::Shown;
+    ApplyParentKeys();
+}
+
+void AppBaseC::LeaveActiveDialog()
+{
+    m_activeDialog = -1;
+    m_activeDialogKeys = ParentKeysT::Shown;
+    ApplyParentKeys();
+}
+
+void AppBaseC::ApplyParentKeys()
+{
+    const ParentKeysT chosen = GetActiveController() != nullptr ? m_activeControllerKeys : m_activeDialogKeys;
+    const bool hide = chosen == ParentKeysT::Hidden;
+    if (hide == m_keysHiddenUnderChild) {
+        return;
+    }
+    m_keysHiddenUnderChild = hide;
+    if (hide) {
+        Keys().DeactivateFunctionKeys();
+    } else {
         Keys().ActivateFunctionKeys();
     }
 }
@@ -270,7 +286,7 @@ void AppBaseC::DialogClosed(BaseDialogC* dialog, long code)
 {
     const long id = dialog->GetId();
     if (m_activeDialog == id) {
-        m_activeDialog = -1;
+        LeaveActiveDialog();
     }
     OnActiveDialogClosed(id, code);
     if (m_shown && !m_closed) {

@@ -18,14 +18,20 @@
 //   first time), then OnControllerActivated, then down its own chain; with
 //   show false it is only marked and is shown when its container next is
 //   (Run).
-// - SetActiveController(id, show, ParentKeysT::Hidden): the child's screen
-//   is not the container's, so the container's own keys are off the key
-//   bar while that child is the active one (DeactivateFunctionKeys); they
-//   are back (ActivateFunctionKeys) as soon as it is not: it closes (before
-//   OnActiveControllerClosed runs), it is destroyed, or another child is
-//   made the active one. A refused activation leaves the keys as they were.
-//   With ParentKeysT::Shown (the default) the bar shows the container's
-//   keys where the child defines none.
+// - SetActiveController(id, show, ParentKeysT::Hidden) and
+//   SetActiveDialog(id, show, ParentKeysT::Hidden): the child's screen is
+//   not the container's, so the container's own keys are off the key bar
+//   while that child is the active one (DeactivateFunctionKeys); they are
+//   back (ActivateFunctionKeys) as soon as it is not: it closes (before
+//   OnActiveControllerClosed or OnActiveDialogClosed runs), it is
+//   destroyed, or another child of its kind is made the active one. A
+//   refused activation leaves the keys as they were. With ParentKeysT::Shown
+//   (the default) the bar shows the container's keys where the child
+//   defines none. Controllers and dialogs keep their choice each; the one
+//   that counts is that of the child the container shows (its active
+//   controller when it has one, else its active dialog), so a dialog
+//   without the container's keys has them off again when a controller shown
+//   over it closes.
 // - Close(code, ask) asks ConfirmClose(ask) first; false refuses the close
 //   (Close answers false and nothing else happens). Otherwise the child
 //   stops being shown, its own OnControllerClosed(code) runs, and then, at
@@ -58,7 +64,7 @@ constexpr long EC_KEY_CONT = 1;
 constexpr long EC_KEY_BACK = 2;
 constexpr long EC_KEY_QUIT = 3;
 
-// Whether a container's own keys stay on the key bar under its active child controller.
+// Whether a container's own keys stay on the key bar under its active child (controller or dialog).
 enum class ParentKeysT { Shown, Hidden };
 
 class AppBaseC {
@@ -83,7 +89,7 @@ public:
     long GetActiveControllerID() const { return m_activeController; }
 
     [[nodiscard]] bool AddDialog(long id, BaseDialogC* dialog, bool autoDelete = true);
-    [[nodiscard]] bool SetActiveDialog(long id, bool show = true);
+    [[nodiscard]] bool SetActiveDialog(long id, bool show = true, ParentKeysT parentKeys = ParentKeysT::Shown);
     BaseDialogC* GetDialog(long id) const;
     BaseDialogC* GetActiveDialog() const;
     [[nodiscard]] bool DestroyDialog(long id);
@@ -126,15 +132,20 @@ private:
         bool autoDelete;
     };
     void ChildClosed(ControllerC* child, long code);
-    // The active child controller's slot is left: the keys it hid are back.
+    // The active child controller's or dialog's slot is left.
     void LeaveActiveController();
+    void LeaveActiveDialog();
+    // Puts the container's keys off or on as the shown child chose.
+    void ApplyParentKeys();
     static void Dispose(DialogSlotT slot);
 
     std::map<long, ControllerC*> m_controllers;
     std::map<long, DialogSlotT> m_dialogs;
     long m_activeController = -1;
-    bool m_keysHiddenUnderChild = false;
+    ParentKeysT m_activeControllerKeys = ParentKeysT::Shown;
     long m_activeDialog = -1;
+    ParentKeysT m_activeDialogKeys = ParentKeysT::Shown;
+    bool m_keysHiddenUnderChild = false;
     AppBaseC* m_parent = nullptr;
     long m_idInParent = -1;
     long m_type = 0;

@@ -33,8 +33,8 @@ public:
         m_journal.Add(m_name + " init");
         auto* page = new PageDialog(m_journal, m_name + ".page");
         page->SetTitleStr(StringC(std::u16string(m_name.begin(), m_name.end())));
-        EXPECT_TRUE(AddDialog(1, page, true));
-        EXPECT_TRUE(SetActiveDialog(1, true));
+        EXPECT_TRUE(AddDialog(PAGE_ID, page, true));
+        EXPECT_TRUE(SetActiveDialog(PAGE_ID, true));
     }
     void OnControllerActivated() override { m_journal.Add(m_name + " activated"); }
     void OnControllerClosed(long code) override { m_journal.Add(m_name + " closed " + std::to_string(code)); }
@@ -47,6 +47,17 @@ public:
             EXPECT_TRUE(DestroyController(id));
         }
     }
+    // A dialog over the page: it goes and the page is shown again.
+    void OnActiveDialogClosed(long id, long code) override
+    {
+        keysActiveWhenDialogClosed = AreFunctionKeysActive();
+        if (id == PAGE_ID) {
+            GUI::ControllerC::OnActiveDialogClosed(id, code);
+            return;
+        }
+        EXPECT_TRUE(DestroyDialog(id));
+        EXPECT_TRUE(SetActiveDialog(PAGE_ID, true));
+    }
     bool ConfirmClose(bool ask) override
     {
         m_journal.Add(m_name + " confirm " + (ask ? "ask" : "quiet"));
@@ -57,6 +68,8 @@ public:
     bool destroyClosedChild = true;
     int childClosedCalls = 0;
     bool keysActiveWhenChildClosed = false;
+    bool keysActiveWhenDialogClosed = false;
+    static constexpr long PAGE_ID = 1;
 
 private:
     Journal& m_journal;
@@ -347,6 +360,89 @@ TEST_F(AppChain, AChildShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
     EXPECT_EQ(Screen().keys, mainKeys);
     Press({GUI::KEY_F1});
     EXPECT_EQ(onMain.keys, std::vector<std::string>{"F1"});
+}
+
+// A dialog that closes itself on ESC, as the framework's boxes do.
+class EscDialog : public GUI::StandardDialogC {
+public:
+    bool OnKeyPress(char16_t key, bool pressed) override
+    {
+        if (key != GUI::KEY_ESC || !pressed) {
+            return true;
+        }
+        EXPECT_TRUE(Close(GUI::EC_KEY_BACK));
+        return false;
+    }
+};
+
+TEST_F(AppChain, ADialogShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    KeyRecorder onApp, onMain, onDialog;
+    TestController* main = app->Main();
+    app->SetFunctionKey(GUI::FK_F4, FKDef(0, 6500, 1, &onApp));
+    main->SetFunctionKey(GUI::FK_F1, FKDef(0, 6497, 1, &onMain));
+    main->SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, 1, &onMain));
+    const auto addDialog = [&](long id) {
+        auto* dialog = new EscDialog;
+        dialog->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365, 1, &onDialog));
+        EXPECT_TRUE(main->AddDialog(id, dialog, true));
+        return dialog;
+    };
+    const std::array<std::u16string, 6> mainKeys{u"STORE", u"NEW", u"", u"DELETE", u"", u""};
+    const std::array<std::u16string, 6> dialogAlone{u"", u"", u"EDIT", u"DELETE", u"", u""};
+
+    // Shown with the parent's keys (the default) the dialog adds to them.
+    GUI::BaseDialogC* dialog = addDialog(2);
+    ASSERT_TRUE(main->SetActiveDialog(2, true));
+    EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"STORE", u"NEW", u"EDIT", u"DELETE", u"", u""}));
+
+    // Without them the bar shows the dialog's and those above its parent;
+    // the parent's come back before its OnActiveDialogClosed runs.
+    ASSERT_TRUE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
+    EXPECT_EQ(Screen().keys, dialogAlone);
+    Press({GUI::KEY_F1, GUI::KEY_F3});
+    EXPECT_TRUE(onMain.keys.empty());
+    EXPECT_EQ(onDialog.keys, std::vector<std::string>{"F3"});
+    EXPECT_TRUE(dialog->Close(GUI::EC_KEY_CONT));
+    EXPECT_TRUE(main->keysActiveWhenDialogClosed);
+    EXPECT_EQ(Screen().keys, mainKeys);
+
+    // A refused activation leaves them on.
+    EXPECT_FALSE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden)) << "destroyed when it closed";
+    EXPECT_EQ(Screen().keys, mainKeys);
+
+    // Closed by ESC from the keypad: back too.
+    addDialog(2);
+    ASSERT_TRUE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
+    main->keysActiveWhenDialogClosed = false;
+    Press({GUI::KEY_ESC});
+    EXPECT_TRUE(main->keysActiveWhenDialogClosed);
+    EXPECT_EQ(main->GetDialog(2), nullptr);
+    EXPECT_EQ(Screen().keys, mainKeys);
+
+    // Destroyed while shown, or another dialog made the active one: back.
+    addDialog(2);
+    ASSERT_TRUE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
+    EXPECT_TRUE(main->DestroyDialog(2));
+    EXPECT_TRUE(main->SetActiveDialog(TestController::PAGE_ID, true));
+    EXPECT_EQ(Screen().keys, mainKeys);
+    addDialog(2);
+    ASSERT_TRUE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
+    ASSERT_TRUE(main->SetActiveDialog(TestController::PAGE_ID, true));
+    EXPECT_EQ(Screen().keys, mainKeys);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(onMain.keys, std::vector<std::string>{"F1"});
+
+    // The shown child decides: a controller shown over the dialog with the
+    // parent's keys has them; when it closes the dialog has them off again.
+    ASSERT_TRUE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
+    ASSERT_TRUE(main->AddController(3, new TestController(journal, "over"), true));
+    EXPECT_EQ(Screen().keys, mainKeys);
+    EXPECT_TRUE(main->GetController(3)->Close(GUI::EC_KEY_BACK, false));
+    EXPECT_EQ(main->GetActiveDialog(), main->GetDialog(2));
+    EXPECT_EQ(Screen().keys, dialogAlone);
 }
 
 // A command with a tester that answers as told, counting its runs.
