@@ -477,7 +477,6 @@ void ConfInterfDeviceGsmControllerC::SetFunctionKeys()
     }
     SetFunctionKey(GUI::FK_SHF4, FKDef(0, GSM_DEVICE_PAGE_TOK_KEY_COMMAND, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
-    ActivateFunctionKeys();
 }
 
 void ConfInterfDeviceGsmControllerC::ShowNotStored()
@@ -553,8 +552,8 @@ void ConfInterfDeviceGsmControllerC::OpenDialog(long id, GUI::BaseDialogC* dialo
         delete dialog;
         return;
     }
-    (void)Expect(SetActiveDialog(id, true), __FILE__, __LINE__, "SetActiveDialog( id, true )");
-    DeactivateFunctionKeys();
+    // The page's keys are not the dialog's: back when it goes.
+    (void)Expect(SetActiveDialog(id, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__, "SetActiveDialog( id, true )");
 }
 
 void ConfInterfDeviceGsmControllerC::OnF3Pressed()
@@ -573,7 +572,6 @@ void ConfInterfDeviceGsmControllerC::OnActiveDialogClosed(long dialogId, long re
     if (dialogId == eGsmCodesDialog || dialogId == eSendCommandDialog) {
         (void)DestroyDialog(dialogId);                 // a fresh one at the next key
         (void)SetActiveDialog(PageDialogId(), true); // the page is there while its dialogs are
-        SetFunctionKeys();
         return;
     }
     ABL::ConfigControllerC::OnActiveDialogClosed(dialogId, reason);

@@ -242,7 +242,6 @@ void ConfInterfDeviceTdmaControllerC::SetFunctionKeys()
     SetFunctionKey(GUI::FK_SHF3, FKDef(0, TOK_KEY_REGISTRATION, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF4, FKDef(0, TDMA_DEVICE_PAGE_TOK_KEY_COMMAND, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
-    ActivateFunctionKeys();
 }
 
 void ConfInterfDeviceTdmaControllerC::OnF3Pressed()
@@ -271,7 +270,6 @@ void ConfInterfDeviceTdmaControllerC::OnActiveDialogClosed(long dialogId, long r
     if (dialogId >= eTdmaCodesDialog && dialogId <= eTdmaRegistrationDialog) {
         (void)DestroyDialog(dialogId);               // a fresh one at the next key
         (void)SetActiveDialog(PageDialogId(), true); // the page is there while its dialogs are
-        SetFunctionKeys();
         return;
     }
     ConfInterfDeviceGsmControllerC::OnActiveDialogClosed(dialogId, reason);
