@@ -50,6 +50,13 @@ bool NameUsable(const char* name)
     return name != nullptr && name[0] != '\0' && std::strlen(name) < kNameBuffer;
 }
 
+// The failure of a read of what an index entry names, the entry being there: never KRF_FAILED,
+// which would say that there is no such entry.
+int EntryReadFailure(int rc)
+{
+    return rc == KRF_FAILED ? KRF_READ_FAILED : rc;
+}
+
 } // namespace
 
 // Shared state of one file, counted by the file object and every data
@@ -163,31 +170,38 @@ public:
         }
     }
 
-    // Positions on the object with this identifier. The key the search
-    // landed on tells, without reading the record.
-    bool FindObject(int32_t id)
+    // Positions on the object with this identifier: 0; KRF_FAILED when
+    // there is none; the engine's failure when the search or the look at
+    // its key was refused. The key the search landed on tells, without
+    // reading the record.
+    [[nodiscard]] int FindObject(int32_t id)
     {
-        if (KRF_FindKey(&m_context, kObjectIndex, &id, kIntegerKey, kSearchExact) != 0) {
-            return false;
+        if (const int rc = KRF_FindKey(&m_context, kObjectIndex, &id, kIntegerKey, kSearchExact); rc != 0) {
+            return rc;
         }
         int32_t found = 0;
-        return KRF_GetCurrentKey(&m_context, kObjectIndex, &found, sizeof found) == 0 && found == id;
+        if (const int rc = KRF_GetCurrentKey(&m_context, kObjectIndex, &found, sizeof found); rc != 0) {
+            return EntryReadFailure(rc);
+        }
+        return found == id ? 0 : KRF_FAILED;
     }
 
-    int32_t CurrentObjectId()
+    // The identifier of the current object record into `id`: 0, or the
+    // engine's failure of its read.
+    [[nodiscard]] int CurrentObjectId(int32_t& id)
     {
-        int32_t id = 0;
         int32_t type = 0;
         const int rc = KRF_ReadCurrent(&m_context, ObjectFields(&id, &type, nullptr, 0));
         ClearValues();
-        return rc == 0 ? id : 0;
+        return EntryReadFailure(rc);
     }
 
-    bool ReadCurrentLink(int32_t& parent, int32_t& child)
+    // The current link record's ends: 0, or the engine's failure of its read.
+    [[nodiscard]] int ReadCurrentLink(int32_t& parent, int32_t& child)
     {
         const int rc = KRF_ReadCurrent(&m_context, LinkFields(&parent, &child));
         ClearValues();
-        return rc == 0;
+        return EntryReadFailure(rc);
     }
 
     // Positions on the first link whose parent (index 2) or child (index 3)
@@ -202,8 +216,8 @@ public:
         }
         int32_t parent = 0;
         int32_t child = 0;
-        if (!ReadCurrentLink(parent, child)) {
-            return KRF_READ_FAILED;  // the entry is there: its record is not to be had
+        if (const int read = ReadCurrentLink(parent, child); read != 0) {
+            return read;
         }
         return (index == kParentIndex ? parent : child) == id ? 0 : KRF_FAILED;
     }
@@ -218,13 +232,12 @@ public:
             return rc == KRF_FAILED ? 0 : rc;
         }
         if (index == kObjectIndex) {
-            key = CurrentObjectId();
-            return key != 0 ? 0 : KRF_READ_FAILED;
+            return CurrentObjectId(key);
         }
         int32_t parent = 0;
         int32_t child = 0;
-        if (!ReadCurrentLink(parent, child)) {
-            return KRF_READ_FAILED;
+        if (const int read = ReadCurrentLink(parent, child); read != 0) {
+            return read;
         }
         key = index == kParentIndex ? parent : child;
         return 0;
@@ -807,7 +820,7 @@ int32_t DataObjectC::Load(int32_t id, DataFileC* file)
     if (Failed(result)) {
         return result;
     }
-    if (!m_file->FindObject(id)) {
+    if (m_file->FindObject(id) != 0) {
         return E_FAIL;
     }
     result = ReadCurrentRecord(*m_file);
@@ -857,7 +870,7 @@ int32_t DataObjectC::Store(DataFileC* file, int32_t* id)
         }
         return S_OK;
     }
-    if (!target->FindObject(key)) {
+    if (target->FindObject(key) != 0) {
         return E_FAIL;
     }
     const int rc = KRF_UpdateCurrent(&target->m_context, target->ObjectFields(&identifier, &type, content, m_size));
@@ -875,8 +888,8 @@ int DataObjectC::LinkExists(int32_t parent, int32_t child) const
     for (; rc == 0; rc = KRF_ReadSequential(&context, kChildIndex, kStepNext)) {
         int32_t linkParent = 0;
         int32_t linkChild = 0;
-        if (!m_file->ReadCurrentLink(linkParent, linkChild)) {
-            return KRF_READ_FAILED;
+        if (const int read = m_file->ReadCurrentLink(linkParent, linkChild); read != 0) {
+            return read;
         }
         if (linkChild != child) {
             return KRF_FAILED;
@@ -900,7 +913,7 @@ int32_t DataObjectC::Delete(bool withChildren)
     if (m_file->FindLink(kParentIndex, m_id) != KRF_FAILED) {
         return E_FAIL;
     }
-    if (!m_file->FindObject(m_id)) {
+    if (m_file->FindObject(m_id) != 0) {
         return E_FAIL;
     }
     int32_t id = 0;
@@ -1029,7 +1042,7 @@ int32_t DataObjectIteratorC::Reset()
     bool found = false;
     switch (m_kind) {
     case eUnlinked:
-        found = m_file->FindObject(m_key);
+        found = m_file->FindObject(m_key) == 0;
         break;
     case eParents:
         found = m_file->FindLink(kChildIndex, m_key) == 0;
@@ -1068,7 +1081,7 @@ int32_t DataObjectIteratorC::Next(DataObjectC& object)
 int32_t DataObjectIteratorC::NextUnlinked(DataObjectC& object)
 {
     KRF_Context& context = m_file->m_context;
-    if (!m_file->FindObject(m_key)) {
+    if (m_file->FindObject(m_key) != 0) {
         return E_FAIL;
     }
     if (!m_beforeFirst && KRF_ReadSequential(&context, kObjectIndex, kStepNext) != 0) {
@@ -1077,8 +1090,8 @@ int32_t DataObjectIteratorC::NextUnlinked(DataObjectC& object)
     for (;;) {
         // Objects are named by their identifier field, never by their
         // record number (numbers of deleted records are reused).
-        const int32_t id = m_file->CurrentObjectId();
-        if (id == 0) {
+        int32_t id = 0;
+        if (m_file->CurrentObjectId(id) != 0) {
             return E_FAIL;
         }
         m_key = id;
@@ -1090,7 +1103,7 @@ int32_t DataObjectIteratorC::NextUnlinked(DataObjectC& object)
             return E_FAIL;
         }
         const bool linked = asChild == 0;
-        if (!m_file->FindObject(id)) {
+        if (m_file->FindObject(id) != 0) {
             return E_FAIL;
         }
         if (!linked) {
@@ -1113,7 +1126,7 @@ int32_t DataObjectIteratorC::NextLinked(DataObjectC& object)
     while (context.currentRecord != m_savedRecord) {
         int32_t parent = 0;
         int32_t child = 0;
-        if (KRF_ReadSequential(&context, index, kStepNext) != 0 || !m_file->ReadCurrentLink(parent, child) ||
+        if (KRF_ReadSequential(&context, index, kStepNext) != 0 || m_file->ReadCurrentLink(parent, child) != 0 ||
             (m_kind == eParents ? child : parent) != m_key) {
             return E_FAIL;
         }
@@ -1123,7 +1136,7 @@ int32_t DataObjectIteratorC::NextLinked(DataObjectC& object)
     }
     int32_t parent = 0;
     int32_t child = 0;
-    if (!m_file->ReadCurrentLink(parent, child)) {
+    if (m_file->ReadCurrentLink(parent, child) != 0) {
         return E_FAIL;
     }
     const int32_t walked = m_kind == eParents ? child : parent;
@@ -1133,7 +1146,7 @@ int32_t DataObjectIteratorC::NextLinked(DataObjectC& object)
     m_savedRecord = context.currentRecord;
     const int32_t other = m_kind == eParents ? parent : child;
     // The other end is found by its identifier.
-    if (!m_file->FindObject(other)) {
+    if (m_file->FindObject(other) != 0) {
         return E_FAIL;
     }
     return object.ReadCurrentRecord(*m_file);

@@ -344,6 +344,126 @@ TEST_F(DataFileTest, DeleteAnswersWhetherTheFileWent)
     }
 }
 
+// The descriptor through which this process reads the file at `path`; -1
+// unless exactly one is open on it.
+int DescriptorOf(const std::string& path)
+{
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    int found = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file && !error) {
+            if (found >= 0) {
+                return -1;
+            }
+            found = std::stoi(entry.path().filename().string());
+        }
+    }
+    return found;
+}
+
+// An operation whose look-up in the file the system refuses fails and
+// leaves the file as it was: no search or read cut short is taken for an
+// object, a link or an identifier that is not there (a walk of the unlinked
+// objects hands out no linked one). The file holds a parent linked to its
+// child and a loose object, each of many pages; reopened, it is read as far
+// as `warm` goes, then every read that the engine's pages in memory do not
+// answer is refused. Writes still reach the file, so that one made on a
+// misread would show.
+TEST_F(DataFileTest, AnOperationWhoseLookUpIsRefusedFailsAndChangesNothing)
+{
+    constexpr int32_t kParent = 1;
+    constexpr int32_t kChild = 2;
+    constexpr int32_t kLoose = 3;
+    const auto load = [](DataFileC& file, int32_t id) {
+        DataObjectC object;
+        return file.GetObjectByID(id, object);
+    };
+    const auto create = [](DataFileC& file) {
+        DataObjectC object(&file);
+        EXPECT_EQ(S_OK, object.Write("new", 3));
+        return file.CreateObject(object);
+    };
+    struct CaseT {
+        const char* name;
+        std::function<void(DataFileC&)> warm;
+        std::function<int32_t(DataFileC&)> refused;
+    };
+    const CaseT cases[] = {
+        {"load", [](DataFileC&) {}, [&](DataFileC& file) { return load(file, kLoose); }},
+        {"new object, the look-up of the last identifier", [](DataFileC&) {}, create},
+        {"new object, the read of the last object", [&](DataFileC& file) { EXPECT_EQ(S_OK, load(file, kParent)); },
+         create},
+        {"delete of the parent", [&](DataFileC& file) { EXPECT_EQ(S_OK, load(file, kParent)); },
+         [](DataFileC& file) {
+             DataObjectC parent;
+             EXPECT_EQ(S_OK, file.GetObjectByID(kParent, parent));
+             return parent.Delete(false);
+         }},
+        {"second link", [&](DataFileC& file) { EXPECT_EQ(S_OK, load(file, kParent)); },
+         [](DataFileC& file) {
+             DataObjectC parent;
+             EXPECT_EQ(S_OK, file.GetObjectByID(kParent, parent));
+             return parent.Connect(kChild);
+         }},
+        {"walk of the unlinked", [&](DataFileC& file) { EXPECT_EQ(S_OK, load(file, kParent)); },
+         [&](DataFileC& file) {
+             DataObjectIteratorC nodes;
+             EXPECT_EQ(S_OK, file.GetNodeObjects(nodes));
+             DataObjectC walked;
+             const int32_t result = nodes.Next(walked);
+             EXPECT_NE(kParent, walked.GetID()) << "a linked object handed out";
+             return result;
+         }},
+    };
+    const std::string big(20000, 'x');
+    int made = 0;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir + "/refused" + std::to_string(++made) + ".dat";
+        {
+            DataFileC file(path.c_str());
+            ASSERT_EQ(S_OK, file.Create(nullptr));
+            ASSERT_EQ(kParent, StoreText(file, "parent" + big));
+            ASSERT_EQ(kChild, StoreText(file, "child" + big));
+            ASSERT_EQ(kLoose, StoreText(file, "loose" + big));
+            DataObjectC parent;
+            ASSERT_EQ(S_OK, file.GetObjectByID(kParent, parent));
+            ASSERT_EQ(S_OK, parent.Connect(kChild));
+            ASSERT_EQ(S_OK, file.Close());
+        }
+        const std::vector<std::uint8_t> before = TestSupport::readBytes(path);
+        {
+            DataFileC file(path.c_str());
+            ASSERT_EQ(S_OK, file.Open(nullptr));
+            c.warm(file);
+            const TestSupport::RefusedReads refused(DescriptorOf(path), path);
+            ASSERT_TRUE(refused.set());
+            EXPECT_EQ(E_FAIL, c.refused(file));
+        }
+        DataFileC file(path.c_str());
+        ASSERT_EQ(S_OK, file.Open(nullptr));
+        std::vector<int32_t> nodes;
+        DataObjectIteratorC walk;
+        ASSERT_EQ(S_OK, file.GetNodeObjects(walk));
+        for (DataObjectC walked; walk.Next(walked) == S_OK;) {
+            nodes.push_back(walked.GetID());
+        }
+        EXPECT_EQ(std::vector<int32_t>{kLoose}, nodes);
+        DataObjectC parent;
+        ASSERT_EQ(S_OK, file.GetObjectByID(kParent, parent));
+        DataObjectIteratorC children;
+        ASSERT_EQ(S_OK, parent.GetChildObjects(children));
+        std::vector<int32_t> linked;
+        for (DataObjectC walked; children.Next(walked) == S_OK;) {
+            linked.push_back(walked.GetID());
+        }
+        EXPECT_EQ(std::vector<int32_t>{kChild}, linked) << "the one link, once";
+        EXPECT_EQ(E_FAIL, load(file, 4)) << "no object added";
+        EXPECT_EQ(before.size(), TestSupport::readBytes(path).size());
+    }
+}
+
 TEST_F(DataFileTest, SecondProcessReadsWhatTheFirstWrote)
 {
     int32_t id = 0;
