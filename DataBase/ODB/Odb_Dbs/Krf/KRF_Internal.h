@@ -1211,12 +1211,56 @@ int endOperation(KRF_Context* ctx, int result);
 // Ends a write operation as endOperation does; the outermost one's changes
 // are undone when `takeBack` (a failed call, an aborted transaction).
 int endWriting(KRF_Context* ctx, int result, bool takeBack);
-int beginReadOperation(KRF_Context* ctx);
-int endReadOperation(KRF_Context* ctx, int result);
+// The reading bracket (nested brackets only count). Inline: every read opens
+// and closes one, and a context held exclusively, or holding a lock already,
+// takes nothing more; a shared one takes its operation lock out of line.
+int takeSharedReadLock(KRF_Context* ctx);
+inline int beginReadOperation(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (const int rc = ensurePool(); rc != 0) {
+        return rc;
+    }
+    if (p->readNesting == 0 && p->writeNesting == 0) {
+        p->memoryError = 0;
+        ctx->detailResult = 0;
+    }
+    if (!p->exclusive && !p->writerLock && p->operationLock == 0) {
+        if (const int rc = takeSharedReadLock(ctx); rc != 0) {
+            return rc;
+        }
+    }
+    ++p->readNesting;
+    return 0;
+}
+inline int endReadOperation(KRF_Context* ctx, int result)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    --p->readNesting;
+    int rc = 0;
+    if (p->readNesting == 0 && p->writeNesting == 0 && !p->exclusive) {
+        rc = unlockOperation(ctx);
+    }
+    if (p->memoryError != 0) {
+        return p->memoryError;
+    }
+    return (result >= 0 && rc != 0) ? rc : result;
+}
 int lockEntry(KRF_Context* ctx, int index);
 int unlockEntry(KRF_Context* ctx, int index);
 int testEntryLock(KRF_Context* ctx, int index);
-int releaseIndexLock(KRF_Context* ctx, int index);
+// Gives up the entry lock held through `index` (see releaseIndexLock).
+int releaseHeldIndexLock(KRF_Context* ctx, int index);
+// Gives up the entry lock this context holds through `index`, outside record
+// operations (every search and step does first); inline, as most hold none.
+inline int releaseIndexLock(KRF_Context* ctx, int index)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    if (p->recordOperation || p->lockLetter[index] != 'L') {
+        return 0;
+    }
+    return releaseHeldIndexLock(ctx, index);
+}
 int holderAlive(KRF_Context* ctx, int slot);
 
 // Records.

@@ -241,48 +241,22 @@ int reloadHeader(KRF_Context* ctx)
     return 0;
 }
 
-int beginReadOperation(KRF_Context* ctx)
+int takeSharedReadLock(KRF_Context* ctx)
 {
-    KRF_ContextPrivate* p = ctx->priv;
-    int rc = ensurePool();
-    if (rc != 0) {
-        return rc;
-    }
-    if (p->readNesting == 0 && p->writeNesting == 0) {
-        p->memoryError = 0;
-        ctx->detailResult = 0;
-    }
-    if (!p->exclusive && !p->writerLock && p->operationLock == 0) {
-        // Wait for a writer by taking its lock once.
-        if (byteFree(ctx, kWriterByte) != 0) {
-            if (acquireWriterLock(ctx) != 0 || releaseWriterLock(ctx) != 0) {
-                return KRF_LOCK_TIMEOUT;
-            }
-        }
-        if (lockOperation(ctx, false) != 0) {
-            return KRF_LOCK_TIMEOUT;
-        }
-        if (checkChange(ctx) != 0) {
-            (void)unlockOperation(ctx);
+    // Wait for a writer by taking its lock once.
+    if (byteFree(ctx, kWriterByte) != 0) {
+        if (acquireWriterLock(ctx) != 0 || releaseWriterLock(ctx) != 0) {
             return KRF_LOCK_TIMEOUT;
         }
     }
-    ++p->readNesting;
+    if (lockOperation(ctx, false) != 0) {
+        return KRF_LOCK_TIMEOUT;
+    }
+    if (checkChange(ctx) != 0) {
+        (void)unlockOperation(ctx);
+        return KRF_LOCK_TIMEOUT;
+    }
     return 0;
-}
-
-int endReadOperation(KRF_Context* ctx, int result)
-{
-    KRF_ContextPrivate* p = ctx->priv;
-    --p->readNesting;
-    int rc = 0;
-    if (p->readNesting == 0 && p->writeNesting == 0 && !p->exclusive) {
-        rc = unlockOperation(ctx);
-    }
-    if (p->memoryError != 0) {
-        return p->memoryError;
-    }
-    return (result >= 0 && rc != 0) ? rc : result;
 }
 
 int beginOperation(KRF_Context* ctx)
@@ -530,12 +504,8 @@ int unlockEntry(KRF_Context* ctx, int index)
     return rc;
 }
 
-int releaseIndexLock(KRF_Context* ctx, int index)
+int releaseHeldIndexLock(KRF_Context* ctx, int index)
 {
-    KRF_ContextPrivate* p = ctx->priv;
-    if (p->recordOperation || p->lockLetter[index] != 'L') {
-        return 0;
-    }
     const int rc = unlockEntry(ctx, index);
     if (rc != 0) {
         return KRF_UNLOCK_FAILED;
