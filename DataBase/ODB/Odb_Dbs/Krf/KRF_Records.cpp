@@ -780,6 +780,30 @@ void putFixedValue(std::uint8_t* out, const std::uint8_t* from, int width)
     }
 }
 
+namespace {
+
+// A field the image holds no item of reads empty; a byte field keeps what it
+// had, a value set apart reads as none.
+void clearValue(KRF_FieldDesc& f, bool diverted)
+{
+    auto* out = static_cast<std::uint8_t*>(f.value);
+    if (out == nullptr) {
+        return;
+    }
+    const std::uint8_t letter = f.type & 0x7F;
+    if (diverted) {
+        f.length = 0;
+    } else if (letter == 'S') {
+        if (f.length > 0) {
+            out[0] = 0;
+        }
+    } else if (letter != 'X' && letter != 'B') {
+        putFixedValue(out, nullptr, valueWidth(letter));
+    }
+}
+
+}  // namespace
+
 int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
                      const DivertedValue& diverted)
 {
@@ -790,69 +814,84 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     // The list the operation checked has its length in the remembered shape.
     const FieldListShape& shape = ctx->priv->fieldShape;
     const int n = shape.handed == fields ? int(shape.fields.size()) : fieldCount(fields);
-    // Kept from one read to the next, like the values of addRecordKeys.
-    static std::vector<ImageItem>& items = *new std::vector<ImageItem>;
-    const int count = imageItems(image, length, fields, n, items);
-    if (count < 0) {
-        return count;
-    }
-    ctx->statusByte = image[4];
-    // A value in the caller's buffer already must be the item read there.
-    if (diverted.field >= 0 && diverted.field < n && fields[diverted.field].value != nullptr) {
-        for (int k = 0; k < count && items[std::size_t(k)].field <= diverted.field; ++k) {
-            const ImageItem& item = items[std::size_t(k)];
-            if (item.field == diverted.field &&
-                (item.data != image + diverted.from || item.length != diverted.length)) {
+    // One walk of the items, which come in field order, each value taken into
+    // its field as its item is reached and the fields between read empty. A
+    // damaged image stops the walk with the fields before the damage read.
+    int result = 0;
+    int next = 0;   // the first field not read yet
+    int off = 5;
+    for (;;) {
+        if (off + 2 > length) {
+            return KRF_BAD_IMAGE;   // no end word
+        }
+        const int pos = getI16(image + off);
+        off += 2;
+        if (pos == -1) {
+            break;
+        }
+        if (pos < next || pos >= n) {
+            return KRF_BAD_IMAGE;
+        }
+        for (; next < pos; ++next) {
+            clearValue(fields[next], next == diverted.field);
+        }
+        KRF_FieldDesc& f = fields[next++];
+        auto* out = static_cast<std::uint8_t*>(f.value);
+        const std::uint8_t letter = f.type & 0x7F;
+        if (letter == 'B') {
+            if (off + 2 > length) {
                 return KRF_BAD_IMAGE;
             }
-        }
-    }
-    // One pass over the fields beside the items, which come in field order:
-    // each field takes its item, or reads empty when the image holds none (a
-    // byte field then keeps what it had).
-    int result = 0;
-    const ImageItem* next = items.data();
-    const ImageItem* const end = next + count;
-    for (int i = 0; i < n; ++i) {
-        KRF_FieldDesc& f = fields[i];
-        const ImageItem* item = next != end && next->field == i ? next++ : nullptr;
-        const std::uint8_t letter = f.type & 0x7F;
-        if (f.value == nullptr) {
-            if (letter == 'B' && item != nullptr) {
-                // No buffer: the caller learns the stored length, to allocate and read again.
-                f.length = std::int16_t(item->length);
+            const int stored = getI16(image + off);
+            off += 2;
+            if (stored < 0 || off + stored > length) {
+                return KRF_BAD_IMAGE;
             }
-            continue;
-        }
-        auto* out = static_cast<std::uint8_t*>(f.value);
-        if (letter == 'X' || (letter == 'B' && item == nullptr)) {
-            continue;
-        }
-        if (i == diverted.field) {
-            f.length = std::int16_t(item != nullptr ? item->length : 0);
-        } else if (letter == 'B') {
-            // Never past the caller's buffer, whatever length the file claims;
-            // the length is the stored one, so that a caller whose buffer was
-            // too small learns how much to allocate.
-            const int room = f.length > 0 ? f.length : 0;
-            const int copied = item->length <= room ? item->length : room;
-            std::memcpy(out, item->data, std::size_t(copied));
-            if (item->length > room) {
-                result = KRF_BUFFER_TOO_SMALL;
+            if (pos == diverted.field && out != nullptr) {
+                // In the caller's buffer already: it must be this item.
+                if (off != diverted.from || stored != diverted.length) {
+                    return KRF_BAD_IMAGE;
+                }
+            } else if (out != nullptr) {
+                // Never past the caller's buffer, whatever length the file
+                // claims; the length is the stored one, so that a caller whose
+                // buffer was too small learns how much to allocate (without a
+                // buffer too, to allocate and read again).
+                const int room = f.length > 0 ? f.length : 0;
+                std::memcpy(out, image + off, std::size_t(stored <= room ? stored : room));
+                if (stored > room) {
+                    result = KRF_BUFFER_TOO_SMALL;
+                }
             }
-            f.length = std::int16_t(item->length);
+            f.length = std::int16_t(stored);
+            off += stored;
         } else if (letter == 'S') {
-            if (f.length > 0 && item != nullptr) {
-                const int copied = item->length + 1 <= f.length ? item->length + 1 : f.length;
-                std::memcpy(out, item->data, std::size_t(copied));
-                out[f.length - 1 < item->length ? f.length - 1 : item->length] = 0;
-            } else if (f.length > 0) {
-                out[0] = 0;
+            const void* zero = std::memchr(image + off, 0, std::size_t(length - off));
+            if (zero == nullptr) {
+                return KRF_BAD_IMAGE;
             }
-        } else {
-            putFixedValue(out, item != nullptr ? item->data : nullptr, valueWidth(letter));
+            const int chars = int(static_cast<const std::uint8_t*>(zero) - (image + off));
+            if (out != nullptr && f.length > 0) {
+                const int copied = chars + 1 <= f.length ? chars + 1 : f.length;
+                std::memcpy(out, image + off, std::size_t(copied));
+                out[f.length - 1 < chars ? f.length - 1 : chars] = 0;
+            }
+            off += chars + 1;
+        } else if (letter != 'X') {
+            const int width = valueWidth(letter);
+            if (width < 0 || off + width > length) {
+                return KRF_BAD_IMAGE;
+            }
+            if (out != nullptr) {
+                putFixedValue(out, image + off, width);
+            }
+            off += width;
         }
     }
+    for (; next < n; ++next) {
+        clearValue(fields[next], next == diverted.field);
+    }
+    ctx->statusByte = image[4];
     return result;
 }
 
