@@ -697,6 +697,98 @@ TEST_F(KrfFileTest, CorruptImageAndBadFieldListsAreRefused)
     EXPECT_EQ(KRF_ReadCurrent(&m_ctx, r.f), -21);
 }
 
+// A read gives each field of its list the value of its item, and the fields
+// whose values were not stored (empty) read as empty: a zero number, an empty
+// text; a byte field keeps its buffer. The buffers hold other bytes first.
+TEST_F(KrfFileTest, FieldsWithoutAnItemReadEmptyBetweenTheStoredOnes)
+{
+    create();
+    std::int32_t id = 5;
+    std::int16_t zeroShort = 0;
+    char emptyText[8] = "";
+    std::uint8_t noBytes[4] = {};
+    double measure = 12.5;
+    char note[8] = "kept";
+    KRF_FieldDesc add[] = {{'L', 3, 'U', 4, 1, &id},           {'H', 'N', 'N', 2, 0, &zeroShort},
+                           {'S', 'N', 'N', 8, 0, emptyText},  {'B', 'N', 'N', 0, 0, noBytes},
+                           {'D', 'N', 'N', 8, 0, &measure},   {'S', 'N', 'N', 8, 0, note},
+                           {'E', 0, 0, 0, 0, nullptr}};
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, add), 0);
+
+    std::int32_t readId = -1;
+    std::int16_t readShort = -1;
+    char readText[8] = "xxxxxxx";
+    std::uint8_t readBytes[4] = {9, 9, 9, 9};
+    double readMeasure = -1;
+    char readNote[8] = "xxxxxxx";
+    KRF_FieldDesc read[] = {{'L', 3, 'U', 4, 1, &readId},       {'H', 'N', 'N', 2, 0, &readShort},
+                            {'S', 'N', 'N', 8, 0, readText},   {'B', 'N', 'N', 4, 0, readBytes},
+                            {'D', 'N', 'N', 8, 0, &readMeasure}, {'S', 'N', 'N', 8, 0, readNote},
+                            {'E', 0, 0, 0, 0, nullptr}};
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+    ASSERT_EQ(KRF_ReadCurrent(&m_ctx, read), 0);
+    EXPECT_EQ(readId, 5);
+    EXPECT_EQ(readShort, 0);
+    EXPECT_STREQ(readText, "");
+    EXPECT_EQ(std::vector<std::uint8_t>(readBytes, readBytes + 4), std::vector<std::uint8_t>(4, 9));
+    EXPECT_EQ(read[3].length, 4) << "a byte field without an item keeps its length too";
+    EXPECT_EQ(readMeasure, 12.5);
+    EXPECT_STREQ(readNote, "kept");
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
+// Images whose checksum holds but whose items do not fit the list or the
+// image are refused (-20): items out of order, a position past the list, no
+// end word, a text without its zero, a byte value past the image's end.
+TEST_F(KrfFileTest, ImagesWhoseItemsDoNotFitAreRefused)
+{
+    create();
+    m_ctx.validate = 0;   // the signature is not what these images test
+    std::int32_t id = 0;
+    char name[8] = {};
+    std::uint8_t bytes[8] = {};
+    KRF_FieldDesc f[] = {{'L', 'N', 'N', 4, 0, &id},
+                         {'S', 'N', 'N', 8, 0, name},
+                         {'B', 'N', 'N', 8, 0, bytes},
+                         {'E', 0, 0, 0, 0, nullptr}};
+    // Signature, checksum, status; then position words and values, -1 at the end.
+    auto image = [](std::vector<std::uint8_t> items) {
+        std::vector<std::uint8_t> b = {0, 0, 0, 0, 0};
+        b.insert(b.end(), items.begin(), items.end());
+        KRF::setI16(b.data() + 2, KRF::imageChecksum(b.data(), int(b.size()), true));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> image;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"sound", image({0, 0, 7, 0, 0, 0, 1, 0, 'a', 'b', 0, 2, 0, 2, 0, 5, 6, 0xFF, 0xFF}), 0},
+        {"items out of order", image({1, 0, 'a', 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF}), KRF_BAD_IMAGE},
+        {"one field twice", image({0, 0, 7, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0xFF, 0xFF}), KRF_BAD_IMAGE},
+        {"a position past the list", image({0, 0, 7, 0, 0, 0, 3, 0, 0xFF, 0xFF}), KRF_BAD_IMAGE},
+        {"no end word", image({0, 0, 7, 0, 0, 0}), KRF_BAD_IMAGE},
+        {"a text without its zero", image({1, 0, 'a', 'b', 'c'}), KRF_BAD_IMAGE},
+        {"a byte value past the end", image({2, 0, 9, 0, 1, 2, 0xFF, 0xFF}), KRF_BAD_IMAGE},
+        {"a byte length cut off", image({2, 0}), KRF_BAD_IMAGE},
+        {"a number cut off", image({0, 0, 7, 0}), KRF_BAD_IMAGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f[2].length = 8;
+        EXPECT_EQ(KRF::parseRecordImage(c.image.data(), f, &m_ctx, int(c.image.size()), KRF::DivertedValue{}), c.result);
+    }
+    EXPECT_EQ(KRF::parseRecordImage(cases[0].image.data(), f, &m_ctx, int(cases[0].image.size()), KRF::DivertedValue{}),
+              0);
+    EXPECT_EQ(id, 7);
+    EXPECT_STREQ(name, "ab");
+    EXPECT_EQ(f[2].length, 2);
+    EXPECT_EQ(bytes[0], 5);
+    EXPECT_EQ(bytes[1], 6);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
 // The image checksum as its definition reads, every byte after the first
 // four doubled into the sum in turn, against the engine's, for images of
 // every length up to a page and both readings of a byte.
