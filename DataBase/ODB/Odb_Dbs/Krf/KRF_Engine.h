@@ -172,6 +172,14 @@ struct KRF_Context {
     std::int32_t reclaimPages = 0;
     std::int32_t recycleNumbers = 1;
     std::int32_t writeUnlocked = 0;
+    // 0 for a file that never has to outlive the running system (its owner
+    // removes it at every start): the file is not synced to disk by an
+    // operation, a flush, a close or a repair (nor is its journal, but at
+    // level 4), since a sync only guards against a crash of the system or a
+    // power cut. What the death of one process needs stays: every write goes
+    // to the system at its time, the journal takes back an operation cut
+    // short. Every open and create sets it back to 1.
+    std::int32_t durable = 1;
     std::uint8_t* recordBuffer = nullptr;
     std::int32_t recordBufferSize = 0;
     char fileName[100];

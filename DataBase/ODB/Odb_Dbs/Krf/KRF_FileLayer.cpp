@@ -105,7 +105,7 @@ int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int lengt
 int flushChecked(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    if (p->overlay != nullptr || p->syncedSinceWrite) {
+    if (p->overlay != nullptr || p->syncedSinceWrite || ctx->durable == 0) {
         return 0;
     }
     if (p->file.flush() != 0) {

@@ -547,6 +547,7 @@ int openFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access
     ctx->reclaimPages = 0;
     ctx->recycleNumbers = 1;
     ctx->writeUnlocked = 0;
+    ctx->durable = 1;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -47,12 +48,26 @@ std::string slotFile(const ST4I_SESSION& session, int slot, char& mode)
         if (slot == ST4I_SLOT_TRFSET) {
             return trfSetPath(session);
         }
-        return ST4I_TempDirectory(*ST4I_Lib().currentContext) + "DBM.LST";
+        return ST4I_NumberingFilePath(*ST4I_Lib().currentContext);
     }
     if (slot == ST4I_SLOT_CODELIST) {
         mode = 'E';
     }
     return session.slotPath(slot);
+}
+
+// Whether the slot's file must outlive the running system: all but the
+// numbering file (ST4I_NumberingFilePath says why).
+bool outlivesStart(int slot)
+{
+    return slot != ST4I_SLOT_NUMBERING;
+}
+
+// The name under which the slot's file `path` is there: the existing file
+// that path names ignoring case, but the numbering file's own name as it is.
+std::string hostPath(int slot, const std::string& path)
+{
+    return outlivesStart(slot) ? ST4I_HostPath(path) : path;
 }
 
 }  // namespace
@@ -170,7 +185,8 @@ void refreshState(ST4I_SESSION& session, int slot, const std::string& path)
 {
     std::uint8_t& state = session.project.aucSlotState[slot];
     if (stateFromFileSystem(slot) && state != ST4I_SLOT_OPEN) {
-        state = ST4I_FileExists(path) ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
+        struct stat st {};
+        state = ::stat(hostPath(slot, path).c_str(), &st) == 0 ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
     }
 }
 
@@ -232,6 +248,7 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
                             ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_CREATE;
     }
+    ctx.durable = outlivesStart(slot) ? 1 : 0;
     short rc = ST4_OK;
     for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); rc == ST4_OK && p->position != 0; ++p) {
         if (KRF_AddIndex(&ctx, p->position, p->index) != 0) {
@@ -244,8 +261,10 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
     if (KRF_CloseFile(&ctx) != 0 && rc == ST4_OK) {
         rc = ST4_ERR_CREATE;
     }
-    // A second name, which fails when the name is taken.
-    if (rc == ST4_OK && OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str()) != 0) {
+    // A second name, which fails when the name is taken (and reaches the
+    // disk with its folder when the file must outlive the running system).
+    if (rc == ST4_OK && (outlivesStart(slot) ? OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str())
+                                             : ::linkat(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), 0)) != 0) {
         rc = ST4_ERR_CREATE;
     }
     (void)::unlink(making.c_str());
@@ -366,7 +385,7 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
         }
     }
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
-    const std::string host = ST4I_HostPath(path);
+    const std::string host = hostPath(slot, path);
     const KRF_IndexDef* defs = ST4I_IndexDefs(slot);
     int rc = ST4I_OpenRecordFile(ctx, host, session.workBuffer, mode, 2, defs);
     session.slotReadOnly[std::size_t(slot)] = 0;
@@ -389,6 +408,7 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     // A record number is a key other records refer to: the number of a
     // deleted record is never given to a new one.
     ctx->recycleNumbers = 0;
+    ctx->durable = outlivesStart(slot) ? 1 : 0;
     state = ST4I_SLOT_OPEN;
     // A record and its count in the table header are two steps: a writer
     // that died between them left the count one off.
@@ -494,6 +514,7 @@ short ST4I_CreateFileSlot(int slot)
         rc = ST4_ERR_INVALID_DATA;
     }
     ctx->recycleNumbers = 0;  // as for an opened file
+    ctx->durable = outlivesStart(slot) ? 1 : 0;
     state = ST4I_SLOT_OPEN;
     // Made whole aside and recorded before it joins the job's transaction
     // (whose commit file may be there already): a transaction taken back

@@ -6,6 +6,8 @@
 
 #include "GMP_SpatialReference.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 #include <cstdio>
@@ -159,8 +161,8 @@ short ST4_Init(INIT_MODE mode)
     ST4I_TASKCONTEXT* context = nullptr;
     if (ST4I_GetTaskContext(context) == ST4_OK) {
         // Numbers of project lists live as long as the numbering file; a new
-        // start numbers afresh.
-        (void)ST4I_RemoveFile(ST4I_TempDirectory(*context) + "DBM.LST");
+        // start numbers afresh. A removal that fails does not fail the start.
+        (void)::unlink(ST4I_NumberingFilePath(*context).c_str());
     }
     ST4I_SetupReleases();
     lib.initialised = true;

@@ -369,6 +369,16 @@ void ST4I_TakeBackJobTransaction();
 const _ST4_RELEASE* ST4I_Release(ST4_DBTYPE kind);
 void ST4I_SetupReleases();
 std::string ST4I_TempDirectory(const ST4I_TASKCONTEXT& context);
+// The numbering file "DBM.LST" of the system's temporary directory. It lives
+// only as long as the system runs: ST4_Init, which every process runs as it
+// loads the layer, removes it. A crash of the system or a power cut (what a
+// sync guards against) ends every process that has it open, and the next
+// start removes what they left, so none of its writes is synced; its journal,
+// which takes back an operation that the death of one process cut short for
+// the others sharing the file, stays. Only this layer makes it, under this
+// very name, in a directory other programs share: it is used by that name,
+// never matched ignoring case (a "dbm.lst" there is not the layer's).
+std::string ST4I_NumberingFilePath(const ST4I_TASKCONTEXT& context);
 
 // File and date primitives.
 std::string ST4I_HostPath(const std::string& path);  // the existing file ignoring case

@@ -249,6 +249,11 @@ std::string ST4I_TempDirectory(const ST4I_TASKCONTEXT& context)
     return dir.substr(0, 239);
 }
 
+std::string ST4I_NumberingFilePath(const ST4I_TASKCONTEXT& context)
+{
+    return ST4I_TempDirectory(context) + "DBM.LST";
+}
+
 short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -1004,6 +1005,138 @@ TEST_F(ProjectTest, AProjectNumberThatCannotBeStoredIsReported)
     EXPECT_EQ(number, again.usProjectNum);
     ST4_PROJECT remove = sampleProject("Second", "PRJ0002");
     EXPECT_EQ(ST4_OK, ST4_Remove(remove, 0));
+}
+
+// The numbering file in the run's temporary directory, which ST4_Init
+// removes at every start.
+class ProjectNumberingTest : public St4Fixture {
+protected:
+    static fs::path tempDirectory() { return fs::path(std::getenv("TMPDIR")); }
+    static fs::path numberingFile() { return tempDirectory() / "DBM.LST"; }
+    // Where the temporary directory and the work directory both are.
+    static fs::path runDirectory() { return tempDirectory().parent_path(); }
+
+    // The number the list gives the project `fileName`, 0 when not listed.
+    static int listedNumber(const char* fileName)
+    {
+        ST4_PROJECT found{};
+        std::snprintf(found.szFileName, sizeof found.szFileName, "%s", fileName);
+        return ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) == ST4_OK ? found.usProjectNum : 0;
+    }
+};
+
+// Made, written and closed by the list's numbering without a sync of the
+// file or of the folder that names it, while the project's own files are
+// synced as before.
+TEST_F(ProjectNumberingTest, TheNumberingFileIsNeverSynced)
+{
+    using TestSupport::KillSweep;
+    const std::string numbering = numberingFile().string();
+    const KillSweep::Run run = KillSweep(runDirectory())
+                                   .before([numbering] { fs::remove(numbering); })
+                                   .skipSync(false)
+                                   .run(0, [] {
+                                       ST4_PROJECT first = sampleProject("First", "PRJ0001");
+                                       ST4_PROJECT second = sampleProject("Second", "PRJ0002");
+                                       if (ST4_Create(first) != ST4_OK || ST4_Create(second) != ST4_OK) {
+                                           throw std::runtime_error("create");
+                                       }
+                                   });
+    const auto isSync = [](const std::string& call) {
+        return call.starts_with("fsync ") || call.starts_with("fdatasync ");
+    };
+    const auto names = [](const std::string& call, const std::string& path) {
+        return call.ends_with(" " + path) || call.find(" " + path + " ") != std::string::npos;
+    };
+    std::size_t numberingWrites = 0;
+    std::size_t projectSyncs = 0;
+    for (const std::string& call : run.calls) {
+        numberingWrites += call.starts_with("pwrite64 ") && names(call, numbering) ? 1 : 0;
+        projectSyncs += isSync(call) && call.find(m_work) != std::string::npos ? 1 : 0;
+        EXPECT_FALSE(isSync(call) && (names(call, numbering) || names(call, numbering + ".new") ||
+                                      names(call, tempDirectory().string())))
+            << call;
+    }
+    EXPECT_LE(2u, numberingWrites) << "both projects were numbered in the file";
+    EXPECT_LE(2u, projectSyncs) << "each project's control file reaches the disk";
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+    EXPECT_EQ(10000, listedNumber("PRJ0001"));
+    EXPECT_EQ(10001, listedNumber("PRJ0002"));
+}
+
+// The temporary directory is the system's, which other programs share: a
+// file there named as the numbering file in other letter case is not the
+// layer's. It is neither read nor written, and the numbering makes its own.
+TEST_F(ProjectNumberingTest, AFileOfAnotherCaseInTheTemporaryDirectoryIsNotTheLayers)
+{
+    fs::remove(numberingFile());
+    const fs::path other = tempDirectory() / "dbm.lst";
+    const std::string otherBytes = "another program's list\n";
+    std::ofstream(other, std::ios::binary) << otherBytes;
+    ST4_PROJECT first = sampleProject("First", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(first));
+    EXPECT_EQ(10000, first.usProjectNum);
+    EXPECT_TRUE(fs::exists(numberingFile()));
+    ST4_PROJECT second = sampleProject("Second", "PRJ0002");
+    ASSERT_EQ(ST4_OK, ST4_Create(second));
+    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+    EXPECT_EQ(10000, listedNumber("PRJ0001"));
+    EXPECT_EQ(10001, listedNumber("PRJ0002"));
+    std::ifstream in(other, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(otherBytes, after);
+    fs::remove(other);
+}
+
+// Other processes share the numbering file. A process killed before any of
+// its calls leaves the file whole for them, with every number it was told
+// of, though nothing of the file was synced.
+TEST_F(ProjectNumberingTest, AProcessKilledWhileNumberingLeavesTheFileWholeForTheOthers)
+{
+    using TestSupport::KillSweep;
+    constexpr std::int32_t kNumbered = 1;  // + the project's index
+    static const char* const kFiles[] = {"PRJ0001", "PRJ0002"};
+    const fs::path work = m_work;
+    (void)KillSweep(runDirectory())
+        .before([work] {
+            fs::remove(numberingFile());
+            fs::remove(tempDirectory() / ".DBM.LST.jnl");
+            fs::remove_all(work);
+            fs::create_directories(work);
+        })
+        .sweep(
+            [] {
+                // The first makes the file, the second adds to it.
+                for (int i = 0; i < 2; ++i) {
+                    ST4_PROJECT p = sampleProject(kFiles[i], kFiles[i]);
+                    if (ST4_Create(p) == ST4_OK) {
+                        KillSweep::note(kNumbered + i, p.usProjectNum);
+                    }
+                }
+            },
+            [](const KillSweep::Run& run) {
+                EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true)) << run.killedCall();
+                for (int i = 0; i < 2; ++i) {
+                    const std::int64_t told = run.last(kNumbered + i, 0);
+                    if (told != 0) {
+                        EXPECT_EQ(told, listedNumber(kFiles[i])) << kFiles[i] << ", " << run.killedCall();
+                    }
+                }
+                // The file takes numbers after the kill, and keeps them.
+                ST4_PROJECT third = sampleProject("PRJ0003", "PRJ0003");
+                EXPECT_EQ(ST4_OK, ST4_Create(third)) << run.killedCall();
+                EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true)) << run.killedCall();
+                EXPECT_EQ(third.usProjectNum, listedNumber("PRJ0003")) << run.killedCall();
+                std::vector<int> listed;
+                for (const char* file : {"PRJ0001", "PRJ0002", "PRJ0003"}) {
+                    if (const int number = listedNumber(file); number != 0) {
+                        listed.push_back(number);
+                    }
+                }
+                EXPECT_EQ(listed.size(), std::set<int>(listed.begin(), listed.end()).size())
+                    << "a number given twice, " << run.killedCall();
+                return !::testing::Test::HasFailure();
+            });
 }
 
 }  // namespace
