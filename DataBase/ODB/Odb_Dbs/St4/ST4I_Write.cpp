@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -272,14 +273,24 @@ struct ST4I_WriteJournal::Step {
     std::function<bool()> undo{};  // Outside: takes the step back, true when it did
 };
 
+namespace {
+
+// The steps of the thread's open journals, the outermost's first. Its room
+// stays when the steps go: an operation journals a step or two, and takes
+// no allocation for them once the thread has had as many.
+thread_local std::vector<ST4I_WriteJournal::Step> tSteps;
+
+}  // namespace
+
 void ST4I_JournalStep(ST4I_WriteJournal::Step&& step)
 {
+    // The innermost open journal's steps are the last ones.
     if (tJournal != nullptr) {
-        tJournal->m_steps.push_back(std::move(step));
+        tSteps.push_back(std::move(step));
     }
 }
 
-ST4I_WriteJournal::ST4I_WriteJournal() : m_outer(tJournal)
+ST4I_WriteJournal::ST4I_WriteJournal() : m_first(tSteps.size()), m_outer(tJournal)
 {
     tJournal = this;
 }
@@ -300,12 +311,11 @@ short ST4I_WriteJournal::finish(short rc)
     m_open = false;
     if (rc != ST4_OK) {
         undo();
-    } else if (m_outer != nullptr) {
-        for (Step& s : m_steps) {
-            m_outer->m_steps.push_back(std::move(s));
-        }
+    } else if (m_outer == nullptr) {
+        // Outermost (or opened while the journal was paused): its steps stand.
+        tSteps.erase(tSteps.begin() + std::ptrdiff_t(m_first), tSteps.end());
     }
-    m_steps.clear();
+    // else the outer journal's steps go on to include them.
     return rc;
 }
 
@@ -313,13 +323,17 @@ void ST4I_WriteJournal::undo()
 {
     m_open = false;
     tJournal = nullptr;  // the undo itself is not remembered
+    // Taken out of the store: the undo may run journals of its own.
+    std::vector<Step> steps(std::make_move_iterator(tSteps.begin() + std::ptrdiff_t(m_first)),
+                            std::make_move_iterator(tSteps.end()));
+    tSteps.erase(tSteps.begin() + std::ptrdiff_t(m_first), tSteps.end());
     const int savedFault = gFailAfter;
     gFailAfter = -1;
     ST4I_BindSession(ST4I_Session());
     // A step that cannot be taken back leaves the project changed: said, not
     // hidden, while the caller still reports the failure that started the undo.
     int notUndone = 0;
-    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         Step& s = *it;
         const bool shared = sharedSlot(s.slot);
         switch (s.kind) {
@@ -374,7 +388,6 @@ void ST4I_WriteJournal::undo()
     if (notUndone > 0) {
         std::fprintf(stderr, "jobstore: %d step(s) of a failed change could not be taken back\n", notUndone);
     }
-    m_steps.clear();
     gFailAfter = savedFault;
     tJournal = m_outer;
 }

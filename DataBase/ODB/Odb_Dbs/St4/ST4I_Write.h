@@ -91,7 +91,10 @@ void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const ch
 // journal is open in a session, every record stored, rewritten or deleted and
 // every table header written through the primitives above is remembered; a
 // journal closed without commit() puts them back, newest first. Journals
-// nest: an inner one hands its steps to the outer one.
+// nest: an inner one hands its steps to the outer one. The steps of a
+// thread's journals are kept one after the other in one store of the
+// thread's, which keeps its room from one operation to the next: a journal
+// owns the steps from its first on.
 class ST4I_WriteJournal {
 public:
     ST4I_WriteJournal();
@@ -108,7 +111,8 @@ private:
     friend void ST4I_JournalStep(Step&& step);
     void undo();
 
-    std::vector<Step> m_steps;
+    // Where this journal's steps begin in the thread's store.
+    std::size_t m_first = 0;
     ST4I_WriteJournal* m_outer = nullptr;
     bool m_open = true;
 };

@@ -6,10 +6,13 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -358,6 +361,66 @@ TEST_F(AddRecordsTest, SessionNumbersAreRecordNumbers)
     std::strcpy(late.szName, "Day 2");
     EXPECT_EQ(ST4_ERR_NO_MORE_KEYS, ST4_Add(m_handle, late));
     EXPECT_EQ(0, late.usSessionNum);
+}
+
+// An operation's journal nests in an open one and hands it its steps; the
+// outer one, failing, takes back its own steps and those of the journals
+// inside it, though not what was stored while it was paused, nor what a
+// journal opened during the pause kept. One inside that fails takes back
+// only its own.
+TEST_F(AddRecordsTest, AFailedJournalTakesBackWhatItsInnerJournalsKeptButNotWhatAPauseKept)
+{
+    const auto add = [this](const char* name) {
+        ST4_SESSIONINFO day{};
+        std::snprintf(day.szName, sizeof day.szName, "%s", name);
+        return ST4_Add(m_handle, day);
+    };
+    const auto stored = [this] {
+        std::set<std::string> names;
+        ST4_SESSIONINFO day{};
+        for (short rc = ST4_Read(m_handle, day, ST4_SEQ_FIRST); rc == ST4_OK;
+             rc = ST4_Read(m_handle, day, ST4_SEQ_NEXT)) {
+            names.emplace(day.szName);
+        }
+        return names;
+    };
+    ASSERT_EQ(ST4_OK, add("Before"));
+    {
+        ST4I_WriteJournal outer;
+        ASSERT_EQ(ST4_OK, add("Taken back 1"));
+        {
+            ST4I_JournalPause pause;
+            ASSERT_EQ(ST4_OK, add("Kept while paused"));
+            ST4I_WriteJournal duringThePause;
+            ASSERT_EQ(ST4_OK, add("Kept by a journal of the pause"));
+            EXPECT_EQ(ST4_OK, duringThePause.finish(ST4_OK));
+        }
+        ASSERT_EQ(ST4_OK, add("Taken back 2"));
+        {
+            ST4I_WriteJournal inner;
+            ASSERT_EQ(ST4_OK, add("Taken back with the inner one"));
+            EXPECT_EQ(ST4_ERR_DISK_FULL, inner.finish(ST4_ERR_DISK_FULL));
+        }
+        ASSERT_EQ(ST4_OK, add("Taken back 3"));
+        EXPECT_EQ((std::set<std::string>{"Before", "Taken back 1", "Kept while paused",
+                                            "Kept by a journal of the pause", "Taken back 2", "Taken back 3"}),
+                  stored());
+        EXPECT_EQ(ST4_ERR_DISK_FULL, outer.finish(ST4_ERR_DISK_FULL));
+    }
+    EXPECT_EQ((std::set<std::string>{"Before", "Kept while paused", "Kept by a journal of the pause"}), stored());
+    // A journal that commits keeps its steps, and the next one starts afresh.
+    {
+        ST4I_WriteJournal committed;
+        ASSERT_EQ(ST4_OK, add("After"));
+        EXPECT_EQ(ST4_OK, committed.finish(ST4_OK));
+    }
+    {
+        ST4I_WriteJournal failed;
+        ASSERT_EQ(ST4_OK, add("Taken back 4"));
+        EXPECT_EQ(ST4_ERR_DISK_FULL, failed.finish(ST4_ERR_DISK_FULL));
+    }
+    EXPECT_EQ((std::set<std::string>{"Before", "Kept while paused", "Kept by a journal of the pause", "After"}),
+              stored());
 }
 
 }  // namespace
