@@ -94,7 +94,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 struct ST4_PROJECT;
@@ -294,17 +293,27 @@ private:
     short m_projectHandle = -1;
     std::uint32_t m_jobUniqueId = 0;
     DatabaseRefC m_database;
-    // The keys reserved for a class, oldest first, and the same keys as a
-    // set: whether a key is reserved already is asked for every key a
-    // commit reserves.
+    // The keys reserved for a class, oldest first, and the same keys in an
+    // open-addressing table (linear probing, a power of two long, at most
+    // half full; 0 marks a free place, so a key 0 has a flag of its own):
+    // whether a key is reserved already is asked for every key a commit
+    // reserves, some ten thousand in one commit, without a node for each.
     struct ReservedKeysT {
         std::deque<std::uint32_t> oldestFirst;
-        std::unordered_set<std::uint32_t> held;
+        std::vector<std::uint32_t> places;
+        bool holdsZero = false;
 
+        // Room for `more` keys beside those reserved, made in one growth.
+        void expect(std::size_t more);
         // Appends `key` unless it is reserved already.
         void append(std::uint32_t key);
         // Takes the oldest key off; false when none is reserved.
         [[nodiscard]] bool takeOldest(std::uint32_t& key);
+
+    private:
+        // The place of `key` (not 0) in the table, or the free place where
+        // it would go.
+        [[nodiscard]] std::size_t placeOf(std::uint32_t key) const;
     };
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;

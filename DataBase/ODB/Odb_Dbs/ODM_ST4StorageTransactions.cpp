@@ -28,11 +28,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ODM {
 
@@ -316,9 +319,58 @@ void ST4StorageC::checkKeyAccess(const char* message, DomainClassIDEnumT classId
     }
 }
 
+namespace {
+
+// Where a key's run of the table begins: the high bits of its product with
+// the golden ratio, which spread keys that follow one another.
+std::size_t homeOf(std::uint32_t key, std::size_t tableSize)
+{
+    return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(tableSize)));
+}
+
+}  // namespace
+
+std::size_t ST4StorageC::ReservedKeysT::placeOf(std::uint32_t key) const
+{
+    const std::size_t mask = places.size() - 1;
+    std::size_t i = homeOf(key, places.size());
+    while (places[i] != 0 && places[i] != key) {
+        i = (i + 1) & mask;
+    }
+    return i;
+}
+
+void ST4StorageC::ReservedKeysT::expect(std::size_t more)
+{
+    const std::size_t keys = oldestFirst.size() + more;
+    if (keys * 2 <= places.size()) {
+        return;
+    }
+    std::size_t size = 16;
+    while (size < keys * 2) {
+        size *= 2;
+    }
+    const std::vector<std::uint32_t> old = std::exchange(places, std::vector<std::uint32_t>(size, 0));
+    for (const std::uint32_t key : old) {
+        if (key != 0) {
+            places[placeOf(key)] = key;
+        }
+    }
+}
+
 void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
 {
-    if (held.insert(key).second) {
+    if (key == 0) {
+        if (!holdsZero) {
+            holdsZero = true;
+            oldestFirst.push_back(key);
+        }
+        return;
+    }
+    expect(1);
+    std::uint32_t& place = places[placeOf(key)];
+    if (place != key) {
+        place = key;
         oldestFirst.push_back(key);
     }
 }
@@ -330,7 +382,22 @@ bool ST4StorageC::ReservedKeysT::takeOldest(std::uint32_t& key)
     }
     key = oldestFirst.front();
     oldestFirst.pop_front();
-    held.erase(key);
+    if (key == 0) {
+        holdsZero = false;
+        return true;
+    }
+    // The keys of the run behind its place move up into the hole wherever
+    // their own run's start allows (it does not lie between the hole and
+    // them), so that no search stops at the hole short of its key.
+    const std::size_t mask = places.size() - 1;
+    std::size_t hole = placeOf(key);
+    for (std::size_t i = (hole + 1) & mask; places[i] != 0; i = (i + 1) & mask) {
+        if (((i - homeOf(places[i], places.size())) & mask) >= ((i - hole) & mask)) {
+            places[hole] = places[i];
+            hole = i;
+        }
+    }
+    places[hole] = 0;
     return true;
 }
 
@@ -340,7 +407,9 @@ void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t co
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
     ReservedKeysT& reserve = m_reservedKeys[classId];
     const std::size_t held = reserve.oldestFirst.size();
-    for (std::size_t missing = count > held ? count - held : 0; missing > 0; --missing) {
+    const std::size_t missing = count > held ? count - held : 0;
+    reserve.expect(missing);
+    for (std::size_t n = 0; n < missing; ++n) {
         reserve.append(newPrimaryKey(classId));
     }
 }

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +59,48 @@ TEST_F(ST4StorageTransactionTest, ReservedKeysComeInFetchOrder)
     storage().commitTransaction();
     storage().beginTransaction(false);
     EXPECT_LT(kept, storage().getReservedPrimaryKey(DCI_Vector));
+    storage().commitTransaction();
+}
+
+// Many keys reserved, taken and given back in a random order answer as a
+// plain list of distinct keys would: oldest first, a key given back while it
+// is reserved kept once, and without a reserved key a fresh one, above every
+// key fetched before.
+TEST_F(ST4StorageTransactionTest, ManyKeysReservedTakenAndGivenBackAnswerAsAListWould)
+{
+    storage().beginTransaction(false);
+    std::deque<std::optional<std::uint32_t>> list;  // empty: a key fetched and not seen yet
+    std::vector<std::uint32_t> seen;
+    std::uint32_t newest = 0;
+    std::mt19937 random(125);
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned what = random() % 8;
+        if (what == 0) {
+            const auto count = std::uint16_t(random() % 3000);
+            storage().reservePrimaryKey(DCI_Vector, count);
+            while (list.size() < count) {
+                list.emplace_back();
+            }
+        } else if (what <= 2 && !seen.empty()) {
+            const std::uint32_t key = seen[random() % seen.size()];
+            storage().freeReservedPrimaryKey(DCI_Vector, key);
+            if (std::find(list.begin(), list.end(), std::optional(key)) == list.end()) {
+                list.emplace_back(key);
+            }
+        } else {
+            const std::uint32_t key = storage().getReservedPrimaryKey(DCI_Vector);
+            if (!list.empty() && list.front().has_value()) {
+                ASSERT_EQ(*list.front(), key) << "a key given back, step " << step;
+            } else {
+                ASSERT_LT(newest, key) << "a key fetched, step " << step;
+                newest = key;
+                seen.push_back(key);
+            }
+            if (!list.empty()) {
+                list.pop_front();
+            }
+        }
+    }
     storage().commitTransaction();
 }
 
