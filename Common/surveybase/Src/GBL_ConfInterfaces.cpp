@@ -460,8 +460,8 @@ void GPSConfigInterfacesControllerC::RunSubPage(long slot, GUI::ControllerC* pag
         delete page;
         return;
     }
-    (void)Expect(SetActiveController(slot, true), __FILE__, __LINE__, activateExpression);
-    UnsetFunctionKeys();
+    // The table's keys are not the sub-page's: back when it goes.
+    (void)Expect(SetActiveController(slot, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__, activateExpression);
 }
 
 void GPSConfigInterfacesControllerC::ShowNoDevice()

@@ -26,7 +26,8 @@ bool DeviceSubPageC::OpenIn(GUI::ControllerC& owner, long slot, const CCF::Confi
             return false;
         }
         m_dialog = nullptr; // the owner's now
-        return Expect(owner.SetActiveDialog(slot, true), __FILE__, __LINE__, m_activateDialog);
+        return Expect(owner.SetActiveDialog(slot, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                      m_activateDialog);
     }
     if (m_controller != nullptr) {
         if (auto* model = dynamic_cast<ABL::ConfigModelC*>(m_controller->GetModel())) {
@@ -36,7 +37,8 @@ bool DeviceSubPageC::OpenIn(GUI::ControllerC& owner, long slot, const CCF::Confi
             return false;
         }
         m_controller = nullptr; // the owner's now
-        return Expect(owner.SetActiveController(slot, true), __FILE__, __LINE__, m_activateController);
+        return Expect(owner.SetActiveController(slot, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                      m_activateController);
     }
     return false;
 }

@@ -23,7 +23,8 @@ public:
     bool HasPage() const { return m_dialog != nullptr || m_controller != nullptr; }
     // Runs the page as `owner`'s sub-page `slot`, a controller whose model
     // is a configuration model over `set`; false (logged) when the owner
-    // refuses it or there is none.
+    // refuses it or there is none. The owner's keys are off the bar while
+    // the page is shown.
     [[nodiscard]] bool OpenIn(GUI::ControllerC& owner, long slot, const CCF::ConfigSetProxyPtrT& set);
 
     void visitHazel(CCF::ITF::HazelProxyC* proxy) override;

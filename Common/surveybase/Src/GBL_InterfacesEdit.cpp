@@ -90,7 +90,6 @@ void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
     if (dynamic_cast<ConfigRadioChannelDlgC*>(GetDialog(eF4Ctrl)) != nullptr) {
         return; // the radio's channel dialog keeps its own keys
     }
-    DeactivateFunctionKeys();
     UnsetFunctionKeys();
     GPSConfigInterfacesControllerC::UpdateFunctionKeys();
     const PIT_InterfaceType row = GetSelectedInterface();
@@ -122,7 +121,6 @@ void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
         SetFunctionKey(GUI::FK_F4, FKDef(0, INTERFACES_EDIT_TOK_CONFIGURE));
     }
     (void)m_connector.SetDevice(connected); // the key shows whether it took the device
-    ActivateFunctionKeys();
 }
 
 void GpsConfigInterfacesEditCtrlC::OnActiveDialogClosed(long id, long result)
@@ -178,8 +176,9 @@ void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
     }
     if (device) {
         DeviceConfigPageC page(device, DeviceConfigPageC::GP_OWN_DIALOG);
-        if (page.HasPage() && page.OpenIn(*this, eF4Ctrl, GetConfigModelC()->GetConfigSetProxy())) {
-            UnsetFunctionKeys();
+        if (page.HasPage()) {
+            // A refusal is logged; the table stays.
+            (void)page.OpenIn(*this, eF4Ctrl, GetConfigModelC()->GetConfigSetProxy());
         }
         return;
     }

@@ -71,7 +71,6 @@ void GpsConfigInterfacesStatusCtrlC::UnsetFunctionKeys()
 
 void GpsConfigInterfacesStatusCtrlC::UpdateFunctionKeys()
 {
-    DeactivateFunctionKeys();
     UnsetFunctionKeys();
     GPSConfigInterfacesControllerC::UpdateFunctionKeys();
     const PIT_InterfaceType row = GetSelectedInterface();
@@ -85,7 +84,6 @@ void GpsConfigInterfacesStatusCtrlC::UpdateFunctionKeys()
                                   ? found
                                   : found && IsInterfaceUsed(row) && DeviceSupportInfoTesterC(device).HasStatus();
     SetFunctionKey(GUI::FK_F5, FKDef(0, INTERFACES_STATUS_TOK_DEVICE_STATUS, deviceStatus ? FKDef::FLAG_ENABLED : 0, nullptr));
-    ActivateFunctionKeys();
 }
 
 void GpsConfigInterfacesStatusCtrlC::OnF3Pressed()
@@ -129,9 +127,8 @@ void GpsConfigInterfacesStatusCtrlC::OnF5Pressed()
     }
     if (device) {
         DeviceStatusPageC status(device, DeviceStatusPageC::OT_STATUS);
-        if (status.OpenIn(*this, eF5Ctrl, eF5Ctrl, GetConfigModelC()->GetConfigSetProxy())) {
-            UnsetFunctionKeys();
-        }
+        // A refusal is logged or on the message line; the table stays.
+        (void)status.OpenIn(*this, eF5Ctrl, eF5Ctrl, GetConfigModelC()->GetConfigSetProxy());
         return;
     }
     if (GetPortType(port) == PORT_TYPE_NETWORK) {

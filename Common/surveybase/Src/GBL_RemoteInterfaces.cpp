@@ -228,7 +228,6 @@ void GpsConfigRemoteInterfacesCtrlC::UnsetFunctionKeys()
 
 void GpsConfigRemoteInterfacesCtrlC::UpdateFunctionKeys()
 {
-    DeactivateFunctionKeys();
     UnsetFunctionKeys();
     ABL::InterfacesControllerC::UpdateFunctionKeys();
     const unsigned char port = GetSelectedPort();
@@ -249,7 +248,6 @@ void GpsConfigRemoteInterfacesCtrlC::UpdateFunctionKeys()
     // The connect key belongs to the selected port alone.
     (void)m_connector.SetDevice(device && !used && support.IsConnectable() ? device
                                                                            : CCF::ITF::DeviceProxyPtrT()); // the key says
-    ActivateFunctionKeys();
 }
 
 void GpsConfigRemoteInterfacesCtrlC::RefreshSelected()
@@ -294,8 +292,8 @@ void GpsConfigRemoteInterfacesCtrlC::OnF4Pressed()
             (void)DestroyDialog(eF4Ctrl); // there: never refused
         }
         DeviceConfigPageC page(device, DeviceConfigPageC::GP_SERIAL_DIALOG);
-        if (page.HasPage() && page.OpenIn(*this, eF4Ctrl, PageSet())) {
-            UnsetFunctionKeys();
+        if (page.HasPage()) {
+            (void)page.OpenIn(*this, eF4Ctrl, PageSet()); // a refusal is logged; the table stays
         }
         return;
     }
@@ -314,8 +312,9 @@ void GpsConfigRemoteInterfacesCtrlC::OnF4Pressed()
         delete ipPort;
         return;
     }
-    (void)Expect(SetActiveController(eF4Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF4Ctrl, true )");
-    UnsetFunctionKeys();
+    // The table's keys are not the port page's: back when it goes.
+    (void)Expect(SetActiveController(eF4Ctrl, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                 "SetActiveController( eF4Ctrl, true )");
 }
 
 void GpsConfigRemoteInterfacesCtrlC::OnF5Pressed()
@@ -443,7 +442,6 @@ void GpsStatusRemoteInterfacesCtrlC::OnInitController()
 
 void GpsStatusRemoteInterfacesCtrlC::UpdateFunctionKeys()
 {
-    DeactivateFunctionKeys();
     UnsetFunctionKeys();
     ABL::InterfacesControllerC::UpdateFunctionKeys();
     CCF::ITF::DeviceProxyPtrT device;
@@ -451,7 +449,6 @@ void GpsStatusRemoteInterfacesCtrlC::UpdateFunctionKeys()
     if (found && (GetPortType(GetSelectedPort()) == 1 || DeviceSupportInfoTesterC(device).HasStatus())) {
         SetFunctionKey(GUI::FK_F5, FKDef(0, REMOTE_INTERFACES_TOK_DEVICE_STATUS));
     }
-    ActivateFunctionKeys();
 }
 
 void GpsStatusRemoteInterfacesCtrlC::OnF5Pressed()
@@ -467,9 +464,7 @@ void GpsStatusRemoteInterfacesCtrlC::OnF5Pressed()
             (void)DestroyDialog(eF5Ctrl); // there: never refused
         }
         DeviceStatusPageC status(device, DeviceStatusPageC::OT_CONFIG_PAGE);
-        if (status.OpenIn(*this, eF5Ctrl, eF4Ctrl, PageSet())) {
-            UnsetFunctionKeys();
-        }
+        (void)status.OpenIn(*this, eF5Ctrl, eF4Ctrl, PageSet()); // a refusal is logged or on the message line
         return;
     }
     if (GetPortType(port) != 1) {
@@ -485,8 +480,9 @@ void GpsStatusRemoteInterfacesCtrlC::OnF5Pressed()
         delete ethernet;
         return;
     }
-    (void)Expect(SetActiveController(eF5Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF5Ctrl, true )");
-    UnsetFunctionKeys();
+    // The table's keys are not the status page's: back when it goes.
+    (void)Expect(SetActiveController(eF5Ctrl, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                 "SetActiveController( eF5Ctrl, true )");
 }
 
 } // namespace GBL

@@ -12,10 +12,13 @@
 
 #include "appframe/ABL_ConfigController.h"
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_SystemState.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -95,6 +98,7 @@ TEST_F(InterfacesEditTest, F3OpensTheRowsPageByItsIdOverThePagesSet)
         page->GetConfigModelC()->SetConfigSetProxy(edited);
         ASSERT_NO_FATAL_FAILURE(Select(*page, c.row));
         EXPECT_EQ(Key(*page, GUI::FK_F3), TOK_EDIT);
+        EXPECT_TRUE(OnBar(*page, GUI::FK_F3));
         Press({GUI::KEY_F3});
         GUI::ControllerC* opened = page->GetController(PageT::eF3Ctrl);
         ASSERT_NE(opened, nullptr);
@@ -102,7 +106,7 @@ TEST_F(InterfacesEditTest, F3OpensTheRowsPageByItsIdOverThePagesSet)
         auto* model = dynamic_cast<ABL::ConfigModelC*>(opened->GetModel());
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->GetConfigSetProxy().get(), edited.get()) << "the page edits the same set";
-        EXPECT_EQ(Key(*page, GUI::FK_F3), FKDef::NO_KEY) << "the page's keys make way";
+        EXPECT_FALSE(OnBar(*page, GUI::FK_F3)) << "the page's keys make way";
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
@@ -167,15 +171,63 @@ TEST_F(InterfacesEditTest, F4OpensTheDialogOfEachKindOfDevice)
         } else {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(std::type_index(typeid(*dialog)), c.dialog);
-            EXPECT_EQ(Key(*page, GUI::FK_F4), FKDef::NO_KEY) << "the dialog's keys";
+            EXPECT_FALSE(OnBar(*page, GUI::FK_F4)) << "the dialog's keys";
             ASSERT_TRUE(dialog->Close(GUI::EC_KEY_QUIT));
             GUI::PresentationLoopC::ProcessPending();
             EXPECT_EQ(page->GetDialog(PageT::eF4Ctrl), nullptr);
             EXPECT_EQ(Key(*page, GUI::FK_F4), TOK_CONFIGURE) << "back on the table";
+            EXPECT_TRUE(OnBar(*page, GUI::FK_F4));
         }
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+// From the desktop: the interfaces screen opened from the main menu, the
+// device page of a row on F4, the program menu over it and ESC back. Shown
+// again, the screen keeps its table's keys off the device page's bar; they
+// are back when the page goes.
+TEST_F(InterfacesEditTest, TheTablesKeysStayOffTheDevicePageWhenTheScreenIsShownAgain)
+{
+    NmeaOnPort(NMEA_PORT);
+    ASSERT_NO_FATAL_FAILURE(PutOnPort(u"RS232", NMEA_PORT));
+    ABL::InstallMenuKeys();
+    struct MenuKeysOff {
+        ~MenuKeysOff() { ABL::RemoveMenuKeys(); }
+    } menuKeysOff;
+    Press({GUI::KEY_USER, '1', '5'}); // Configuration, Interfaces
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetApplication(216);
+    ASSERT_NE(app, nullptr);
+    auto* page = dynamic_cast<PageT*>(app->GetController(GUI::SingleControllerAppC::CONTROLLER_ID));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(*page, RowT::PIT_NmeaOut1));
+    const std::array<std::u16string, 6> tableKeys = Screen().keys;
+    ASSERT_TRUE(OnBar(*page, GUI::FK_F4));
+
+    Press({GUI::KEY_F4});
+    ASSERT_NE(dynamic_cast<GBL::RS232ConnConfigDlgC*>(page->GetActiveDialog()), nullptr);
+    const std::array<std::u16string, 6> devicePageKeys = Screen().keys;
+    EXPECT_NE(devicePageKeys, tableKeys);
+    EXPECT_FALSE(OnBar(*page, GUI::FK_F1));
+    EXPECT_FALSE(OnBar(*page, GUI::FK_F3));
+    EXPECT_FALSE(OnBar(*page, GUI::FK_F4));
+
+    Press({GUI::KEY_PROG});
+    EXPECT_NE(GUI::AppMgntC::Instance()->GetActiveApp(), app) << "the program menu over the screen";
+    Press({GUI::KEY_ESC});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app);
+    ASSERT_NE(dynamic_cast<GBL::RS232ConnConfigDlgC*>(page->GetActiveDialog()), nullptr);
+    EXPECT_EQ(Screen().keys, devicePageKeys) << "the device page's keys alone";
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Common/surveybase/tests/data/interfaces-device-page-shown-again.bmp.gz"),
+        "interfaces-device-page-shown-again");
+    EXPECT_FALSE(OnBar(*page, GUI::FK_F3));
+    EXPECT_FALSE(OnBar(*page, GUI::FK_F4));
+
+    Press({GUI::KEY_F1}); // the device page's CONT
+    EXPECT_EQ(page->GetDialog(PageT::eF4Ctrl), nullptr);
+    EXPECT_EQ(Screen().keys, tableKeys);
+    EXPECT_TRUE(OnBar(*page, GUI::FK_F4));
 }
 
 // F4 on a serial port without a device says so in a box; on a row without

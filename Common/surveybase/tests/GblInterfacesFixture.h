@@ -105,6 +105,11 @@ protected:
         const FKDef* key = page.GetFunctionKey(index);
         return key != nullptr && key->IsDefined() ? key->usTok : FKDef::NO_KEY;
     }
+    // Whether the key bar shows key `index` of `page`.
+    static bool OnBar(const GUI::FunctionKeyEventI& page, GUI::FncKeys index)
+    {
+        return GUI::DesktopC::Instance()->FKDefinitionGet(index) == page.GetFunctionKey(index);
+    }
     static bool Enabled(const GUI::FunctionKeyEventI& page, GUI::FncKeys index)
     {
         const FKDef* key = page.GetFunctionKey(index);
