@@ -386,4 +386,20 @@ int LockedFileC::remove(const char* path)
     return ::unlink(path) == 0 ? 0 : errno;
 }
 
+int LockedFileC::removeIfNamed(const char* path) const
+{
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) != 0) {
+        return errno;
+    }
+    if (::stat(path, &named) != 0) {
+        return errno;
+    }
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+        return ESTALE;
+    }
+    return remove(path);
+}
+
 }  // namespace OS

@@ -104,6 +104,14 @@ public:
     [[nodiscard]] int testLockedByOther(std::uint64_t offset, std::uint64_t length) const;
 
     [[nodiscard]] static int remove(const char* path);
+    // Removes the name `path` only while it still leads to this open file:
+    // 0 when removed; ENOENT when nothing has the name any more and ESTALE
+    // when another file has it (nothing is removed then); another errno when
+    // the look or the removal failed. The name is looked at, then removed:
+    // nobody comes between where every opener that removes or replaces the
+    // name holds its file first, as this one does, with a share mode that
+    // keeps the others out.
+    [[nodiscard]] int removeIfNamed(const char* path) const;
 
 private:
     int openDescriptor(const char* path, int flags, FileAccess access, FileShare share);

@@ -130,6 +130,25 @@ TEST_F(LockedFileTest, SizeTruncateAndIdentity)
     EXPECT_NE(inode[0], inode[2]);
 }
 
+// A name is removed only while it leads to the open file: once another
+// file has taken it, or nothing has, it stays as it is.
+TEST_F(LockedFileTest, RemoveIfNamedRemovesOnlyTheOpenFilesName)
+{
+    LockedFileC held;
+    ASSERT_EQ(held.open(m_path.c_str(), FileAccess::Read, FileShare::ReadWrite), 0);
+    ASSERT_EQ(LockedFileC::remove(m_path.c_str()), 0);
+    EXPECT_EQ(held.removeIfNamed(m_path.c_str()), ENOENT);
+
+    LockedFileC taker;
+    ASSERT_EQ(taker.createNew(m_path.c_str(), FileShare::ReadWrite), 0);
+    EXPECT_EQ(held.removeIfNamed(m_path.c_str()), ESTALE);
+    struct stat st {};
+    EXPECT_EQ(::stat(m_path.c_str(), &st), 0) << "another file's name was removed";
+
+    EXPECT_EQ(taker.removeIfNamed(m_path.c_str()), 0);
+    EXPECT_NE(::stat(m_path.c_str(), &st), 0);
+}
+
 // Each row: how the first opener holds the file, then how a second one asks.
 struct ShareCase {
     FileAccess firstAccess;

@@ -119,23 +119,48 @@ int removeCommitFile(KRF_GroupPrivate& g)
     return rc;
 }
 
-// A commit file its maker holds open is refused as a lock (-102), else it is
-// removed (see KRF_RemoveAbandonedCommitFile): opened sharing reads only,
-// which a maker's hold (a writer's) refuses and a journal's reader does not
-// (groupUncommitted, in another process at that moment, reads the file as it
-// was), and removed while still open here, so that no new maker's file,
-// which is made only where none is, takes its name between.
-// Where none was there the name is removed all the same, as before the
-// holds: a file a group made in that moment would go with it, which a begin
-// rules out for groups with shared members by the locks it holds.
+// A test's watch of the removal below (watchAbandonedCommitFileRemoval).
+std::function<void(const std::string&, CommitFileLook)>& abandonedRemovalWatch()
+{
+    static auto& watch = *new std::function<void(const std::string&, CommitFileLook)>;
+    return watch;
+}
+
+// A commit file its maker holds open is refused as a lock (-102); one that
+// nobody holds is removed (see KRF_RemoveAbandonedCommitFile), and only
+// that one. It is opened sharing reads only, which a maker's hold (a
+// writer's) refuses and a journal's reader does not (groupUncommitted, in
+// another process at that moment, reads the file as it was); while it is
+// held so, a maker or another remover, which hold a commit file before they
+// remove it, leaves its name alone, and its name is removed only if it
+// still leads to it: another remover that opened it first may have removed
+// it, and a new maker taken the name, before this open held it. Where none
+// is there, nothing is removed: a file made from then on is a live group's.
 int removeAbandonedCommitFile(const std::string& path)
 {
+    const auto& watch = abandonedRemovalWatch();
+    if (watch) {
+        watch(path, CommitFileLook::Before);
+    }
     OS::LockedFileC file;
     const int err = file.open(path.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::Read);
+    if (watch) {
+        watch(path, CommitFileLook::After);
+    }
+    if (err == ENOENT) {
+        return 0;
+    }
     if (err == EBUSY) {
         return KRF_LOCK_TIMEOUT;
     }
-    return err == 0 || err == ENOENT ? removeFile(path) : KRF_WRITE_FAILED;
+    if (err != 0) {
+        return KRF_WRITE_FAILED;
+    }
+    const int removed = file.removeIfNamed(path.c_str());
+    if (removed == ENOENT || removed == ESTALE) {
+        return 0;  // the one found is gone: what has the name now is not this call's to remove
+    }
+    return removed == 0 && OS::flushDirectoryOf(path.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
 }
 
 // The shared members' transactions end, each as a transaction of its own
@@ -490,3 +515,12 @@ int KRF_RemoveAbandonedCommitFile(const char* commitFileName)
 {
     return removeAbandonedCommitFile(commitFileName);
 }
+
+namespace KRF {
+
+void watchAbandonedCommitFileRemoval(std::function<void(const std::string&, CommitFileLook)> watch)
+{
+    abandonedRemovalWatch() = std::move(watch);
+}
+
+}  // namespace KRF

@@ -1093,6 +1093,12 @@ void journalRemove(const char* fileName);
 // gone, torn or naming another); -1 when it is there but cannot be read,
 // which tells neither.
 [[nodiscard]] int groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
+// For tests: called by the removal of an abandoned commit file before it
+// looks for the file and again between that look and the removal of what
+// it found, the moments at which another process may make or remove a
+// commit file of that name (none by default; one for the process).
+enum class CommitFileLook { Before, After };
+void watchAbandonedCommitFileRemoval(std::function<void(const std::string& commitFile, CommitFileLook at)> watch);
 // A member closes: the group is committed, and the member leaves it. When
 // the commit fails and the member changed something in the transaction, it
 // is out of the group's lists but stays bound to it until groupDetach, so

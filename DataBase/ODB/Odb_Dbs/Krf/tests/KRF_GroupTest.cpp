@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -538,6 +539,51 @@ TEST(KrfGroupTest, ABeginRemovesOnlyACommitFileItsMakerNoLongerHolds)
     }
     for (const char* member : kMembers) {
         EXPECT_EQ(groupRowsIn(dir.path() / member), 0) << member;
+    }
+}
+
+// Between a begin's look for a dead writer's commit file and its removal of
+// what it found, another process may make a commit file of its own under
+// the name: where none was (a group without shared members holds no lock
+// that keeps one out), and where a dead writer's was and another begin
+// removed it first. The begin removes only the file it found abandoned:
+// the live group's file stays, and the begin answers that nothing was in
+// its way.
+TEST(KrfGroupTest, ABeginRemovesNoCommitFileMadeAfterItLooked)
+{
+    TestSupport::TempDir dir("krfgrouplook");
+    const std::filesystem::path commitFile = dir.path() / kCommitName;
+    const int levels[] = {3, 3, 3};
+    for (const bool deadWritersFile : {false, true}) {
+        SCOPED_TRACE(deadWritersFile ? "a dead writer's was there" : "none was there");
+        if (deadWritersFile) {
+            ASSERT_NO_FATAL_FAILURE(leaveADeadWritersCommitFile(dir.path(), levels));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+        }
+        OS::LockedFileC liveMaker;  // the hold of the live group that made it
+        KRF::watchAbandonedCommitFileRemoval([&](const std::string& path, KRF::CommitFileLook at) {
+            if (at == KRF::CommitFileLook::After && !liveMaker.isOpen()) {
+                (void)OS::LockedFileC::remove(path.c_str());  // another begin's removal, where one was
+                EXPECT_EQ(liveMaker.createNew(path.c_str(), OS::FileShare::Read), 0);
+            }
+        });
+        {
+            GroupMembers after(dir.path(), 2, levels);
+            EXPECT_EQ(KRF_BeginGroupTransaction(&after.group), 0);
+            KRF::watchAbandonedCommitFileRemoval(nullptr);
+            ASSERT_TRUE(liveMaker.isOpen());
+            std::uint64_t device = 0;
+            std::uint64_t inode = 0;
+            ASSERT_EQ(liveMaker.identity(device, inode), 0);
+            struct stat named {};
+            ASSERT_EQ(::stat(commitFile.c_str(), &named), 0) << "the live group's commit file was removed";
+            EXPECT_EQ(std::uint64_t(named.st_ino), inode);
+            EXPECT_TRUE(KRF_CommitFileInUse(commitFile.string().c_str()));
+        }
+        ASSERT_EQ(liveMaker.close(), 0);
+        EXPECT_EQ(KRF_RemoveAbandonedCommitFile(commitFile.string().c_str()), 0) << "once its maker let it go";
+        EXPECT_FALSE(std::filesystem::exists(commitFile));
     }
 }
 

@@ -430,9 +430,10 @@ TEST_F(JobTransactionTest, ATransactionOverThreeFilesOfASharedJobIsThereWholeOrN
 
 // In a job opened shared a checkpoint commits, then begins the next
 // transaction, which takes the files' locks again. When that begin fails
-// (here its clearing of a commit file a dead writer may have left fails
-// once) the checkpoint has committed all the same and says so; the next
-// write begins the transaction, and nothing of the first is taken back.
+// (here its clearing of the commit file a dead writer left fails once: the
+// writer of another process that died just before the begin looked) the
+// checkpoint has committed all the same and says so; the next write begins
+// the transaction, and nothing of the first is taken back.
 TEST_F(JobTransactionTest, ACheckpointWhoseNextTransactionCannotBeginYetHasCommitted)
 {
     makeStartingJob();
@@ -442,6 +443,13 @@ TEST_F(JobTransactionTest, ACheckpointWhoseNextTransactionCannotBeginYetHasCommi
     constexpr std::int32_t kCommit = 4;
     constexpr std::int32_t kClosed = 5;
     const auto writer = [] {
+        // The dead writer's commit file, there when the checkpoint's begin looks.
+        int looks = 0;
+        KRF::watchAbandonedCommitFileRemoval([&looks](const std::string& path, KRF::CommitFileLook at) {
+            if (at == KRF::CommitFileLook::Before && ++looks == 2) {
+                TestSupport::writeBytes(path, std::vector<std::uint8_t>(20, 0x5A));
+            }
+        });
         ST4_PROJECT job = sampleProject("Job", "PRJ0001");
         short handle = 0;
         if (ST4_Open(job, handle, ST4_OPEN_SHARED) != ST4_OK ||
@@ -458,16 +466,16 @@ TEST_F(JobTransactionTest, ACheckpointWhoseNextTransactionCannotBeginYetHasCommi
     sweep.before([this] { backToStart(); });
     const KillSweep::Run whole = sweep.run(0, writer);
     ASSERT_EQ(ST4_OK, whole.last(kCheckpoint, -1));
-    // The removals of the commit file: the first begin's (none there), the
-    // checkpoint's commit point, the next begin's.
+    // The removals of the commit file: the checkpoint's commit point, the
+    // next begin's of the dead writer's file (the first begin found none).
     std::vector<long> removals;
     for (std::size_t i = 0; i < whole.calls.size(); ++i) {
         if (whole.calls[i].starts_with("unlink") && whole.calls[i].ends_with("/.PRJ0001.cmt")) {
             removals.push_back(long(i) + 1);
         }
     }
-    ASSERT_GE(removals.size(), 3U);
-    const KillSweep::Run refused = sweep.failCall(removals[2], EIO).run(0, writer);
+    ASSERT_GE(removals.size(), 2U);
+    const KillSweep::Run refused = sweep.failCall(removals[1], EIO).run(0, writer);
     EXPECT_EQ(ST4_OK, refused.last(kCheckpoint, -1)) << "a checkpoint that committed answered failed";
     EXPECT_EQ(ST4_OK, refused.last(kSecondAdded, -1)) << "the next write did not begin the transaction";
     EXPECT_EQ(ST4_OK, refused.last(kCommit, -1));
