@@ -628,16 +628,18 @@ int KRF_CloseFile(KRF_Context* ctx)
     int rc = p->transaction ? KRF_AbortTransaction(ctx) : 0;
     // A shared writer with nothing to write leaves the file as it is and
     // waits for no other opener's writer lock: nothing changed that another
-    // opener would have to see.
-    const bool writeBack = rc == 0 && (reader || p->exclusive || sharedCloseWrites(ctx));
+    // opener would have to see. A reader has nothing to write and holds no
+    // record lock: its close waits for no writer either (a writer may hold
+    // its lock for a whole transaction), and only lets its pages go.
+    const bool writeBack = rc == 0 && !reader && (p->exclusive || sharedCloseWrites(ctx));
     if (writeBack) {
         // An exclusive writer's close tells no other opener anything: the
         // file changes only by what waits to be written, and a file that
         // holds nothing unwritten is left as it is.
         const std::int32_t counter = p->hdr.changeCounter;
         const bool headerDirty = p->headerDirty;
-        rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
-        if (rc == 0 && !reader && p->exclusive) {
+        rc = beginOperation(ctx);
+        if (rc == 0 && p->exclusive) {
             p->hdr.changeCounter = counter;
             p->changeSeen = counter;
             p->headerDirty = headerDirty;
@@ -653,7 +655,7 @@ int KRF_CloseFile(KRF_Context* ctx)
         if (rc != 0) {
             rc = KRF_NO_RESOURCE;
         }
-        rc = reader ? endReadOperation(ctx, rc) : endOperation(ctx, rc);
+        rc = endOperation(ctx, rc);
     }
     if (p->writerLock) {
         (void)releaseWriterLock(ctx);

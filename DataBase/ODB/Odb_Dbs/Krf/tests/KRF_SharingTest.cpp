@@ -421,6 +421,38 @@ TEST_F(KrfSharingTest, ASharedWritersCloseWithNothingToWriteWaitsForNoWriterLock
     EXPECT_TRUE(checked.ok()) << checked.report();
 }
 
+// A reader writes nothing and holds no record lock: its close waits for no
+// writer, not even one whose transaction holds the writer lock in another
+// process, while its reads wait for that writer (both given a short wait,
+// which a close that waited would answer with the lock). The writer's
+// transaction then commits whole.
+TEST_F(KrfSharingTest, AReadersCloseWaitsForNoWriter)
+{
+    Child holder = transactionHolder(m_path);
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.receive(), 0);
+    KRF_Context reader;
+    ASSERT_EQ(open(reader, 'S', 1), 0);
+    ASSERT_EQ(find(reader, 7), 0);
+    IdRecord read;
+    ASSERT_EQ(KRF_ReadCurrent(&reader, read.f), 0);
+    EXPECT_EQ(read.id, 7);
+    holder.send(1);
+    ASSERT_EQ(holder.receive(), 0) << "the writer's transaction began";
+
+    reader.lockWaitMilliseconds = 50;
+    EXPECT_EQ(KRF_GetRecordCount(&reader), KRF_LOCK_TIMEOUT) << "a read waits for the writer";
+    EXPECT_EQ(KRF_CloseFile(&reader), 0);
+
+    holder.send(2);
+    ASSERT_EQ(holder.receive(), 0) << "the writer's commit";
+    ASSERT_EQ(open(reader, 'S', 1), 0);
+    EXPECT_EQ(find(reader, 600), 0);
+    ASSERT_EQ(KRF_GetRecordCount(&reader), 0);
+    EXPECT_EQ(reader.recordNumber, 21);
+    EXPECT_EQ(KRF_CloseFile(&reader), 0);
+}
+
 // A shared writer that holds a record locked has its lock entry to remove
 // at its close: that close takes the writer lock, and while another
 // process's transaction holds it the close answers the lock once its wait
