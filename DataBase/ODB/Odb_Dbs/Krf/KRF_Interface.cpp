@@ -880,9 +880,7 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
         // A refused call's -1 would read as a key already there.
         return bracket.end(record == KRF_FAILED ? KRF_NO_RESOURCE : record);
     }
-    // The image's items, kept from one add to the next like the working
-    // buffers; never destroyed (a library's exit code may still add).
-    static std::vector<FieldValue>& items = *new std::vector<FieldValue>;
+    std::vector<FieldValue>& items = p->scratch.values;  // the image's items
     const int length =
         buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize, nullptr, &items);
     if (length < 0) {

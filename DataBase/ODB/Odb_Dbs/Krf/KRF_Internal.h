@@ -661,6 +661,26 @@ struct FieldListShape {
     // builds and checks take `signature` (see CheckedFieldList).
     const KRF_FieldDesc* handed = nullptr;
 };
+
+// A field's value: raw bytes (a string without its zero) and presence.
+struct FieldValue {
+    const std::uint8_t* data = nullptr;
+    int length = 0;
+    bool present = false;
+};
+// An item of a record image: the field it belongs to and its value's bytes.
+struct ImageItem {
+    int field;
+    const std::uint8_t* data;
+    int length;
+};
+// What the record layer works in, kept with each opener from one call to
+// the next: its record reads and adds allocate nothing once it has grown,
+// and no two openers share it (each may be used by a thread of its own).
+struct RecordScratch {
+    std::vector<ImageItem> items;    // the items of an image read or walked
+    std::vector<FieldValue> values;  // the values of a record being added
+};
 }  // namespace KRF
 
 // A group of files with one transaction (see KRF_Group).
@@ -774,6 +794,7 @@ struct KRF_ContextPrivate {
     std::unique_ptr<KRF::FileOverlay> overlay;
     KRF::OperationUndo undo;
     KRF::FieldListShape fieldShape;
+    KRF::RecordScratch scratch;
 
     KRF_ContextPrivate() { std::memset(lockLetter, 'U', sizeof lockLetter); }
     int handle() const { return file.handle(); }
@@ -1296,12 +1317,6 @@ struct DivertedValue {
     int field = -1;
     int from = 0;
     int length = 0;
-};
-// A field's value: raw bytes (a string without its zero) and presence.
-struct FieldValue {
-    const std::uint8_t* data = nullptr;
-    int length = 0;
-    bool present = false;
 };
 // The record image of `fields` in `image`; its length, or -1 when it does
 // not fit. With `apart`, the value of a large byte field that no key reads

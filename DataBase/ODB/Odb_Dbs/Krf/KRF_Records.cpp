@@ -78,13 +78,6 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     }
 }
 
-// An item of an image: the field it belongs to and its value's bytes.
-struct ImageItem {
-    int field;
-    const std::uint8_t* data;
-    int length;
-};
-
 // Walks the items of an image of a list of `count` fields into `items`, in
 // their stored (field) order; how many there are, or a code. The image is
 // checked whole before the caller uses any item.
@@ -135,9 +128,10 @@ int imageItems(const std::uint8_t* image, int length, const KRF_FieldDesc* field
 }
 
 // Walks the items of an image; values[i] receives the item of descriptor i.
-int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, std::vector<FieldValue>& values)
+int imageValues(KRF_Context* ctx, const std::uint8_t* image, int length, const KRF_FieldDesc* fields,
+                std::vector<FieldValue>& values)
 {
-    static std::vector<ImageItem>& items = *new std::vector<ImageItem>;
+    std::vector<ImageItem>& items = ctx->priv->scratch.items;
     const int n = fieldCount(fields);
     const int count = imageItems(image, length, fields, n, items);
     if (count < 0) {
@@ -923,7 +917,7 @@ int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::u
         return rc;
     }
     std::vector<FieldValue> values;
-    if ((rc = imageValues(image, length, fields, values)) != 0) {
+    if ((rc = imageValues(ctx, image, length, fields, values)) != 0) {
         return rc;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -953,7 +947,7 @@ int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t
         return rc;
     }
     std::vector<FieldValue> oldValues;
-    if ((rc = imageValues(image, length, fields, oldValues)) != 0) {
+    if ((rc = imageValues(ctx, image, length, fields, oldValues)) != 0) {
         return rc;
     }
     const std::vector<FieldValue> newValues = listValues(fields);

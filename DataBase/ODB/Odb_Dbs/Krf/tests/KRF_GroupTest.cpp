@@ -3,6 +3,7 @@
 // the first file's own write-back), or an open after a killed writer cannot
 // read the commit file. Whatever the writer hears, what both files took
 // stays one transaction: in both files after the next opens, or in neither.
+#include "KRF_PageChecker.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -475,6 +476,80 @@ TEST(KrfGroupTest, AMemberThatChangedNothingLeavesTheGroupWhole)
     for (const char* member : kMembers) {
         EXPECT_EQ(groupRowsIn(dir.path() / member), kGroupRows) << member;
     }
+}
+
+// The caller's finishing step before a commit file is made
+// (KRF_FinishBeforeCommitFile) may use an opener of its own. Where it runs
+// inside an add (the second writer's first write: the add makes room in its
+// file before it enters its keys), that opener's add of a record of another
+// shape leaves the outer add's values as they were: the outer record is
+// found, whole, under its own key.
+TEST(KrfGroupTest, AnotherOpenersAddBeforeTheCommitFileLeavesTheAddItRunsInWhole)
+{
+    TestSupport::TempDir dir("krfgroupnested");
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    struct WideRow {
+        std::int32_t id = 0;
+        std::uint8_t payload[700] = {};
+        KRF_FieldDesc f[3];
+        explicit WideRow(std::int32_t i)
+            : id(i), f{{'L', 3, 'U', 4, 1, &id}, {'B', 'N', 'N', sizeof payload, 0, payload}, {'E', 0, 0, 0, 0, nullptr}}
+        {
+            std::memset(payload, std::uint8_t(i), sizeof payload);
+        }
+    };
+    const KRF_IndexDef otherDefs[] = {{1, 0, nullptr}, {0, 0, nullptr}};
+    const std::string otherPath = (dir.path() / "other.x01").string();
+    KRF_Context other;
+    std::uint8_t otherBuffer[1024];
+    ASSERT_EQ(KRF_CreateFileEx(&other, otherPath.c_str(), otherBuffer, sizeof otherBuffer, 'E', 1, otherDefs), 0);
+
+    KRF_Group group((dir.path() / kCommitName).string().c_str());
+    KRF_Context files[2];
+    std::uint8_t buffers[2][1024];
+    for (int m = 0; m < 2; ++m) {
+        ASSERT_EQ(KRF_OpenFileEx(&files[m], (dir.path() / kMembers[m]).string().c_str(), buffers[m],
+                                 sizeof buffers[m], 'E', 2, kGroupIdIndex),
+                  0);
+    }
+    // The second file's pages ahead used up, before it joins.
+    const KRF::Header& second = files[1].priv->hdr;
+    std::int32_t id = 100;
+    while (second.pagesPresent - second.pagesInUse >= (second.treeHeight[0] + 1) * 2) {
+        WideRow row(++id);
+        ASSERT_EQ(KRF_AddRecord(&files[1], row.f), 0);
+        ASSERT_LT(id, 400) << "the file keeps pages ahead";
+    }
+    for (KRF_Context& file : files) {
+        ASSERT_EQ(KRF_JoinGroup(&group, &file), 0);
+    }
+    WideRow first(1);
+    ASSERT_EQ(KRF_AddRecord(&files[0], first.f), 0);
+    ASSERT_FALSE(std::filesystem::exists(dir.path() / kCommitName)) << "one writer so far";
+
+    int finished = 0;
+    KRF_FinishBeforeCommitFile(&group, [&] {
+        ++finished;
+        char name[40] = "a key of another shape, and longer";
+        KRF_FieldDesc otherRow[] = {{'S', 0, 'U', sizeof name, 1, name}, {'E', 0, 0, 0, 0, nullptr}};
+        return KRF_AddRecord(&other, otherRow);
+    });
+    WideRow outer(7);
+    files[1].presetRecordNumber = 5000;  // taking it writes nothing
+    ASSERT_EQ(KRF_AddRecord(&files[1], outer.f), 0);
+    ASSERT_EQ(finished, 1) << "the add made the commit file";
+    WideRow back(0);
+    ASSERT_EQ(KRF_FindKey(&files[1], 1, &outer.id, 'N', 1), 0) << "the record is not under its key";
+    ASSERT_EQ(KRF_ReadCurrent(&files[1], back.f), 0);
+    EXPECT_EQ(back.id, 7);
+    EXPECT_EQ(std::memcmp(back.payload, outer.payload, sizeof back.payload), 0);
+    ASSERT_EQ(KRF_CommitGroup(&group), 0);
+    for (KRF_Context& file : files) {
+        EXPECT_EQ(KRF_CloseFile(&file), 0);
+    }
+    EXPECT_EQ(KRF_CloseFile(&other), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile((dir.path() / kMembers[1]).string());
+    EXPECT_TRUE(checked.ok()) << checked.report();
 }
 
 // Fresh members, and a writer in another process that ends inside its group
