@@ -4,8 +4,10 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "TestSupport.h"
+#include "TaskBarrier.h"
 #include "TestTaskManager.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -329,4 +331,24 @@ TEST_F(CommandTaskTest, KillEndsABlockedQueueWait)
     task.kill(StopModeT{}); // no stop marker: the thread is asked to end
     EXPECT_FALSE(task.isRunning());
     EXPECT_TRUE(task.waitForStop(0));
+}
+
+// A barrier behind a task that is held fails its pass with the reason once
+// its bound is over, instead of waiting for ever; once the task is let go it
+// comes to the barrier, and the next wait passes.
+TEST_F(CommandTaskTest, ABarrierBehindAHeldTaskFailsItsWaitWithAReason)
+{
+    CommandTaskC task(32, 8);
+    GatedReceiverC receiver;
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
+    ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
+    BSS::TSK::TEST::BarrierC barrier;
+    ASSERT_TRUE(barrier.post(&task));
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(barrier.waitPassed(std::chrono::milliseconds(20))),
+                            "did not pass within 20 ms: its task hangs");
+    receiver.open();
+    EXPECT_TRUE(barrier.waitPassed());
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
 }

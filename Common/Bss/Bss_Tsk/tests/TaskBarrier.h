@@ -10,7 +10,30 @@
 #include "os/DeferredWakes.h"
 #include "os/Semaphore.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+
 namespace BSS::TSK::TEST {
+
+// How long a pass waits for its task: far beyond what any test leaves a task
+// to work off, on a loaded machine too, so that only a task that hangs (or
+// waits for the thread that waits here) runs into it, and the test fails
+// saying so instead of hanging until the test run's own time-out.
+constexpr std::chrono::milliseconds kBarrierBound = std::chrono::minutes(2);
+
+// Waits for a barrier's signal up to `bound`; false, and the test fails with
+// the reason, when it does not come. A barrier whose wait failed stays
+// queued on its task, which signals it if it ever comes to it.
+inline bool waitForBarrier(OS::SemaphoreC& done, std::chrono::milliseconds bound, const char* what)
+{
+    if (done.wait(long(bound.count()))) {
+        return true;
+    }
+    ADD_FAILURE() << what << " did not pass within " << bound.count()
+                  << " ms: its task hangs, or waits for the thread that waits for it";
+    return false;
+}
 
 // A command that runs after everything queued on its task before it.
 class BarrierC : public CommandC {
@@ -39,7 +62,10 @@ public:
             return false;
         });
     }
-    bool waitPassed() { return m_done.wait(-1); }
+    bool waitPassed(std::chrono::milliseconds bound = kBarrierBound)
+    {
+        return waitForBarrier(m_done, bound, "a task barrier");
+    }
 
 private:
     // One pass at a time: the count goes up once and the pass takes it, so

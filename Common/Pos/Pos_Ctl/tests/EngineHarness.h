@@ -117,7 +117,7 @@ public:
     }
     bool waitPassed()
     {
-        if (!m_done.wait(-1)) {
+        if (!BSS::TSK::TEST::waitForBarrier(m_done, BSS::TSK::TEST::kBarrierBound, "a barrier through two tasks")) {
             return false;
         }
         // The second task refused it (a full queue being worked off): the
