@@ -191,18 +191,14 @@ int FileReplacementC::publish(bool replace)
     if (rc == 0 && replace && ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
         rc = errno;
     }
-    if (rc == 0 && !replace &&
-        ::renameat2(m_directory, m_temporary.c_str(), m_directory, m_name.c_str(), RENAME_NOREPLACE) != 0) {
-        rc = errno;
-        if (rc == EINVAL) {
-            // A file system that cannot rename without replacing can link:
-            // the temporary's second name is the new file (and is flushed).
-            rc = linkAsNew(m_directory, m_temporary.c_str(), m_name.c_str());
-            ::unlinkat(m_directory, m_temporary.c_str(), 0);
-            ::close(m_directory);
-            m_directory = -1;
-            return rc;
+    if (rc == 0 && !replace) {
+        rc = renameAsNew(m_directory, m_temporary.c_str(), m_name.c_str());
+        if (rc != 0) {
+            ::unlinkat(m_directory, m_temporary.c_str(), 0);  // gone already where only the flush failed
         }
+        ::close(m_directory);
+        m_directory = -1;
+        return rc;
     }
     if (rc != 0) {
         ::unlinkat(m_directory, m_temporary.c_str(), 0);
@@ -233,6 +229,23 @@ int linkAsNew(int directory, const char* from, const char* to)
     if (::linkat(directory, from, directory, to, 0) != 0) {
         return errno;
     }
+    return flushDirectoryOf(directory, to);
+}
+
+int renameAsNew(int directory, const char* from, const char* to)
+{
+    if (::renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0) {
+        return flushDirectoryOf(directory, to);
+    }
+    if (errno != EINVAL) {
+        return errno;
+    }
+    // A file system that cannot rename without replacing can link: the
+    // second name is the new file, the first goes (and the two are flushed).
+    if (::linkat(directory, from, directory, to, 0) != 0) {
+        return errno;
+    }
+    ::unlinkat(directory, from, 0);
     return flushDirectoryOf(directory, to);
 }
 

@@ -63,6 +63,13 @@ private:
 // the directory so the name survives a power cut. 0 or an errno value; when
 // only the flush failed, the name is there but may not survive a power cut.
 [[nodiscard]] int linkAsNew(int directory, const char* from, const char* to);
+// Moves the complete file `from` to the name `to` in the directory
+// `directory` is open on (AT_FDCWD: the names are paths), only while no
+// entry has that name (EEXIST, nothing changed, when one has), and flushes
+// the directory, as linkAsNew does: a writer that dies on the way leaves
+// the file under one of the names, never under both. A file system that
+// cannot rename without replacing gets linkAsNew and the removal of `from`.
+[[nodiscard]] int renameAsNew(int directory, const char* from, const char* to);
 
 // For a file written through a C stream and put in place by a rename of its
 // own: hands what `stream` holds (the library's buffer first) to the disk.

@@ -79,6 +79,22 @@ TEST_F(ReplaceFileTest, ANewFileTakesAFreeNameOnly)
     EXPECT_EQ(entries().size(), 3u) << "a temporary left";
 }
 
+// A file moved as new takes a free name and leaves its own; a name that is
+// taken stays as it was, and so does the file that was to move.
+TEST_F(ReplaceFileTest, AFileMovedAsNewTakesAFreeNameOnly)
+{
+    const fs::path taken = m_dir / "taken.bin";
+    TestSupport::writeBytes(taken, m_new);
+    EXPECT_EQ(OS::renameAsNew(AT_FDCWD, m_path.c_str(), taken.c_str()), EEXIST);
+    EXPECT_EQ(TestSupport::readBytes(taken), m_new);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
+
+    const fs::path fresh = m_dir / "fresh.bin";
+    EXPECT_EQ(OS::renameAsNew(AT_FDCWD, m_path.c_str(), fresh.c_str()), 0);
+    EXPECT_EQ(TestSupport::readBytes(fresh), m_old);
+    EXPECT_FALSE(fs::exists(m_path)) << "the file kept its first name too";
+}
+
 // A second name whose directory cannot be flushed may not survive a power
 // cut: the failed flush is reported, by path and through a descriptor of the
 // directory. The system fails the flush in a copy of this process.

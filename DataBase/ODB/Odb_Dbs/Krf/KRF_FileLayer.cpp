@@ -1,7 +1,9 @@
 // The engine's only way to the operating system's files.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/ReplaceFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -117,18 +119,10 @@ int flushChecked(KRF_Context* ctx)
 
 int publishFile(const char* temporaryName, const char* fileName)
 {
-    // A hard link fails when the name exists, so two creators cannot both win;
-    // where the file system has no links, a rename after a look is the best there is.
-    std::error_code ec;
-    std::filesystem::create_hard_link(temporaryName, fileName, ec);
-    if (!ec) {
-        return 0;
-    }
-    if (ec == std::errc::file_exists || std::filesystem::exists(fileName)) {
-        return KRF_FILE_EXISTS;
-    }
-    std::filesystem::rename(temporaryName, fileName, ec);
-    return ec ? KRF_FAILED : 0;
+    // A move that fails when the name exists, so two creators cannot both
+    // win, and a creator that dies leaves the file under one name only.
+    const int rc = OS::renameAsNew(AT_FDCWD, temporaryName, fileName);
+    return rc == 0 ? 0 : rc == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
 }
 
 int filePageCount(KRF_Context* ctx, std::int32_t& pages)

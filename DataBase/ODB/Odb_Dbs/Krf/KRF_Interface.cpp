@@ -3,6 +3,7 @@
 #include "os/FixedText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -421,11 +422,10 @@ int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, boo
 int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
                    const KRF_IndexDef* indexDefs)
 {
-    {
-        OS::LockedFileC probe;
-        if (probe.open(fileName, OS::FileAccess::Read, OS::FileShare::ReadWrite) == 0) {
-            return KRF_FILE_EXISTS;
-        }
+    OS::LockedFileC probe;
+    const int probed = probe.open(fileName, OS::FileAccess::Read, OS::FileShare::ReadWrite);
+    if (probed == 0) {
+        return KRF_FILE_EXISTS;
     }
     Header h;
     if (const int refused = newFileHeader(byteOrderKind, indexDefs, h); refused != 0) {
@@ -433,11 +433,16 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     }
     resetContext(ctx);
     // The file is written in full under a name of its own and only then
-    // takes its name, so a writer that dies meanwhile leaves no file behind
-    // that can neither be opened nor created again.
+    // moves to its name, so a writer that dies meanwhile leaves no file
+    // behind that can neither be opened nor created again, and never the
+    // file under both names. A journal under the name is an earlier file's
+    // only where no file has the name: one that another opener holds
+    // exclusively (which the probe cannot open) keeps its journal.
     const std::string temporary = std::string(fileName) + ".new";
     (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
-    journalRemove(fileName);   // of a file of this name that is gone
+    if (probed == ENOENT) {
+        journalRemove(fileName);   // of a file of this name that is gone
+    }
     int rc = writeFirstImage(ctx, temporary.c_str(), h, true);
     if (rc == 0) {
         rc = publishFile(temporary.c_str(), fileName);

@@ -1004,8 +1004,10 @@ int flushChecked(KRF_Context* ctx);
 [[nodiscard]] int noted(KRF_Context* ctx, int rc);
 // Whole pages the file holds behind its header block.
 int filePageCount(KRF_Context* ctx, std::int32_t& pages);
-// Gives a file written under a temporary name its own name; -29 when a file
-// of that name exists, -1 when the system refuses.
+// Gives a file written under a temporary name its own name in its place
+// (the name and its directory on disk); -29 when a file of that name
+// exists, -1 when the system refuses (or the directory's flush failed: the
+// name may be there then).
 int publishFile(const char* temporaryName, const char* fileName);
 int lockRange(KRF_Context* ctx, int offset, int length);   // waits, bounded
 int tryLockByte(KRF_Context* ctx, int offset);

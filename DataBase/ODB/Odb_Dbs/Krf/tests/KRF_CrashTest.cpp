@@ -1529,6 +1529,71 @@ TEST(KrfCreateTest, LeftoverOfADeadCreateDoesNotBlockTheName)
     EXPECT_TRUE(checked.ok()) << checked.report();
 }
 
+// A create killed before any of its file-changing calls leaves the name
+// free (its file, if any, under a name of its own), or the new file whole
+// under its name and nothing beside it: no second name of the file, and no
+// journal an earlier file of the name left (written here as a dead writer
+// would leave it, cut off in its header). Where the name is free the next
+// create makes the file and clears the dead create's away; where the file
+// is there it opens empty and is not created again.
+TEST(KrfCreateTest, ACreateKilledAnywhereLeavesTheNameFreeOrTheFileWholeAndNothingElse)
+{
+    TestSupport::TempDir dir("krfcreatekill");
+    const std::filesystem::path path = dir / "fresh.x01";
+    const std::filesystem::path earlierJournal = dir / ".fresh.x01.jnl";
+    constexpr std::int32_t kCreated = 1;
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.before([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        TestSupport::writeBytes(earlierJournal, std::vector<std::uint8_t>{'K', 'R', 'F', 'J', 1, 0});
+    });
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    };
+    const auto create = [&] {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+        if (rc == 0 && KRF_CloseFile(&ctx) != 0) {
+            return -99;
+        }
+        return rc;
+    };
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] { TestSupport::KillSweep::note(kCreated, create()); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            SCOPED_TRACE(run.killedCall());
+            const bool made = std::filesystem::exists(path);
+            const std::set<std::string> left = names();
+            if (made) {
+                EXPECT_EQ(left.count("fresh.x01.new"), 0U) << "a second name of the new file stayed";
+                EXPECT_EQ(left.count(".fresh.x01.jnl"), 0U) << "the earlier file's journal stayed beside the new one";
+                KRF_Context ctx;
+                std::uint8_t buffer[2048];
+                EXPECT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+                EXPECT_EQ(ctx.repairedAtOpen, 0);
+                EXPECT_EQ(KRF_GetRecordCount(&ctx), 0);
+                EXPECT_EQ(ctx.recordNumber, 0);
+                EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+                EXPECT_EQ(create(), KRF_FILE_EXISTS);
+            } else {
+                EXPECT_EQ(create(), 0) << "the name is not free";
+                EXPECT_EQ(names().count("fresh.x01.new"), 0U) << "the dead create's file stayed";
+            }
+            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+            EXPECT_TRUE(checked.ok()) << checked.report();
+            EXPECT_EQ(checked.recordCount, 0);
+            return !::testing::Test::HasFailure();
+        });
+    EXPECT_EQ(whole.last(kCreated, -1), 0);
+}
+
 // A free list whose head is a page in use is not handed out again.
 TEST_F(KrfDamagedFileTest, FreeListThatNamesAPageInUseIsRefused)
 {

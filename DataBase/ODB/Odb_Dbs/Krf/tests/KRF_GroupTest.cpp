@@ -617,6 +617,34 @@ TEST(KrfGroupTest, ABeginRemovesOnlyACommitFileItsMakerNoLongerHolds)
     }
 }
 
+// A create under the name of a member that a writer holds, in the middle of
+// its group's transaction, finds the file there and is refused, and leaves
+// the member's journal alone: the writer dies after it, and the next opens
+// take the transaction back from both files.
+TEST(KrfGroupTest, ACreateUnderAHeldMembersNameLeavesItsJournal)
+{
+    TestSupport::TempDir dir("krfgroupcreate");
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const int levels[] = {3, 3, 3};
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        GroupMembers dying(dir.path(), 2, levels);
+        dying.addRows(2);
+        KRF_Context creator;
+        const int created = KRF_CreateFile(&creator, GroupMembers::memberPath(dir.path(), 0).c_str(), 'E', 1,
+                                           kGroupIdIndex);
+        _exit(created == KRF_FILE_EXISTS ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the create was not refused as a file there";
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ("." + std::string(kMembers[0]) + ".jnl")));
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(dir.path() / member), 0) << member;
+    }
+}
+
 // Between a begin's look for a dead writer's commit file and its removal of
 // what it found, another process may make a commit file of its own under
 // the name: where none was (a group without shared members holds no lock
