@@ -221,7 +221,6 @@ void ProjectManagementControllerC::UpdateTitleAndKeys()
     } else {
         HideFunctionKey(GUI::FK_F6);
     }
-    ActivateFunctionKeys();
 }
 
 void ProjectManagementControllerC::OnF1Pressed()

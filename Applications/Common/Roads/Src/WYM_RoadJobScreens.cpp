@@ -206,7 +206,6 @@ void RoadJobManagementControllerC::UpdateTitleAndKeys()
     SetTitleStr(StringC(ROADS_TEXT_APP, TOK_ROAD_JOBS) + StringC(u" (") + DeviceName(device) + StringC(u")"));
     const bool memory = device == ABL::AppSystemInfoC::DEVICE_INTERNAL_MEMORY;
     SetFunctionKey(GUI::FK_F6, roadKey(ROADS_TEXT_APP, memory ? TOK_KEY_TO_CF_CARD : TOK_KEY_TO_MEMORY, this));
-    ActivateFunctionKeys();
 }
 
 void RoadJobManagementControllerC::OnF1Pressed()

@@ -8,12 +8,17 @@
 #include "ProjectFixture.h"
 #include "RoadScreenFixture.h"
 #include "WYM_ProjectScreens.h"
+#include "WYM_RoadJobScreens.h"
+
+#include "appframe/ABL_MenuKeys.h"
 
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +138,46 @@ TEST_F(ProjectScreensTest, ANewProjectIsStoredWholeAndANameInUseIsRefused)
     EXPECT_EQ(Projects(CARD).size(), 2u);
     Press({GUI::KEY_SHIFT, GUI::KEY_F6});
     EXPECT_EQ((std::vector<std::pair<long, long>>{{1, 3}}), parent->closed) << "quitting the new screen quits the list";
+}
+
+// The program menu opened over the new screen and closed again shows the
+// list anew: it sets its keys again, and they stay off the new screen's bar
+// until the new screen goes.
+TEST_F(ProjectScreensTest, TheListsKeysStayOffTheNewScreenWhenTheListIsShownAgain)
+{
+    ABL::InstallMenuKeys();
+    struct MenuKeysOff {
+        ~MenuKeysOff() { ABL::RemoveMenuKeys(); }
+    } menuKeysOff;
+    struct CaseT {
+        const char* list;
+        std::function<GUI::ControllerC*()> make;
+        const char* newTitle;
+    };
+    const CaseT cases[] = {
+        {"projects", [] { return new ProjectManagementControllerC(); }, "New project"},
+        {"road jobs", [] { return new RoadJobManagementControllerC(CARD, false); }, "New road job"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.list);
+        Open(c.make());
+        const std::string listTitle = Title();
+        const std::array<std::u16string, 6> listKeys = Screen().keys;
+        Press({GUI::KEY_F2});
+        ASSERT_EQ(Title(), c.newTitle);
+        const std::array<std::u16string, 6> newKeys = Screen().keys;
+        EXPECT_NE(newKeys, listKeys);
+        Press({GUI::KEY_PROG});
+        EXPECT_EQ(Title(), "Applications");
+        Press({GUI::KEY_ESC});
+        ASSERT_EQ(Title(), c.newTitle);
+        EXPECT_EQ(Screen().keys, newKeys) << "the new screen's keys alone";
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(Title(), listTitle);
+        EXPECT_EQ(Screen().keys, listKeys);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 TEST_F(ProjectScreensTest, TheEditScreenStoresAndStampsAndF4DeletesAfterAsking)
