@@ -668,17 +668,10 @@ struct FieldValue {
     int length = 0;
     bool present = false;
 };
-// An item of a record image: the field it belongs to and its value's bytes.
-struct ImageItem {
-    int field;
-    const std::uint8_t* data;
-    int length;
-};
 // What the record layer works in, kept with each opener from one call to
-// the next: its record reads and adds allocate nothing once it has grown,
-// and no two openers share it (each may be used by a thread of its own).
+// the next: its record adds allocate nothing once it has grown, and no two
+// openers share it (each may be used by a thread of its own).
 struct RecordScratch {
-    std::vector<ImageItem> items;    // the items of an image read or walked
     std::vector<FieldValue> values;  // the values of a record being added
 };
 }  // namespace KRF

@@ -78,24 +78,19 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     }
 }
 
-// Walks the items of an image of a list of `count` fields into `items`, in
-// their stored (field) order; how many there are, or a code. The image is
-// checked whole before the caller uses any item.
-int imageItems(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, int count,
-               std::vector<ImageItem>& items)
+// Walks the items of an image; values[i] receives the item of descriptor i.
+// The image is checked whole before the caller uses any value.
+int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, std::vector<FieldValue>& values)
 {
-    // No image holds more items than its list has fields; the room only grows.
-    if (items.size() < std::size_t(count)) {
-        items.resize(std::size_t(count));
-    }
-    int taken = 0;
+    const int count = fieldCount(fields);
+    values.assign(std::size_t(count), FieldValue{});
     int off = 5;
     int previous = -1;
     while (off + 2 <= length) {
         const int pos = getI16(image + off);
         off += 2;
         if (pos == -1) {
-            return taken;
+            return 0;
         }
         if (pos < 0 || pos >= count || pos <= previous) {
             return KRF_BAD_IMAGE;
@@ -121,28 +116,10 @@ int imageItems(const std::uint8_t* image, int length, const KRF_FieldDesc* field
         if (valueLength < 0 || off + valueLength > length) {
             return KRF_BAD_IMAGE;
         }
-        items[std::size_t(taken++)] = ImageItem{pos, type == 'X' ? nullptr : image + off, valueLength};
+        values[std::size_t(pos)] = FieldValue{type == 'X' ? nullptr : image + off, valueLength, true};
         off += valueLength + (type == 'S' ? 1 : 0);
     }
     return KRF_BAD_IMAGE;  // no end word
-}
-
-// Walks the items of an image; values[i] receives the item of descriptor i.
-int imageValues(KRF_Context* ctx, const std::uint8_t* image, int length, const KRF_FieldDesc* fields,
-                std::vector<FieldValue>& values)
-{
-    std::vector<ImageItem>& items = ctx->priv->scratch.items;
-    const int n = fieldCount(fields);
-    const int count = imageItems(image, length, fields, n, items);
-    if (count < 0) {
-        return count;
-    }
-    values.assign(std::size_t(n), FieldValue{});
-    for (int k = 0; k < count; ++k) {
-        const ImageItem& item = items[std::size_t(k)];
-        values[std::size_t(item.field)] = FieldValue{item.data, item.length, true};
-    }
-    return 0;
 }
 
 int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, const std::vector<FieldValue>& values,
@@ -917,7 +894,7 @@ int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::u
         return rc;
     }
     std::vector<FieldValue> values;
-    if ((rc = imageValues(ctx, image, length, fields, values)) != 0) {
+    if ((rc = imageValues(image, length, fields, values)) != 0) {
         return rc;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -947,7 +924,7 @@ int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t
         return rc;
     }
     std::vector<FieldValue> oldValues;
-    if ((rc = imageValues(ctx, image, length, fields, oldValues)) != 0) {
+    if ((rc = imageValues(image, length, fields, oldValues)) != 0) {
         return rc;
     }
     const std::vector<FieldValue> newValues = listValues(fields);
