@@ -548,6 +548,7 @@ bool MeasurementC::StartOccupation()
         }
         data.occupation->detach();
     }
+    (void)ABL::ShowMessageBox(0, MSG_NOT_STARTED, ABL::MsgInfoC(0, TOK_NOT_STARTED)); // acknowledged only
     ForceReady();
     return false;
 }

@@ -19,6 +19,10 @@
 //   deactivation, SS_Ready without occupation, SS_Occupying while one runs,
 //   SS_Stopped with a position not stored yet (no further positions are
 //   taken then). Entering SS_Ready deletes the occupation.
+// - An occupation the firmware does not take (no survey runs, or its
+//   attach or start is refused, say while another occupation holds the
+//   survey) is told to the user (message 1717) before the screen is shown
+//   ready again: the measure key is never left without an answer.
 // - A position whose coordinate quality cannot be computed while the check
 //   is on is asked about like one over the limit, and only a yes (4) stores
 //   it.
@@ -102,6 +106,8 @@ public:
     static constexpr unsigned long MSG_CQ_EXCEEDED = 1652;
     static constexpr unsigned long MSG_TIMED_START_PASSED = 1711;
     static constexpr unsigned short TOK_TIMED_START_PASSED = 6074;
+    static constexpr unsigned long MSG_NOT_STARTED = 1717;
+    static constexpr unsigned short TOK_NOT_STARTED = 9953;
     static constexpr unsigned long MSG_TIMED_STOP_REFUSED = 1715;
     static constexpr unsigned short TOK_TIMED_STOP_REFUSED = 6075;
     static constexpr unsigned long MSG_NO_POSITION = 1714;

@@ -1,8 +1,9 @@
 // The survey screen (controller 114) on the running firmware with a
 // measurement job: the keys of its states, a stopped point stored with F1
 // and read back through a fresh connection, a point the job refuses, the
-// raw-data hint of the first occupation and the close questions, and the
-// line and area that coded points make on its map.
+// raw-data hint of the first occupation and the close questions, an
+// occupation the firmware refuses told by a box, and the line and area
+// that coded points make on its map.
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblSurveyScreen.h"
 
@@ -31,9 +32,12 @@
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_AmbInitOccupation.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_KeyScript.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/tests/GoldenScreen.h"
 #include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +270,43 @@ TEST_F(GblSurveyControllerTest, TheRawDataHintComesAtTheFirstOccupationOnly)
     GBL::TEST::pressKeys({GUI::KEY_F1});
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
     EXPECT_EQ(LoggedCount("Message 1712: "), 1) << "once per screen";
+}
+
+// From the desktop to the survey screen while another occupation holds the
+// survey (an initialisation started elsewhere): the firmware refuses the
+// screen's occupation, a box on the screen says so, and once it is
+// answered the screen is ready again and offers the occupation once more.
+TEST_F(GblSurveyControllerTest, AnOccupationTheSurveyRefusesIsToldByABoxAndTheScreenStaysReady)
+{
+    GBL::TEST::activateSurveyJob("REFUSAL");
+    QSC::SVY::StaticAmbInitOccupationC holder;
+    ASSERT_EQ(holder.attach(*GBL::SurveyController()), CPI::RC_OK);
+    ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    ABL::MessageAnswersC::SetHeadless(false); // the box on screen, answered by a key
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_CONT); // the raw-data hint of the first F1
+    GUI::KeyScriptC script;
+    script.SetKeys({GUI::KEY_PROG, '1', GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_ENTER});
+    std::vector<GUI::ScreenTextT> looks;
+    ASSERT_TRUE(script.Run([&](std::size_t step, uint16_t, const GUI::ScreenTextT& screen) {
+        looks.push_back(screen);
+        if (step == 3) {
+            ScreenTest::ExpectScreenLikeGolden(
+                TestSupport::sourcePath("Common/surveybase/tests/data/survey-occupation-refused.bmp.gz"),
+                "survey-occupation-refused");
+        }
+    }));
+    ASSERT_EQ(looks.size(), 5u);
+    EXPECT_EQ(LoggedCount("Message 1712: "), 1) << "the hint took the queued answer";
+    EXPECT_NE(looks[3].Dump().find("The occupation could not be started"), std::string::npos) << looks[3].Dump();
+    EXPECT_EQ(looks[4].Dump().find("The occupation could not be started"), std::string::npos) << looks[4].Dump();
+    GUI::ApplicationC* survey = GUI::AppMgntC::Instance()->GetActiveApp();
+    auto* screen = survey != nullptr ? dynamic_cast<SurveyControllerC*>(survey->ShownLeaf()) : nullptr;
+    ASSERT_NE(screen, nullptr) << looks[4].Dump();
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+    EXPECT_EQ(KeyToken(*screen, GUI::FK_F1), SurveyControllerC::TOK_OCCUPY);
+    EXPECT_TRUE(holder.isAttached()) << "the holder's occupation is left as it was";
+    holder.detach();
+    ABL::RemoveMenuKeys();
 }
 
 // A rover hearing a station that sent no name asks before the survey

@@ -224,8 +224,9 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
 
 // This screen runs without the firmware (the end-to-end tests occupy with
 // it): the survey's raw-data log cannot be set up, which fails with that
-// reason instead of reaching for a recorder that is not there, and F1 leaves
-// the screen ready and shown.
+// reason instead of reaching for a recorder that is not there, and F1 tells
+// that the occupation could not be started and leaves the screen ready and
+// shown.
 TEST_F(MeasuringScreenKeysTest, WithoutTheFirmwareTheRawDataLogIsRefusedAndF1LeavesTheScreenReady)
 {
     MeasControllerC* measuring = OpenMeasuringScreen();
@@ -234,6 +235,10 @@ TEST_F(MeasuringScreenKeysTest, WithoutTheFirmwareTheRawDataLogIsRefusedAndF1Lea
     EXPECT_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog(), "no firmware runs");
     const std::string before = Shown();
     Press({GUI::KEY_F1});
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+                  return line.rfind("Message 1717: The occupation could not be started", 0) == 0;
+              })) << ::testing::PrintToString(logged);
     EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState());
     EXPECT_TRUE(IsShown(measuring));
     EXPECT_EQ(before, Shown());
