@@ -183,13 +183,20 @@ bool ConfigHiddenPtDialogC::Store()
     return true;
 }
 
-void ConfigHiddenPtDialogC::OnComputeHeightsChanged(unsigned short, unsigned long id)
+// The lists' other events (a full list asked for) carry no choice.
+void ConfigHiddenPtDialogC::OnComputeHeightsChanged(unsigned short event, unsigned long id)
 {
+    if (event != GUI::ComboBoxCtrlC::EV_SELECTED) {
+        return;
+    }
     ABL::SetLineEditable(m_hgtStdDev, static_cast<long>(id) == ID_YES);
 }
 
-void ConfigHiddenPtDialogC::OnUseDeviceChanged(unsigned short, unsigned long id)
+void ConfigHiddenPtDialogC::OnUseDeviceChanged(unsigned short event, unsigned long id)
 {
+    if (event != GUI::ComboBoxCtrlC::EV_SELECTED) {
+        return;
+    }
     m_port.SetCtrlState(static_cast<long>(id) == ID_YES ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
     m_useDeviceSubject.NotifySync(EV_USE_DEVICE_CHOSEN, id);
 }
@@ -277,8 +284,11 @@ void ConfigHiddenPtBaseCtrlC::OnF2Pressed()
     HideFunctionKey(GUI::FK_F2);
 }
 
-void ConfigHiddenPtBaseCtrlC::OnUseDeviceChanged(unsigned short, unsigned long id)
+void ConfigHiddenPtBaseCtrlC::OnUseDeviceChanged(unsigned short event, unsigned long id)
 {
+    if (event != ConfigHiddenPtDialogC::EV_USE_DEVICE_CHOSEN) {
+        return;
+    }
     ShowOffsetKey(static_cast<long>(id) == ConfigHiddenPtDialogC::ID_YES);
 }
 
