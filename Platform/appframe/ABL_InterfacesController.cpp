@@ -97,7 +97,7 @@ void InterfacesControllerC::UnsetFunctionKeys()
 
 void InterfacesControllerC::OnListEvent(unsigned short event, unsigned long)
 {
-    if (event == 1) {
+    if (event == GUI::ListMultiColCtrlC::EV_SELECTED) {
         OnSelectionChanged();
     }
 }

@@ -22,8 +22,6 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short QUICK_CODE_STORE_READY = 1;
-
 // The quick-code store subject and what it told last.
 class QuickCodeSwitchC : public OBS::CommandC {
 public:
@@ -33,7 +31,7 @@ public:
     [[nodiscard]] bool IsReady() const { return m_ready; }
 
 private:
-    void OnNews(unsigned short event, unsigned long) { m_ready = event == QUICK_CODE_STORE_READY; }
+    void OnNews(unsigned short event, unsigned long) { m_ready = event == QuickCodeHandlerC::EV_READY_FOR_POINT; }
 
     OBS::SubjectC m_subject;
     OBS::ObserverC m_observer;

@@ -60,8 +60,10 @@ public:
 
     // True when the screen is to measure with the model's point code.
     [[nodiscard]] static bool ApplyQuickCode(SurveyModelC& model);
-    // The measurement's news: 1 ready for a point, 0 measuring one.
+    // The measurement's news: EV_READY_FOR_POINT, EV_MEASURING_POINT.
     [[nodiscard]] static OBS::SubjectC* GetQuickCodeStoreSubject();
+    static constexpr unsigned short EV_MEASURING_POINT = 0;
+    static constexpr unsigned short EV_READY_FOR_POINT = 1;
 
 private:
     SurveyModelC* m_model;

@@ -36,7 +36,7 @@ public:
     }
     void OnList(unsigned short event, unsigned long)
     {
-        if (event == 2) {
+        if (event == ListMultiColCtrlC::EV_ACCEPTED) {
             m_selector.ActivateSelection();
             (void)Close(EC_KEY_CONT, false); // a host closed already has nothing left to do
         }

@@ -35,7 +35,7 @@ void change(long& field, long value, OBS::SubjectC* subject)
     }
     field = value;
     if (subject != nullptr) {
-        subject->Notify(1, static_cast<unsigned long>(value));
+        subject->Notify(ConfigC::EV_CHANGED, static_cast<unsigned long>(value));
     }
 }
 

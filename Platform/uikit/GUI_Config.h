@@ -1,6 +1,6 @@
 #pragma once
 // The user's display settings: formats, units and declination, each with a
-// subject notified (event 1, the new value) when it changes.
+// subject notified (EV_CHANGED, the new value) when it changes.
 //
 // Decisions of this toolkit:
 // - Distance units: 0 metre, 1 and 2 international foot shown "fi", 3, 4
@@ -21,6 +21,7 @@ namespace GUI {
 class ConfigC {
 public:
     enum FormatGradeT { FG_Percent = 0, FG_PerMille = 1, FG_Ratio = 2, FG_Degrees = 3 };
+    static constexpr unsigned short EV_CHANGED = 1; // the subjects' event, the new value as parameter
 
     static ConfigC* Instance();
 

@@ -319,7 +319,7 @@ void ListMultiColCtrlC::Select(long position, bool notify)
     FollowPosition(m_selected); // a shared iterator follows the selection at once, not at the next paint
     DesktopC::Instance()->Invalidate();
     if (notify) {
-        m_subject.Notify(1, static_cast<unsigned long>(IdAt(position)));
+        m_subject.Notify(EV_SELECTED, static_cast<unsigned long>(IdAt(position)));
     }
 }
 
@@ -341,7 +341,7 @@ bool ListMultiColCtrlC::HandleKey(char16_t key)
     case KEY_CURSOR_RIGHT: Select(m_selected + m_visibleRows, true); return true;
     case KEY_ENTER:
         if (m_selected >= 0) {
-            m_subject.Notify(2, static_cast<unsigned long>(IdAt(m_selected)));
+            m_subject.Notify(EV_ACCEPTED, static_cast<unsigned long>(IdAt(m_selected)));
         }
         return true;
     default: break;
@@ -531,7 +531,7 @@ bool ListDynCtrlC::DeleteSelectedItem()
     const long position = std::min(selected, GetRowCount() - 1);
     Select(position, false);
     // Another element stands at the selection now.
-    GetSubject()->Notify(1, static_cast<unsigned long>(IdAt(SelectedPosition())));
+    GetSubject()->Notify(EV_SELECTED, static_cast<unsigned long>(IdAt(SelectedPosition())));
     DesktopC::Instance()->Invalidate();
     return true;
 }

@@ -11,9 +11,9 @@
 //   of adding, 3 sorts by the first shown column ascending, 4 descending
 //   (case-insensitive). SetNoneOption adds an empty first row with id
 //   NONE_ID.
-// - Cursor up and down move the selection (notifying event 1 with the row
-//   id), left and right move a page, ENTER accepts the row (event 2 with the
-//   row id). With search on, typed characters build a search text that
+// - Cursor up and down move the selection (notifying EV_SELECTED with the
+//   row id), left and right move a page, ENTER accepts the row (EV_ACCEPTED
+//   with the row id). With search on, typed characters build a search text that
 //   selects the first row whose first shown cell starts with it (case-
 //   insensitive); CE takes back a character; GetSearchStr answers it.
 // - A dynamic list (ListDynCtrlC) reads its rows from its iterator each time
@@ -85,6 +85,9 @@ public:
 class ListMultiColCtrlC : public BaseCtrlC {
 public:
     static constexpr long NONE_ID = -1;
+    // The subject's events, the row id as parameter.
+    static constexpr unsigned short EV_SELECTED = 1; // the selection moved to the row
+    static constexpr unsigned short EV_ACCEPTED = 2; // ENTER accepted the row
 
     ListMultiColCtrlC();
     ~ListMultiColCtrlC() override;

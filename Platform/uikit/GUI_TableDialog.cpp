@@ -135,7 +135,7 @@ bool MenuDialogC::Choose(std::size_t index)
 
 void MenuDialogC::OnSelectionDone()
 {
-    m_subject.Notify(7, static_cast<unsigned long>(GetSelected()));
+    m_subject.Notify(EV_CHOSEN, static_cast<unsigned long>(GetSelected()));
 }
 
 bool MenuDialogC::DefaultKey(char16_t key)

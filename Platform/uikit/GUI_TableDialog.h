@@ -7,7 +7,7 @@
 // - MenuDialogC shows its items numbered 1, 2, ...; cursor up and down move
 //   over the enabled items, a digit chooses the item of that number, ENTER
 //   the selected one. Choosing runs OnSelectionDone, whose base notifies
-//   the menu's subject with event 7 and the item id. A 0xFFFF token shows
+//   the menu's subject with EV_CHOSEN (7) and the item id. A 0xFFFF token shows
 //   an empty item that cannot be chosen.
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_Dialog.h"
@@ -37,6 +37,8 @@ private:
 
 class MenuDialogC : public DialogC {
 public:
+    static constexpr unsigned short EV_CHOSEN = 7; // the subject's event, the item id as parameter
+
     [[nodiscard]] bool AddItemTok(unsigned short token, unsigned short appId, long itemId);
     unsigned short GetSelected() const;
     [[nodiscard]] bool SetSelected(long itemId);

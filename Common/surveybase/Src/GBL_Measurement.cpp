@@ -360,13 +360,13 @@ void MeasurementC::SetSurveyState(SurveyStateT state)
         model.SetLatency(0);
         model.OnOccupationChanged();
         model.OnTimeChanged();
-        ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject()->Notify(1, 0);
+        ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject()->Notify(ABL::QuickCodeHandlerC::EV_READY_FOR_POINT, 0);
     }
     UpdateDisplay(state);
     const bool measuring = state == SS_Occupying || state == SS_Stopped;
     m_data->sensorManager.SetMeasurementState(measuring ? 1 : 0);
     if (measuring) {
-        ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject()->Notify(0, 0);
+        ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject()->Notify(ABL::QuickCodeHandlerC::EV_MEASURING_POINT, 0);
     }
 }
 
@@ -722,7 +722,7 @@ void MeasurementC::OnOccupationDone(unsigned short event, unsigned long code)
     if (model.BeepOnStop() && (modifier & ABL::SurveyModelC::SM_Instant) == 0) {
         RSC::Beep(0);
     }
-    if (event == 2 || event == 3) {
+    if (event == QSC::SVY::EV_OCC_ABORTED || event == EVENT_OCCUPATION_CANCELLED) {
         SetSurveyState(SS_Ready);
         CancelRawDataPoint();
         return;

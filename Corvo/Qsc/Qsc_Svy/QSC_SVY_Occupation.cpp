@@ -139,7 +139,7 @@ long OccupationC::stop(bool abort)
         }
     }
     if (rc == RC_OK || rc == RC_OCC_NOT_RUNNING) {
-        m_doneSubject.notify(abort ? 2 : 1, static_cast<unsigned long>(rc));
+        m_doneSubject.notify(abort ? EV_OCC_ABORTED : EV_OCC_STOPPED, static_cast<unsigned long>(rc));
     }
     return rc;
 }

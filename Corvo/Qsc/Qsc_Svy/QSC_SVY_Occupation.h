@@ -17,6 +17,9 @@ class SurveyControllerC;
 constexpr long RC_OCC_STOP_REFUSED = 0x4B301001;
 // stop() of an occupation that is not the running one.
 constexpr long RC_OCC_NOT_RUNNING = static_cast<long>(0xCB301001UL);
+// The done subject's events.
+constexpr unsigned short EV_OCC_STOPPED = 1;
+constexpr unsigned short EV_OCC_ABORTED = 2;
 
 class OccupationC {
 public:

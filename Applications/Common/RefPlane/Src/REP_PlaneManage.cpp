@@ -131,7 +131,7 @@ void PlaneManageControllerC::UpdateKeys()
 
 void PlaneManageControllerC::OnListEvent(unsigned short event, unsigned long /*row*/)
 {
-    if (event == 2) {
+    if (event == GUI::ListMultiColCtrlC::EV_ACCEPTED) {
         (void)Close(GUI::EC_KEY_CONT, false); // a row chosen
     }
 }
