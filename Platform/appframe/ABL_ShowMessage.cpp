@@ -36,7 +36,7 @@ void logAnswer(unsigned long number, const StringC& text, long answer, const cha
 }
 
 long present(long type, unsigned long number, const StringC& text, long mask, unsigned short titleApp = 0,
-             unsigned short titleToken = 0xFFFF)
+             unsigned short titleToken = UTL::TextTableC::NO_TEXT)
 {
     long answer = 0;
     if (MessageAnswersC::Take(answer)) {

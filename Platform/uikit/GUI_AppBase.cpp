@@ -336,13 +336,15 @@ void ApplicationC::SetCaptionTok(unsigned short token)
 void ApplicationC::SetCaptionStr(const StringC& caption)
 {
     m_caption = caption;
-    m_captionTok = 0xFFFF;
+    m_captionTok = UTL::TextTableC::NO_TEXT;
     DesktopC::Instance()->Invalidate();
 }
 
 StringC ApplicationC::GetCaptionStr() const
 {
-    return m_captionTok != 0xFFFF ? StringC(static_cast<unsigned short>(GetTxtApplicationId()), m_captionTok) : m_caption;
+    return m_captionTok != UTL::TextTableC::NO_TEXT
+               ? StringC(static_cast<unsigned short>(GetTxtApplicationId()), m_captionTok)
+               : m_caption;
 }
 
 void ApplicationC::OnSHF6Pressed()
@@ -357,7 +359,7 @@ bool ControllerC::CanRun(unsigned long flags) const
 
 StringC ControllerC::GetTitleStr() const
 {
-    return m_titleTok != 0xFFFF ? StringC(m_titleApp, m_titleTok) : m_title;
+    return m_titleTok != UTL::TextTableC::NO_TEXT ? StringC(m_titleApp, m_titleTok) : m_title;
 }
 
 void ControllerC::SetTitleTok(unsigned short appId, unsigned short token)
@@ -371,7 +373,7 @@ void ControllerC::SetTitleTok(unsigned short appId, unsigned short token)
 void ControllerC::SetTitleStr(const StringC& title)
 {
     m_title = title;
-    m_titleTok = 0xFFFF;
+    m_titleTok = UTL::TextTableC::NO_TEXT;
     DesktopC::Instance()->Invalidate();
 }
 

@@ -51,6 +51,7 @@
 #include "uikit/GUI_FunctionKey.h"
 #include "uikit/GUI_Model.h"
 #include "obs/OBS_Subject.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <map>
 
@@ -183,7 +184,7 @@ protected:
     void OnClosed(long code) override { OnApplicationClosed(code); }
 
 private:
-    unsigned short m_captionTok = 0xFFFF;
+    unsigned short m_captionTok = UTL::TextTableC::NO_TEXT;
     StringC m_caption;
     long m_number = 0;
 };
@@ -213,7 +214,7 @@ protected:
     void OnClosed(long code) override { OnControllerClosed(code); }
 
 private:
-    unsigned short m_titleApp = 0, m_titleTok = 0xFFFF;
+    unsigned short m_titleApp = 0, m_titleTok = UTL::TextTableC::NO_TEXT;
     StringC m_title;
     bool m_runInTabbedDialog = false;
 };

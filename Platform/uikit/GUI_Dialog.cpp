@@ -28,13 +28,13 @@ void BaseDialogC::SetTitleTok(unsigned short token)
 void BaseDialogC::SetTitleStr(const StringC& title)
 {
     m_title = title;
-    m_titleTok = 0xFFFF;
+    m_titleTok = UTL::TextTableC::NO_TEXT;
     DesktopC::Instance()->Invalidate();
 }
 
 StringC BaseDialogC::GetTitleStr() const
 {
-    return m_titleTok != 0xFFFF ? StringC(m_appId, m_titleTok) : m_title;
+    return m_titleTok != UTL::TextTableC::NO_TEXT ? StringC(m_appId, m_titleTok) : m_title;
 }
 
 void BaseDialogC::SetHelpTok(unsigned short token, long)
@@ -46,12 +46,12 @@ void BaseDialogC::SetHelpTok(unsigned short token, long)
 void BaseDialogC::SetHelpStr(const StringC& help, long)
 {
     m_help = help;
-    m_helpTok = 0xFFFF;
+    m_helpTok = UTL::TextTableC::NO_TEXT;
 }
 
 StringC BaseDialogC::GetHelpStr() const
 {
-    return m_helpTok != 0xFFFF ? StringC(m_appId, m_helpTok) : m_help;
+    return m_helpTok != UTL::TextTableC::NO_TEXT ? StringC(m_appId, m_helpTok) : m_help;
 }
 
 void BaseDialogC::SetCaptionTok(unsigned short token)
@@ -64,13 +64,13 @@ void BaseDialogC::SetCaptionTok(unsigned short token)
 void BaseDialogC::SetCaptionStr(const StringC& caption)
 {
     m_caption = caption;
-    m_captionTok = 0xFFFF;
+    m_captionTok = UTL::TextTableC::NO_TEXT;
     DesktopC::Instance()->Invalidate();
 }
 
 StringC BaseDialogC::GetCaptionStr() const
 {
-    return m_captionTok != 0xFFFF ? StringC(m_appId, m_captionTok) : m_caption;
+    return m_captionTok != UTL::TextTableC::NO_TEXT ? StringC(m_appId, m_captionTok) : m_caption;
 }
 
 void BaseDialogC::RefreshControls()

@@ -28,6 +28,7 @@
 //   (AddCtrlFix) stay at the top while the others scroll.
 #include "uikit/GUI_Control.h"
 #include "uikit/GUI_FunctionKey.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <vector>
 
@@ -115,7 +116,9 @@ private:
     bool m_closed = false;
     int m_drawHold = 0;
     unsigned short m_appId = 0;
-    unsigned short m_titleTok = 0xFFFF, m_helpTok = 0xFFFF, m_captionTok = 0xFFFF;
+    unsigned short m_titleTok = UTL::TextTableC::NO_TEXT;
+    unsigned short m_helpTok = UTL::TextTableC::NO_TEXT;
+    unsigned short m_captionTok = UTL::TextTableC::NO_TEXT;
     StringC m_title, m_help, m_caption;
     BaseCtrlC* m_focus = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,7 +358,7 @@ int ComboBoxCtrlC::AddItemTok(unsigned short token, unsigned short appId, long i
 
 int ComboBoxCtrlC::AddItemStr(const StringC& text, long id)
 {
-    return InsertItem(GetItemCount(), {text, 0xFFFF, id});
+    return InsertItem(GetItemCount(), {text, UTL::TextTableC::NO_TEXT, id});
 }
 
 int ComboBoxCtrlC::InsertItemTok(int index, unsigned short token, unsigned short appId, long id)
@@ -473,7 +474,7 @@ bool ComboBoxCtrlC::SetSelectedTok(unsigned short token)
 
 unsigned short ComboBoxCtrlC::GetSelectedTok() const
 {
-    return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].token : 0xFFFF;
+    return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].token : UTL::TextTableC::NO_TEXT;
 }
 
 bool ComboBoxCtrlC::SetSelectedStr(const StringC& text)

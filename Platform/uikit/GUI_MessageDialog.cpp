@@ -177,8 +177,9 @@ StringC MessageDialogC::ModalKeyLabel(int index) const
 void MessageDialogC::PaintModal(CanvasC& canvas, const RectT& body)
 {
     static const char16_t* const TYPE_WORDS[] = {u"Information", u"Warning", u"Question", u"Error"};
-    StringC title = m_titleTok != 0xFFFF ? StringC(m_appId, m_titleTok)
-                                        : StringC(TYPE_WORDS[m_type >= 0 && m_type <= 3 ? m_type : 0]);
+    StringC title = m_titleTok != UTL::TextTableC::NO_TEXT
+                        ? StringC(m_appId, m_titleTok)
+                        : StringC(TYPE_WORDS[m_type >= 0 && m_type <= 3 ? m_type : 0]);
     const int margin = 6;
     const RectT box{body.left + margin, body.top + 10, body.right - margin, body.bottom - 10};
     const std::size_t columns = static_cast<std::size_t>((box.Width() - 8) / static_cast<int>(FontC::WIDTH));

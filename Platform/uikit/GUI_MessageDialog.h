@@ -23,6 +23,7 @@
 //   GetResult stays MBR_NONE), ENTER the first of them, ESC the last.
 #include "uikit/GUI_Desktop.h"
 #include "utilkit/String.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <vector>
 
@@ -81,7 +82,7 @@ private:
     std::vector<OwnKeyT> m_ownKeys; // in ascending key order
     unsigned short m_appId = 0;
     long m_type = MT_Info;
-    unsigned short m_titleTok = 0xFFFF;
+    unsigned short m_titleTok = UTL::TextTableC::NO_TEXT;
     StringC m_text;
     long m_mask = MBR_CONT;
     MessageBoxResultT m_result = MBR_NONE;

@@ -171,7 +171,7 @@ void MenuDialogC::Paint(CanvasC& canvas, const RectT& body)
             canvas.FillRect({body.left, y, body.right, y + lineHeight}, CanvasC::BLACK);
         }
         const uint32_t color = selected ? CanvasC::WHITE : item.enabled ? CanvasC::BLACK : CanvasC::GRAY;
-        if (item.token != 0xFFFF) {
+        if (item.token != UTL::TextTableC::NO_TEXT) {
             std::u16string number = i < 9 ? std::u16string(1, static_cast<char16_t>(u'1' + i)) : std::u16string(u" ");
             canvas.Text(body.left + 2, y, number, color);
             canvas.Text(body.left + 2 + 2 * CanvasC::TextWidth(u" "), y, StringC(item.appId, item.token).View(), color);

@@ -7,7 +7,7 @@
 // - MenuDialogC shows its items numbered 1, 2, ...; cursor up and down move
 //   over the enabled items, a digit chooses the item of that number, ENTER
 //   the selected one. Choosing runs OnSelectionDone, whose base notifies
-//   the menu's subject with EV_CHOSEN (7) and the item id. A 0xFFFF token shows
+//   the menu's subject with EV_CHOSEN (7) and the item id. A NO_TEXT token shows
 //   an empty item that cannot be chosen.
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_Dialog.h"
@@ -58,7 +58,7 @@ private:
         unsigned short appId;
         long id;
         bool enabled;
-        bool Choosable() const { return enabled && token != 0xFFFF; }
+        bool Choosable() const { return enabled && token != UTL::TextTableC::NO_TEXT; }
     };
     bool Move(int direction);
     bool Choose(std::size_t index);

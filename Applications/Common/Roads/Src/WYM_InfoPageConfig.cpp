@@ -8,6 +8,7 @@
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_ConfigSetRecord.h"
 #include "uikit/GUI_ComboLine.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <algorithm>
 #include <map>
@@ -19,7 +20,6 @@ namespace {
 constexpr unsigned long FRAMEWORK_APPL = 0;
 constexpr unsigned long MASK_VERSION = 2;
 constexpr long FRAMEWORK_VALUE_LINE = 154;
-constexpr unsigned short NO_TOKEN = 0xFFFF;
 constexpr unsigned short HALF_EMPTY_TOKEN = 6468;
 constexpr unsigned short EMPTY_TOKEN = 6469;
 
@@ -182,9 +182,9 @@ bool InfoPageConfigC::AddInfoMaskItem(long id, unsigned long applId, unsigned sh
                     [id, applId](const InfoMaskItemT& item) { return item.id == id && item.applId == applId; })) {
         return false;
     }
-    if (applId == APPL_ROADS && token == NO_TOKEN) {
+    if (applId == APPL_ROADS && token == InfoMaskItemT::NO_TOKEN) {
         const auto known = lineTokens().find(id);
-        token = known != lineTokens().end() ? known->second : NO_TOKEN;
+        token = known != lineTokens().end() ? known->second : InfoMaskItemT::NO_TOKEN;
     }
     items.push_back(InfoMaskItemT{id, token, applId});
     return true;
@@ -245,7 +245,7 @@ GUI::ComboLineCtrlC* InfoPageConfigC::CreateInfoMaskCtrl(unsigned short lineNumb
     }
     GUI::ComboBoxCtrlC* list = line->GetComboBoxCtrl();
     for (InfoMaskItemT& item : m_data->items) {
-        if (item.token == NO_TOKEN) {
+        if (item.token == InfoMaskItemT::NO_TOKEN) {
             if (item.applId == FRAMEWORK_APPL && (item.id == HALF_EMPTY_LINE || item.id == EMPTY_LINE)) {
                 item.token = item.id == HALF_EMPTY_LINE ? HALF_EMPTY_TOKEN : EMPTY_TOKEN;
             } else if (const ABL::ComboLineFactoryI* factory = ABL::ComboLineFactoryContainerC::Instance()->GetFactory(
@@ -292,7 +292,7 @@ InfoPageConfigC* NewInfoPageConfig(long setoutType)
     case ST_STAKE_LAYER: return new StakeLayerInfoPageConfigC();
     case ST_CHECK_LAYER: return new CheckLayerInfoPageConfigC();
     case ST_CHECK_DTM: return new CheckDTMInfoPageConfigC();
-    default: return new InfoPageConfigC(setoutType, NO_TOKEN);
+    default: return new InfoPageConfigC(setoutType, UTL::TextTableC::NO_TEXT);
     }
 }
 
@@ -306,7 +306,7 @@ struct TypeTextsT {
 
 TypeTextsT typeTexts(long setoutType)
 {
-    constexpr unsigned short N = NO_TOKEN;
+    constexpr unsigned short N = UTL::TextTableC::NO_TEXT;
     switch (setoutType) {
     case ST_STAKE_STRINGLINE: return {397, 350, 32, 35, 33, 34};
     case ST_STAKE_SLOPE:
@@ -333,7 +333,7 @@ struct PanelTextsT {
 
 PanelTextsT panelTexts(long panelId, long setoutType)
 {
-    constexpr unsigned short N = NO_TOKEN;
+    constexpr unsigned short N = UTL::TextTableC::NO_TEXT;
     const TypeTextsT type = typeTexts(setoutType);
     switch (panelId) {
     case 1: return {301, 411};
@@ -391,7 +391,7 @@ PanelTextsT panelTexts(long panelId, long setoutType)
 
 void loadText(StringC& text, unsigned short token)
 {
-    text = token != NO_TOKEN ? StringC(static_cast<unsigned short>(APPL_ROADS), token) : StringC();
+    text = token != UTL::TextTableC::NO_TEXT ? StringC(static_cast<unsigned short>(APPL_ROADS), token) : StringC();
 }
 
 } // namespace

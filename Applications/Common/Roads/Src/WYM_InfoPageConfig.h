@@ -37,8 +37,11 @@ class ComboLineCtrlC;
 namespace WYM {
 
 struct InfoMaskItemT {
+    // No token given: the list looks the line's name up when it is made.
+    static constexpr unsigned short NO_TOKEN = 0xFFFF;
+
     long id = 0;
-    unsigned short token = 0xFFFF;
+    unsigned short token = NO_TOKEN;
     unsigned long applId = 0;
 };
 
@@ -81,7 +84,7 @@ public:
 protected:
     bool SetDfltInfoLineId(unsigned short index, long id);
     // False when an item of that id and application is there.
-    bool AddInfoMaskItem(long id, unsigned long applId, unsigned short token = 0xFFFF);
+    bool AddInfoMaskItem(long id, unsigned long applId, unsigned short token = InfoMaskItemT::NO_TOKEN);
     // What every subclass does: the roads items `offered` in order, then
     // 154, the half empty and the empty line; defaults lines 1 to 8 from
     // `defaults`, half empty lines after; then the stored choice.
@@ -167,7 +170,7 @@ public:
     virtual const StringC& GetTitleStr(long panelId);
     virtual const StringC& GetHelpStr(long panelId);
 
-    // The tokens themselves, 0xFFFF for none.
+    // The tokens themselves, UTL::TextTableC::NO_TEXT for none.
     static unsigned short TitleTok(long panelId, long setoutType);
     static unsigned short HelpTok(long panelId, long setoutType);
 

@@ -37,7 +37,7 @@ void MenuConfigC::AddItems(std::initializer_list<std::pair<std::int32_t, unsigne
 void MenuConfigC::AddCommands(std::initializer_list<std::int32_t> ids)
 {
     for (std::int32_t id : ids) {
-        AddItem(MenuItemT(id, 0xFFFF, ROADS_APPL));
+        AddItem(MenuItemT(id, UTL::TextTableC::NO_TEXT, ROADS_APPL));
     }
 }
 

@@ -5,6 +5,8 @@
 // entry is a controller id (main and configuration menus), a set-out type
 // (set-out menus) or a command id (extras menus: 5001 to 5016 the extras
 // commands, 5000 a fixed entry shown disabled) with its text.
+#include "utilkit/UTL_TextTable.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -21,8 +23,8 @@ struct MenuItemT {
     }
 
     std::int32_t id = 0;
-    // 0xFFFF: the text comes from elsewhere (the extras commands).
-    unsigned short textToken = 0xFFFF;
+    // None: the text comes from elsewhere (the extras commands).
+    unsigned short textToken = UTL::TextTableC::NO_TEXT;
     unsigned long applicationId = 0;
 };
 

@@ -43,6 +43,7 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "obs/OBS_Subject.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,6 @@ namespace WYM {
 
 namespace {
 
-constexpr unsigned short NO_SCOPE_ID = 65535;
 constexpr long TYPE_DTM_CHECK = 507;
 // A layer feature of the design job, and the roles of a layer's child.
 constexpr unsigned char FEATURE_LAYER = 2;
@@ -72,7 +72,7 @@ void setBoundary(ChainageC& chainage, double value)
 {
     chainage.Init();
     chainage.SetChainage(DoubleC(value, true));
-    chainage.SetScopeId(NO_SCOPE_ID);
+    chainage.SetScopeId(ChainageC::NO_SCOPE);
 }
 
 struct TaskEntryT {
@@ -149,7 +149,7 @@ DbRoadTaskAccessorC* ObjectWizardModelC::CreateTaskAccessor() const { return new
 
 StringC ObjectWizardModelC::GetTaskTypeStr() const
 {
-    unsigned short token = 65535;
+    unsigned short token = UTL::TextTableC::NO_TEXT;
     switch (activeSetoutType()) {
     case 1: case 501: token = GetData()->centrelineTask ? 302 : 303; break;
     case 2: case 502: token = 305; break;
