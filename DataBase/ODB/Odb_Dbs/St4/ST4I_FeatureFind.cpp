@@ -48,11 +48,8 @@ short readCurrentFeature(ST4_FEATURE& out)
     if (ctx->currentRecord < 0) {
         return ST4_ERR_NO_DATA;
     }
-    if (const short there = ST4I_WalkResult(KRF_GetCurrentStatus(ctx), ST4_ERR_NO_DATA); there != ST4_OK) {
-        return there;
-    }
-    if (ctx->statusByte != ST4I_FEATURE_TAG) {
-        return ST4_ERR_NO_DATA;
+    if (const ST4I_CurrentStatusT there = ST4I_CurrentStatus(ctx); there.tag != ST4I_FEATURE_TAG) {
+        return there.state == ST4I_RecordState::Present ? ST4_ERR_NO_DATA : ST4I_AnswerFor(there.state, ST4_ERR_NO_DATA);
     }
     const std::int32_t number = ctx->currentRecord;
     dropParts(out);
@@ -130,12 +127,15 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
     const short back = ST4I_ReadRecord(9, &out, &state);
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
-    short rc = sequence != 0 ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, 9, ST4I_FEATURE_TAG)
-                             : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
+    // A feature that could not be read where the iteration stands (3334 from
+    // the resume) is told, and no step is taken from a place not known; one
+    // gone (3346) is not there.
+    short rc = back == ST4_ERR_INVALID_DATA ? back
+               : sequence != 0             ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, 9, ST4I_FEATURE_TAG)
+               : back == ST4_ERR_NOT_FOUND ? ST4_OK
+                                           : back;
     if (rc != ST4_OK) {
-        // A step a refused read cut short is told (3334); a current feature
-        // gone (3334 from the resume) is not there.
-        return sequence != 0 ? rc : ST4_ERR_NO_DATA;
+        return rc;
     }
     for (;;) {
         // A feature that its key already rejects is not read.
@@ -232,7 +232,9 @@ int indexOfKey(ST4_KEYTYPE key)
 }
 
 // Positions on the key of the caller's feature: 0; 3347 when nothing is
-// at the key; 3334 when the key led to no feature (a filter may read on).
+// at the key; 3346 when the key led to no feature (a filter may read on
+// from there); 3334 when the feature there is damaged or a read the system
+// refused cut the positioning short.
 short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEATURE& read)
 {
     KRF_Context* ctx = ST4I_FeatureFile();
@@ -240,9 +242,7 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
         ctx->currentRecord = std::int32_t(record.ulFeatNum);
         // A feature that cannot be read is not missing.
         const short rc = readCurrentFeature(read);
-        return rc == ST4_OK || rc == ST4_ERR_INVALID_DATA ? rc
-               : comparison == ST4_COMP_EQUAL             ? ST4_ERR_NOT_FOUND
-                                                          : ST4_ERR_INVALID_DATA;
+        return rc != ST4_ERR_NO_DATA || comparison != ST4_COMP_EQUAL ? rc : ST4_ERR_NOT_FOUND;
     }
     record.szFeatId[48] = 0;
     // The key is built from the caller's values in the image; the image's
@@ -263,14 +263,20 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
     if (found != ST4_OK) {
         return found;
     }
-    // Relations share the file: on to the first feature.
-    // A tag that cannot be read is a refused read, not a relation.
-    for (int tag = ST4I_CurrentTag(ctx); tag != ST4I_FEATURE_TAG; tag = ST4I_CurrentTag(ctx)) {
-        if (tag < 0 || KRF_ReadSequential(ctx, index, 1) != 0) {
-            return ST4_ERR_INVALID_DATA;
+    // Relations share the file: on to the first feature. A record that
+    // cannot be told is not taken for a relation; an index that ends first
+    // leads to no feature.
+    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != ST4I_FEATURE_TAG;
+         current = ST4I_CurrentStatus(ctx)) {
+        if (current.state != ST4I_RecordState::Present) {
+            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
+        }
+        if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, 1), ST4_ERR_NOT_FOUND);
+            stepped != ST4_OK) {
+            return stepped;
         }
     }
-    return readCurrentFeature(read) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+    return ST4I_UnlessRefused(readCurrentFeature(read), ST4_ERR_NOT_FOUND);
 }
 
 }  // namespace
@@ -343,12 +349,14 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
         deliver(record, read);
         return ST4_OK;
     }
-    if (rc == ST4_ERR_NOT_FOUND || (rc != ST4_OK && filter.active == 0)) {
-        // Nothing at the key, or no filter to read on with.
+    if (rc == ST4_ERR_NOT_FOUND || rc == ST4_ERR_INVALID_DATA || (rc != ST4_OK && filter.active == 0)) {
+        // Nothing at the key, a feature there that cannot be read, or no
+        // filter to read on with (a key that led to no feature answers 3334
+        // then).
         state.recordNumber = 0;
         ST4I_SetGroupReadIndex(9, restore);
         ST4I_ForgetPosition(9);
-        return rc;
+        return rc == ST4_ERR_NO_DATA ? ST4_ERR_INVALID_DATA : rc;
     }
     // The feature filter judges: the record at the key, else the next that
     // passes in the comparison's direction.
@@ -364,7 +372,8 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     }
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         state.recordNumber = 0;
-        return ST4_ERR_NOT_FOUND;
+        // A refused read is told: the features do not end there.
+        return ST4I_UnlessRefused(rc, ST4_ERR_NOT_FOUND);
     }
     return rc;
 }

@@ -538,7 +538,11 @@ short ST4I_AddFeaturesToQuadTree(int tree)
     }
     KRF_Context* ctx = ST4I_FeatureFile();
     for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
-        if (ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
+        const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+        if (const short unread = ST4I_AnswerFor(current.state, ST4_OK); unread != ST4_OK) {
+            return unread;  // it may well be a feature of the tree
+        }
+        if (current.tag != ST4I_FEATURE_TAG) {
             continue;  // a relation
         }
         const auto number = std::uint32_t(ctx->currentRecord);

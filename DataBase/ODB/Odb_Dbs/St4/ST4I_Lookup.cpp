@@ -181,13 +181,53 @@ short ST4I_ReadCurrentOf(ST4_RECTYPE type)
     return readCurrentRecord(type);
 }
 
-int ST4I_CurrentTag(KRF_Context* ctx, bool* refused)
+ST4I_RecordState ST4I_StateOf(int engineResult)
 {
-    const int status = KRF_GetCurrentStatus(ctx);
-    if (refused != nullptr) {
-        *refused = status == KRF_READ_FAILED;
+    switch (engineResult) {
+    case KRF_FAILED:
+    case KRF_NO_CURRENT_RECORD:
+    case KRF_INVALID_CONTEXT:
+        return ST4I_RecordState::Gone;
+    case KRF_SHORT_READ:
+    case KRF_BROKEN_RECORD:
+    case KRF_BAD_IMAGE:
+    case KRF_BAD_CHECKSUM:
+    case KRF_CORRUPT_PAGE:
+    case KRF_DAMAGED_FILE:
+    case KRF_PAGE_BEFORE_FILE:
+    case KRF_PAGE_PAST_END:
+        return ST4I_RecordState::Damaged;
+    default:
+        return engineResult >= 0 ? ST4I_RecordState::Present : ST4I_RecordState::Refused;
     }
-    return status == 0 ? ctx->statusByte : -1;
+}
+
+short ST4I_AnswerFor(ST4I_RecordState state, short gone)
+{
+    switch (state) {
+    case ST4I_RecordState::Present: return ST4_OK;
+    case ST4I_RecordState::Gone: return gone;
+    case ST4I_RecordState::Damaged:
+    case ST4I_RecordState::Refused: break;
+    }
+    return ST4_ERR_INVALID_DATA;
+}
+
+ST4I_CurrentStatusT ST4I_CurrentStatus(KRF_Context* ctx)
+{
+    const ST4I_RecordState state = ST4I_StateOf(KRF_GetCurrentStatus(ctx));
+    return {state, state == ST4I_RecordState::Present ? int(ctx->statusByte) : -1};
+}
+
+ST4I_RecordState ST4I_UnreadState(KRF_Context* ctx, int tag)
+{
+    const std::int32_t number = ctx->currentRecord;
+    const ST4I_CurrentStatusT there = ST4I_CurrentStatus(ctx);
+    ctx->currentRecord = number;
+    if (there.state != ST4I_RecordState::Present) {
+        return there.state;
+    }
+    return tag < 0 || there.tag == tag ? ST4I_RecordState::Damaged : ST4I_RecordState::Gone;
 }
 
 short ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key, std::vector<std::int32_t>& records,
@@ -213,16 +253,18 @@ short ST4I_WalkedRecords(KRF_Context* ctx, int engineResult, std::vector<std::in
     if (walked != ST4_OK || tag < 0) {
         return walked;
     }
-    // The records are there (an index named them): a tag that cannot be read
-    // is a refused read, not a record of another type.
-    bool unread = false;
+    // An index named them: one removed since is of no tag; one whose tag
+    // cannot be read may well carry it.
+    short answer = ST4_OK;
     std::erase_if(records, [&](std::int32_t number) {
         ctx->currentRecord = number;
-        const int current = ST4I_CurrentTag(ctx);
-        unread = unread || current < 0;
-        return current != tag;
+        const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+        if (answer == ST4_OK) {
+            answer = ST4I_AnswerFor(current.state, ST4_OK);
+        }
+        return current.tag != tag;
     });
-    return unread ? ST4_ERR_INVALID_DATA : ST4_OK;
+    return answer;
 }
 
 short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
@@ -275,14 +317,11 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
 short ST4I_RecordStatus(KRF_Context* ctx, std::int32_t number, int tag)
 {
     ctx->currentRecord = number;
-    const int status = KRF_GetCurrentStatus(ctx);
-    if (status == KRF_FAILED || status == KRF_NO_CURRENT_RECORD || status == KRF_INVALID_CONTEXT) {
-        return ST4_ERR_NOT_FOUND;
+    const ST4I_CurrentStatusT status = ST4I_CurrentStatus(ctx);
+    if (status.state != ST4I_RecordState::Present) {
+        return ST4I_AnswerFor(status.state, ST4_ERR_NOT_FOUND);
     }
-    if (status != 0) {
-        return ST4_ERR_INVALID_DATA;
-    }
-    return tag < 0 || ctx->statusByte == tag ? ST4_OK : ST4_ERR_NOT_FOUND;
+    return tag < 0 || status.tag == tag ? ST4_OK : ST4_ERR_NOT_FOUND;
 }
 
 short ST4I_NotFoundUnlessRefused(short lookup)
@@ -299,9 +338,8 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;
     KRF_Context* ctx = ST4I_SlotContext(slot);
-    // The step landed on a record an index names: one that a read the
-    // system refused keeps from being read (or its tag) is a refused read,
-    // not a record of another type; a damaged one is of no type.
+    // The step landed on a record an index names: one that cannot be read
+    // (or its tag) is not taken for a record of another type.
     if (codeListType(type) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
         // The key the step landed on tells the kind (a record of another
         // kind does not read as one of this).
@@ -313,15 +351,13 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
         if (readCurrentRecord(type) == ST4_OK) {
             return ST4_OK;
         }
-        bool refused = false;
-        (void)ST4I_CurrentTag(ctx, &refused);  // why it did not read
-        return refused ? ST4_ERR_INVALID_DATA : ST4_ERR_NOT_FOUND;
+        return ST4I_AnswerFor(ST4I_UnreadState(ctx, tag), ST4_ERR_NOT_FOUND);
     }
     const int index = ST4I_Session().readIndex[std::size_t(type)];
-    bool refused = false;
-    for (int current = ST4I_CurrentTag(ctx, &refused); current != tag; current = ST4I_CurrentTag(ctx, &refused)) {
-        if (refused) {
-            return ST4_ERR_INVALID_DATA;
+    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != tag;
+         current = ST4I_CurrentStatus(ctx)) {
+        if (current.state != ST4I_RecordState::Present) {
+            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
         }
         if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, direction), ST4_ERR_NOT_FOUND);
             stepped != ST4_OK) {
@@ -392,7 +428,18 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         if (const short refused = ST4I_WalkResult(rc); refused != ST4_OK) {
             return refused;
         }
-        while (rc >= 0 && ST4I_CurrentTag(ctx) == tag && readCurrentRecord(15) == ST4_OK) {
+        while (rc >= 0) {
+            const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+            if (current.tag != tag) {
+                // Past the descriptors, or on one that cannot be told.
+                result = current.state == ST4I_RecordState::Present ? ST4_ERR_NOT_FOUND
+                                                                    : ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
+                break;
+            }
+            if (readCurrentRecord(15) != ST4_OK) {
+                result = ST4I_AnswerFor(ST4I_UnreadState(ctx, tag), ST4_ERR_NOT_FOUND);
+                break;
+            }
             const char* stored = codeKeyOfImage(15);
             const bool sameName = ST4I_MatchCodeKey(key.c_str(), 0, stored) == ST4_OK;
             if (mode != 1) {
@@ -407,6 +454,9 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
                 break;
             }
             rc = KRF_ReadSequential(ctx, 1, 1);
+        }
+        if (rc < 0) {
+            result = ST4I_WalkResult(rc, ST4_ERR_NOT_FOUND);  // a step a refused read cut short
         }
     } else if (mode == 1) {
         // Equal keys of the code list carry the same type digit, so that its
@@ -427,7 +477,11 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         }
         const int direction = mode == 4 || mode == 5 ? 2 : 1;
         while (rc >= 0) {
-            if (ST4I_CurrentTag(ctx) == tag) {
+            const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+            if (current.state != ST4I_RecordState::Present) {
+                return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
+            }
+            if (current.tag == tag) {
                 const std::int32_t number = ctx->currentRecord;
                 result = readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
                 ctx->currentRecord = number;
@@ -437,6 +491,9 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
                 break;
             }
             rc = KRF_ReadSequential(ctx, 1, direction);
+        }
+        if (rc < 0) {
+            result = ST4I_WalkResult(rc, ST4_ERR_NOT_FOUND);
         }
     }
     if (result == ST4_OK) {

@@ -77,10 +77,38 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 // left on the last record looked at.
 [[nodiscard]] short ST4I_WalkedRecords(KRF_Context* ctx, int engineResult, std::vector<std::int32_t>& records,
                                        int tag);
-// The tag of the context's current record, or -1 when it cannot be read;
-// `refused`, when given, is set when a read the system refused kept it from
-// being read (and cleared for a record that is damaged or not there).
-int ST4I_CurrentTag(KRF_Context* ctx, bool* refused = nullptr);
+// What the engine's answer to a read, a step or a status query of one
+// record says of that record. Every answer the layer gives about a record it
+// met is decided from this one classification:
+// - Present: the engine answered it;
+// - Gone: there is none (never stored under that number, removed, no
+//   current record, the index ended, or its file is not open);
+// - Damaged: an index names it, but what is stored of it does not parse;
+// - Refused: a read the system refused (or another failure of the engine,
+//   such as a lock it waited for in vain) kept it from being read: it may
+//   well be there.
+// A keyed read answers 3347 for a record gone, an iteration 3346; both answer
+// 3334 for a damaged record and a refused read: neither may pass for a record
+// that is not there, and an iteration does not step over one (the records do
+// not end there, and the caller is told). Code descriptors alone pass over a
+// damaged one, as over one their filter rejects.
+enum class ST4I_RecordState { Present, Gone, Damaged, Refused };
+[[nodiscard]] ST4I_RecordState ST4I_StateOf(int engineResult);
+// What a call answers for a record in `state`: 0 present, `gone` when there
+// is none, 3334 damaged or refused.
+[[nodiscard]] short ST4I_AnswerFor(ST4I_RecordState state, short gone);
+// The context's current record from its entry in the record-number index:
+// its state, and its tag when it is present (-1 otherwise).
+struct ST4I_CurrentStatusT {
+    ST4I_RecordState state;
+    int tag;
+};
+[[nodiscard]] ST4I_CurrentStatusT ST4I_CurrentStatus(KRF_Context* ctx);
+// The state of the context's current record after a read of it as a record
+// tagged `tag` (any tag when negative) failed: its entry's state; Gone when
+// the entry carries another tag (no record of the type is there); Damaged
+// when it carries the tag (what is stored of the record does not parse).
+[[nodiscard]] ST4I_RecordState ST4I_UnreadState(KRF_Context* ctx, int tag);
 // Reads the context's current record of the type into its image (record copy
 // or field list, as the type is read); 0 or 3334.
 [[nodiscard]] short ST4I_ReadCurrentOf(ST4_RECTYPE type);

@@ -37,15 +37,16 @@ int ST4I_PositionType(ST4_RECTYPE type);
 // Puts the type's file back on the iteration's record (`record` is the
 // caller's structure of the type; for 6, 7 and 28 a whole ST4_PNTCOORD) and
 // re-reads it into the type's image. 0 nothing to do or done; 3353 a type
-// without positions; 3347 an index the type has no key in; 3334 the
-// iteration's record is no longer where its key says.
+// without positions; 3347 an index the type has no key in; 3346 the
+// iteration's record is gone (no longer where its key says); 3334 it is
+// damaged or a read the system refused cut the return short.
 [[nodiscard]] short ST4I_ReadRecord(ST4_RECTYPE type, const void* record, const ST4_ITERATORSTATE* state);
 // Writes the positions of the type's group after a step onto the record
 // its image holds (`index` as the iteration reads; 9: `recordNumber` is
 // the spatial query's entry).
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence);
 // The step to take when the iteration's record is gone (ST4I_ReadRecord
-// answered 3334): the file is put where the record stood, so that next and
+// answered 3346): the file is put where the record stood, so that next and
 // previous land on its neighbours; first or last when it has none on the
 // side the step comes from.
 int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence);
@@ -62,7 +63,8 @@ void ST4I_ForgetPosition(ST4_RECTYPE type);
 // Sets the read index of the type and of the types sharing its file.
 void ST4I_SetGroupReadIndex(ST4_RECTYPE type, int index);
 // Reads the file's current record of the type into its image, with the
-// variable-length parts the caller will own; 3346 for none of the type.
+// variable-length parts the caller will own; 3346 for none of the type;
+// 3334 for one that is damaged or a read the system refused.
 [[nodiscard]] short ST4I_ReadTypeRecord(ST4_RECTYPE type);
 
 // The read worker of every structure but points and features. 3346 when

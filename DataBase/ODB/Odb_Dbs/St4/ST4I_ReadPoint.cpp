@@ -328,14 +328,18 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     }
     const ST4_PNTCOORD saved = record;
     const ST4_ITERATORSTATE savedState = state;
-    if (ST4I_ReadRecord(type, &record, &state) == ST4_ERR_INVALID_DATA) {
+    const short back = ST4I_ReadRecord(type, &record, &state);
+    if (back == ST4_ERR_NO_DATA) {
         sequence = ST4I_SequenceAfterGone(type, state, sequence);
     }
     const int index = ST4I_Session().readIndex[std::size_t(type)];
     RecordBudgetC records(budget);
     std::uint32_t candidate = 0;
-    rc = index == 9 ? readByArea(handle, record, sequence, type, records, state.recordNumber, candidate)
-                    : readByIndex(handle, record, sequence, type, records, candidate);
+    // No step is taken from a point that could not be read where the
+    // iteration stands: where it stands is not known then.
+    rc = back == ST4_ERR_INVALID_DATA ? back
+         : index == 9                 ? readByArea(handle, record, sequence, type, records, state.recordNumber, candidate)
+                                      : readByIndex(handle, record, sequence, type, records, candidate);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         if (record.stCoord.pBlob != nullptr && record.stCoord.pBlob != saved.stCoord.pBlob) {
             (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);

@@ -182,14 +182,17 @@ bool standsOn(ST4_RECTYPE type, std::uint32_t number, int index)
 
 // Brings the file of the type onto record `number` in `index` and reads the
 // record into the type's image (without its variable-length parts). A file
-// that still stands there is not searched again.
+// that still stands there is not searched again. 0; 3346 when the record is
+// gone (none under its number, or its key no longer leads to it); 3334 when
+// it is damaged or a read the system refused cut the return short.
 short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     const bool standing = index != 19 && standsOn(type, number, index);
     ctx->currentRecord = std::int32_t(number);
     if (ST4I_ReadCurrentOf(pointType(type) ? 28 : type) != ST4_OK) {
-        return ST4_ERR_INVALID_DATA;  // gone
+        const std::uint8_t tag = readTagOf(type);
+        return ST4I_AnswerFor(ST4I_UnreadState(ctx, tag != 0 ? tag : -1), ST4_ERR_NO_DATA);
     }
     ST4I_SetImageNumber(type, std::int32_t(number));
     ctx->currentRecord = std::int32_t(number);
@@ -201,7 +204,7 @@ short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
             rc = KRF_ReadSequential(ctx, index, 1);
         }
         if (rc != 0) {
-            return ST4_ERR_INVALID_DATA;
+            return rc < 0 ? ST4I_WalkResult(rc, ST4_ERR_NO_DATA) : ST4_ERR_NO_DATA;
         }
     }
     return ST4_OK;
@@ -258,26 +261,27 @@ short step(ST4_RECTYPE type, int sequence)
 }
 
 // The current record of the type's file into its image, with the parts the
-// caller will own; 3346 when the file holds no such record, or a damaged
-// one; 3334 when a read the system refused keeps it from being read.
-short readIndexedRecord(ST4_RECTYPE type)
+// caller will own: the state the record was found in (Gone for none there or
+// one of another type).
+ST4I_RecordState readIndexedRecord(ST4_RECTYPE type)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
-    const std::uint8_t tag = readTagOf(type);
-    bool refused = false;
-    if (ctx->currentRecord < 0 || (tag != 0 && ST4I_CurrentTag(ctx, &refused) != tag)) {
-        return refused ? ST4_ERR_INVALID_DATA : ST4_ERR_NO_DATA;
+    if (ctx->currentRecord < 0) {
+        return ST4I_RecordState::Gone;
+    }
+    if (const std::uint8_t tag = readTagOf(type); tag != 0) {
+        if (const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != tag) {
+            return current.state == ST4I_RecordState::Present ? ST4I_RecordState::Gone : current.state;
+        }
     }
     const std::int32_t number = ctx->currentRecord;
     const short rc = hasParts(type) ? ST4I_CopyRecord(nullptr, type, 1) : ST4I_ReadCurrentOf(type);
     ctx->currentRecord = number;
     if (rc != ST4_OK) {
-        (void)ST4I_CurrentTag(ctx, &refused);  // why it did not read
-        ctx->currentRecord = number;
-        return refused ? ST4_ERR_INVALID_DATA : ST4_ERR_NO_DATA;
+        return ST4I_UnreadState(ctx, -1);  // of the type's tag, or untagged
     }
     ST4I_SetImageNumber(type, number);
-    return ST4_OK;
+    return ST4I_RecordState::Present;
 }
 
 // The full filter test of a filtered type on its image; 0 for the others.
@@ -509,7 +513,7 @@ void ST4I_SetGroupReadIndex(ST4_RECTYPE type, int index)
 
 short ST4I_ReadTypeRecord(ST4_RECTYPE type)
 {
-    return readIndexedRecord(type);
+    return ST4I_AnswerFor(readIndexedRecord(type), ST4_ERR_NO_DATA);
 }
 
 short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
@@ -529,39 +533,40 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     const int slot = ST4I_SessionSlot(type);
     const ST4_ITERATORSTATE saved = state;
     const short back = resumeIteration(type, &state, sequence == 1 || sequence == 2, true);
-    if (back == ST4_ERR_INVALID_DATA) {
+    if (back == ST4_ERR_NO_DATA) {
         sequence = ST4I_SequenceAfterGone(type, state, sequence);
     }
     const bool filtered = type == 15 || type == 41 || type == 12 || type == 42 || type == 48;
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
-    // A record gone (3334 from the resume) is no refused read: the current
-    // record is not there.
-    rc = sequence != 0               ? step(type, sequence)
-         : back == ST4_ERR_NOT_FOUND ? ST4_OK
-         : back == ST4_ERR_INVALID_DATA ? ST4_ERR_NO_DATA
-                                        : back;
+    // Steps go on from a record gone (3346 from the resume), not from one
+    // that could not be read there (3334): where the iteration stands is not
+    // known then.
+    rc = back == ST4_ERR_INVALID_DATA ? back
+         : sequence != 0              ? step(type, sequence)
+         : back == ST4_ERR_NOT_FOUND  ? ST4_OK
+                                      : back;
     while (rc == ST4_OK) {
         // A record that its key already rejects is not read.
         const bool keyRejects = filtered && pretest(type) != ST4_OK;
         if (keyRejects) {
             ST4I_SetImageNumber(type, ST4I_SlotContext(slot)->currentRecord);
         } else {
-            rc = readIndexedRecord(type);
-            if (rc != ST4_OK && type == 15 && ST4I_SlotContext(slot)->currentRecord >= 0 &&
-                ST4I_CurrentTag(ST4I_SlotContext(slot)) == readTagOf(type)) {
-                // A code descriptor that is there but cannot be read is passed
-                // over like one the filter rejects: one damaged entry does not
-                // hide the rest of the code list.
+            const ST4I_RecordState read = readIndexedRecord(type);
+            if (read == ST4I_RecordState::Damaged && type == 15) {
+                // A damaged code descriptor is passed over like one the
+                // filter rejects: one damaged entry does not hide the rest of
+                // the code list.
                 ST4I_SetImageNumber(type, ST4I_SlotContext(slot)->currentRecord);
-                rc = ST4_OK;
-            } else if (rc != ST4_OK || !filtered || testFilter(type) == ST4_OK) {
+            } else if ((rc = ST4I_AnswerFor(read, ST4_ERR_NO_DATA)) != ST4_OK || !filtered ||
+                       testFilter(type) == ST4_OK) {
                 break;
             }
         }
         if (records.isUsedUp()) {
             // The caller gets the record examined last, whole.
-            rc = keyRejects && readIndexedRecord(type) != ST4_OK && type != 15 ? ST4_ERR_NO_DATA : ST4_ERR_BUDGET;
+            const short whole = keyRejects ? ST4I_AnswerFor(readIndexedRecord(type), ST4_ERR_NO_DATA) : ST4_OK;
+            rc = whole != ST4_OK && type != 15 ? whole : ST4_ERR_BUDGET;
             break;
         }
         if (!keyRejects && hasParts(type)) {

@@ -4,6 +4,7 @@
 
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
 #include "os/FixedText.h"
@@ -164,18 +165,12 @@ void copyKeyText(const std::uint8_t* key, std::size_t offset, char* out, std::si
 
 short ST4I_ReadResult(int engineResult)
 {
-    return engineResult == 0                       ? ST4_OK
-           : engineResult == KRF_NO_CURRENT_RECORD ? ST4_ERR_NO_DATA
-                                                   : ST4_ERR_INVALID_DATA;
+    return ST4I_AnswerFor(ST4I_StateOf(engineResult), ST4_ERR_NO_DATA);
 }
 
 short ST4I_WalkResult(int engineResult, short atEnd)
 {
-    if (engineResult >= 0) {
-        return ST4_OK;
-    }
-    const bool ended = engineResult == KRF_FAILED || engineResult == KRF_NO_CURRENT_RECORD;
-    return ended ? atEnd : ST4I_ReadResult(engineResult);
+    return ST4I_AnswerFor(ST4I_StateOf(engineResult), atEnd);
 }
 
 short ST4I_SearchResult(int engineResult)

@@ -367,11 +367,11 @@ short checkComponentUse(std::uint32_t key)
     int rc = KRF_ReadSequential(ctx, 19, 3);
     for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
         const std::int32_t number = ctx->currentRecord;
-        const int tag = ST4I_CurrentTag(ctx);
-        if (tag < 0) {
-            return ST4_ERR_INVALID_DATA;  // a record that cannot be read may well name it
+        const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+        if (const short unread = ST4I_AnswerFor(current.state, ST4_OK); unread != ST4_OK) {
+            return unread;  // a record that cannot be read may well name it
         }
-        if (tag != 17 || std::uint32_t(number) == key) {
+        if (current.tag != 17 || std::uint32_t(number) == key) {
             ctx->currentRecord = number;
             continue;
         }
@@ -396,11 +396,11 @@ short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
     const ST4_TRFSET& set = ST4I_Session().images.trfSet.rec;
     int rc = KRF_ReadSequential(ctx, 19, 3);
     for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
-        const int tag = ST4I_CurrentTag(ctx);
-        if (tag < 0) {
-            return ST4_ERR_INVALID_DATA;
+        const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+        if (const short unread = ST4I_AnswerFor(current.state, ST4_OK); unread != ST4_OK) {
+            return unread;
         }
-        if (tag != 16) {
+        if (current.tag != 16) {
             continue;
         }
         const std::int32_t number = ctx->currentRecord;

@@ -234,8 +234,8 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
         // The name search leaves the index past the names it compared:
         // back onto the record it found before stepping on.
         const ST4_ITERATORSTATE found{std::uint32_t(ctx->currentRecord), 1};
-        if (ST4I_ReadRecord(type, record, &found) != ST4_OK) {
-            return ST4_ERR_NOT_FOUND;
+        if (const short back = ST4I_ReadRecord(type, record, &found); back != ST4_OK) {
+            return ST4I_UnlessRefused(back, ST4_ERR_NOT_FOUND);
         }
         while (timeOf(type, ST4I_ImageRecord(type)) != wanted) {
             if (const short stepped = ST4I_StepRecord(slot, 1, type, tag); stepped != ST4_OK) {
@@ -262,13 +262,11 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
         return found;
     }
     // Several types share the file: on to the first record of this one. A
-    // tag a read the system refused keeps from being read is no other
-    // type's (a damaged record is of no type and stepped over).
-    bool refused = false;
-    for (int current = tag != 0 ? ST4I_CurrentTag(ctx, &refused) : tag; current != tag;
-         current = ST4I_CurrentTag(ctx, &refused)) {
-        if (refused) {
-            return ST4_ERR_INVALID_DATA;
+    // record whose tag cannot be read is taken for no other type's.
+    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); tag != 0 && current.tag != tag;
+         current = ST4I_CurrentStatus(ctx)) {
+        if (current.state != ST4I_RecordState::Present) {
+            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
         }
         const short stepped = ST4I_SearchResult(KRF_ReadSequential(ctx, row.index, 1));
         if (stepped != ST4_OK) {
@@ -476,7 +474,11 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         state.indexNumber = 19;
         const std::uint32_t number = coordinate ? record.stCoord.ulTPntNum : record.stPntInfo.ulPntNum;
         ctx->currentRecord = std::int32_t(number);
-        if (number == 0 || number > 0x7fffffffu || ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
+        const short read = number == 0 || number > 0x7fffffffu ? ST4_ERR_NO_DATA : ST4I_CopyRecord(nullptr, 28, 0);
+        if (read == ST4_ERR_INVALID_DATA) {
+            return fail(read);  // there, but not to be read
+        }
+        if (read != ST4_OK) {
             fail(0);
             if (comparison == ST4_COMP_EQUAL) {
                 return ST4_ERR_NOT_FOUND;
@@ -579,7 +581,8 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     }
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         state.recordNumber = 0;
-        return ST4_ERR_NOT_FOUND;
+        // A refused read is told: the points do not end there.
+        return ST4I_UnlessRefused(rc, ST4_ERR_NOT_FOUND);
     }
     record = work;
     return rc;

@@ -4,7 +4,9 @@
 // what was stored; a compacted job still finds everything.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Read.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
@@ -21,6 +23,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -1151,9 +1154,11 @@ class FilteredFamiliesTest : public St4JobFixture {
 protected:
 
     // Every record number a filtered iteration delivers, forwards or
-    // backwards, in record-number order or in the index of `key`.
+    // backwards, in record-number order or in the index of `key`; it ends
+    // with 3346 unless `ending` is given to take what it ended with.
     template <typename Record>
-    std::vector<std::uint32_t> readAll(unsigned long budget, bool backwards, std::optional<ST4_KEYTYPE> key = {})
+    std::vector<std::uint32_t> readAll(unsigned long budget, bool backwards, std::optional<ST4_KEYTYPE> key = {},
+                                       short* ending = nullptr)
     {
         std::vector<std::uint32_t> numbers;
         Record record{};
@@ -1172,7 +1177,11 @@ protected:
             (void)ST4_FreeBlobMemory(m_handle, record);  // the parts a read hands over
             rc = ST4_Read(m_handle, record, state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, budget);
         }
-        EXPECT_EQ(ST4_ERR_NO_DATA, rc);
+        if (ending != nullptr) {
+            *ending = rc;
+        } else {
+            EXPECT_EQ(ST4_ERR_NO_DATA, rc);
+        }
         if (backwards) {
             std::reverse(numbers.begin(), numbers.end());
         }
@@ -1503,13 +1512,13 @@ TEST_F(FilteredFamiliesTest, RecordsTheirKeysRejectAreNotRead)
     struct Case {
         const char* what;
         std::function<short()> setFilter;
-        std::function<std::vector<std::uint32_t>(std::optional<ST4_KEYTYPE>, bool)> read;
+        std::function<std::vector<std::uint32_t>(std::optional<ST4_KEYTYPE>, bool, short*)> read;
         ST4_KEYTYPE key;
         const std::vector<std::uint32_t>& wanted;
     };
     const auto reader = [this](auto record) {
-        return [this](std::optional<ST4_KEYTYPE> key, bool backwards) {
-            return readAll<decltype(record)>(0, backwards, key);
+        return [this](std::optional<ST4_KEYTYPE> key, bool backwards, short* ending) {
+            return readAll<decltype(record)>(0, backwards, key, ending);
         };
     };
     std::vector<std::uint32_t> wantedApplications = {applications[0], applications[1]};
@@ -1528,10 +1537,14 @@ TEST_F(FilteredFamiliesTest, RecordsTheirKeysRejectAreNotRead)
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ST4_OK, c.setFilter()) << c.what;
-        const std::vector<std::uint32_t> inNumberOrder = c.read(std::nullopt, false);
-        EXPECT_LT(inNumberOrder.size(), c.wanted.size()) << c.what << ": a damaged record ends the walk";
+        // A damaged record ends the walk, and the caller is told: the
+        // records do not end there.
+        short ending = ST4_OK;
+        const std::vector<std::uint32_t> inNumberOrder = c.read(std::nullopt, false, &ending);
+        EXPECT_LT(inNumberOrder.size(), c.wanted.size()) << c.what;
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ending) << c.what;
         for (const bool backwards : {false, true}) {
-            std::vector<std::uint32_t> byKey = c.read(c.key, backwards);
+            std::vector<std::uint32_t> byKey = c.read(c.key, backwards, nullptr);
             std::sort(byKey.begin(), byKey.end());
             EXPECT_EQ(c.wanted, byKey) << c.what << (backwards ? " backwards" : " forwards");
         }
@@ -1951,5 +1964,226 @@ TEST_F(GlobalStoreTest, CoordinateSystemsAreKeptWithoutAProjectOpen)
     EXPECT_EQ(ST4_OK, ST4_DelByKey(0, found));
     EXPECT_EQ((std::vector<std::uint32_t>{sets[0], sets[2]}), readAll(ST4_TRFSET{}, &ST4_TRFSET::ulTrfSetNum));
 }
+
+}  // namespace
+
+namespace {
+
+// One answer for a record in each state, whatever its type: a keyed read
+// answers 0 for a record that is there, 3347 for one gone and 3334 for one
+// damaged or behind reads the system refuses; an iteration delivers what is
+// there, steps past what is gone and stops with 3334 at a damaged record or
+// a refused read (code descriptors alone pass over a damaged one).
+constexpr int kFeatureSlot = 16;  // features and their relations
+
+class RecordStateTest : public St4JobFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // A family of records: how to add record `i` (`mark`, when not 0, goes
+    // into a field its stored image keeps as it is), look one up by number,
+    // take one step of an iteration in record-number order, and delete one.
+    struct Family {
+        const char* what;
+        int slot;
+        bool wideMark;  // the mark is kept as a double
+        bool passesOverDamaged;
+        std::function<std::uint32_t(short, int, std::uint32_t)> add;
+        std::function<short(short, std::uint32_t)> find;
+        std::function<short(short, ST4_ITERATORSTATE&, ST4_SEQUENCE, std::uint32_t&)> read;
+        std::function<short(short, std::uint32_t)> remove;
+    };
+
+    static double wide(std::uint32_t mark) { return 1.0e6 + mark / 8.0; }
+
+    template <typename Record>
+    static Family family(const char* what, int slot, bool wideMark, bool passesOver, ST4_KEYTYPE byNumber,
+                         std::uint32_t& (*number)(Record&), void (*fill)(Record&, int, std::uint32_t))
+    {
+        Family f{what, slot, wideMark, passesOver, {}, {}, {}, {}};
+        f.add = [number, fill](short handle, int i, std::uint32_t mark) {
+            Record r{};
+            fill(r, i, mark);
+            if constexpr (std::is_same_v<Record, ST4_PNTCOORD>) {
+                EXPECT_EQ(ST4_OK, ST4_Add(handle, r, nullptr, nullptr)) << i;  // no raw data
+            } else {
+                EXPECT_EQ(ST4_OK, ST4_Add(handle, r)) << i;
+            }
+            return number(r);
+        };
+        f.find = [number, byNumber](short handle, std::uint32_t n) {
+            Record r{};
+            setNumber(r, number, n);
+            ST4_ITERATORSTATE state{};
+            const short rc = ST4_Find(handle, r, state, byNumber, ST4_COMP_EQUAL, 0);
+            release(handle, r);
+            return rc;
+        };
+        f.read = [number](short handle, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence, std::uint32_t& n) {
+            Record r{};
+            const short rc = ST4_Read(handle, r, state, sequence, 0);
+            n = number(r);
+            release(handle, r);
+            return rc;
+        };
+        f.remove = [number](short handle, std::uint32_t n) {
+            (void)number;
+            if constexpr (std::is_same_v<Record, ST4_PNTCOORD>) {
+                // The coordinate, then the point it leaves behind.
+                ST4_COORD coordinate{};
+                coordinate.ulTPntNum = n;
+                ST4_PNTINFO point{};
+                point.ulPntNum = n;
+                const short rc = ST4_DelByKey(handle, coordinate);
+                return rc != ST4_OK ? rc : ST4_DelByKey(handle, point);
+            } else {
+                Record r{};
+                setNumber(r, number, n);
+                return ST4_DelByKey(handle, r);
+            }
+        };
+        return f;
+    }
+    template <typename Record>
+    static void setNumber(Record& r, std::uint32_t& (*number)(Record&), std::uint32_t n)
+    {
+        number(r) = n;
+        if constexpr (std::is_same_v<Record, ST4_PNTCOORD>) {
+            r.stCoord.ulTPntNum = n;
+        }
+    }
+    template <typename Record>
+    static void release(short handle, Record& r)
+    {
+        if constexpr (requires { ST4_FreeBlobMemory(handle, r); }) {
+            (void)ST4_FreeBlobMemory(handle, r);  // 3334 when a read handed over no part
+        }
+    }
+
+    static std::vector<Family> families()
+    {
+        return {
+            family<ST4_PNTCOORD>(
+                "points", ST4I_POINT_SLOT, true, false, ST4_KEY_POINT_NUMBER,
+                // A point stored with its coordinate is one record: both
+                // parts carry its number.
+                [](ST4_PNTCOORD& r) -> std::uint32_t& { return r.stPntInfo.ulPntNum; },
+                [](ST4_PNTCOORD& r, int i, std::uint32_t mark) {
+                    std::snprintf(r.stPntInfo.szPointId, sizeof r.stPntInfo.szPointId, "S%d", i);
+                    r.stCoord.dX = mark != 0 ? wide(mark) : 10.0 * i;
+                    r.stCoord.dTime = 59000.0 + i;
+                }),
+            family<ST4_FEATURE>(
+                "features", kFeatureSlot, false, false, ST4_KEY_FEATURE_NUMBER,
+                [](ST4_FEATURE& r) -> std::uint32_t& { return r.ulFeatNum; },
+                [](ST4_FEATURE& r, int i, std::uint32_t mark) {
+                    std::snprintf(r.szFeatId, sizeof r.szFeatId, "S%d", i);
+                    r.ulColor = mark;
+                    r.dTime = 59000.0 + i;
+                }),
+            family<ST4_CODE_DESCRIPTOR>(
+                "code descriptors", 6, false, true, ST4_KEY_CODEDESCR_NUMBER,
+                [](ST4_CODE_DESCRIPTOR& r) -> std::uint32_t& { return r.ulCodeDescrNum; },
+                [](ST4_CODE_DESCRIPTOR& r, int i, std::uint32_t mark) {
+                    std::snprintf(r.szCodeId, sizeof r.szCodeId, "S%d", i);
+                    r.ulShortcut = std::uint32_t(10 + i);
+                    r.ulAttr7 = mark;
+                }),
+            family<ST4_VECTOR>(
+                "vectors", 9, true, false, ST4_KEY_VECTOR_NUMBER,
+                [](ST4_VECTOR& r) -> std::uint32_t& { return r.ulVecNum; },
+                [](ST4_VECTOR& r, int i, std::uint32_t mark) {
+                    std::snprintf(r.szVectorId, sizeof r.szVectorId, "S%d", i);
+                    r.dAttr9 = mark != 0 ? wide(mark) : 0.5 * i;
+                }),
+        };
+    }
+
+    // The record numbers an iteration in record-number order delivers, and
+    // what it ended with.
+    std::vector<std::uint32_t> iterate(const Family& f, short& ending)
+    {
+        std::vector<std::uint32_t> numbers;
+        ST4_ITERATORSTATE state{0, 19};
+        std::uint32_t n = 0;
+        for (ending = f.read(m_handle, state, ST4_SEQ_FIRST, n); ending == ST4_OK;
+             ending = f.read(m_handle, state, ST4_SEQ_NEXT, n)) {
+            numbers.push_back(n);
+        }
+        return numbers;
+    }
+
+    // Turns a bit of the mark where the family's file keeps it: the record's
+    // stored image no longer passes its check.
+    void damage(const Family& f, std::uint32_t mark)
+    {
+        std::uint8_t bytes[8];
+        const double asDouble = wide(mark);
+        const std::size_t width = f.wideMark ? sizeof asDouble : sizeof mark;
+        std::memcpy(bytes, f.wideMark ? static_cast<const void*>(&asDouble) : &mark, width);
+        const std::string file = ST4I_Lib().current->slotPath(f.slot);
+        ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+        m_handle = 0;
+        std::vector<std::uint8_t> stored = TestSupport::readBytes(file);
+        const auto at = std::search(stored.begin(), stored.end(), bytes, bytes + width);
+        ASSERT_NE(stored.end(), at) << f.what;
+        ASSERT_EQ(stored.end(), std::search(at + 1, stored.end(), bytes, bytes + width)) << f.what << ": twice";
+        at[width - 1] ^= 0x40;
+        TestSupport::writeBytes(file, stored);
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+};
+
+TEST_P(RecordStateTest, ARecordThereGoneDamagedOrRefusedGetsTheAnswerOfItsState)
+{
+    const Family f = families()[std::size_t(GetParam())];
+    const std::uint32_t mark = 0x5A17C0DEu;
+    // A, B (to be damaged), C (to be deleted), D.
+    std::vector<std::uint32_t> n;
+    for (int i = 0; i < 4; ++i) {
+        n.push_back(f.add(m_handle, i, i == 1 ? mark : 0));
+    }
+    short ending = ST4_OK;
+    // There.
+    EXPECT_EQ(ST4_OK, f.find(m_handle, n[1]));
+    EXPECT_EQ(n, iterate(f, ending));
+    EXPECT_EQ(ST4_ERR_NO_DATA, ending);
+    // Gone.
+    ASSERT_EQ(ST4_OK, f.remove(m_handle, n[2]));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, f.find(m_handle, n[2]));
+    EXPECT_EQ((std::vector<std::uint32_t>{n[0], n[1], n[3]}), iterate(f, ending));
+    EXPECT_EQ(ST4_ERR_NO_DATA, ending);
+    // Damaged.
+    ASSERT_NO_FATAL_FAILURE(damage(f, mark));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, f.find(m_handle, n[1]));
+    EXPECT_EQ(ST4_OK, f.find(m_handle, n[3]));
+    if (f.passesOverDamaged) {
+        EXPECT_EQ((std::vector<std::uint32_t>{n[0], n[3]}), iterate(f, ending));
+        EXPECT_EQ(ST4_ERR_NO_DATA, ending);
+    } else {
+        EXPECT_EQ((std::vector<std::uint32_t>{n[0]}), iterate(f, ending));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ending);
+    }
+    // Behind reads the system refuses, in a file just opened: neither
+    // missing nor at an end.
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(f.slot));
+    {
+        const TestSupport::RefusedReads refused(ST4I_SlotContext(f.slot)->priv->file.handle(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, f.find(m_handle, n[3]));
+        EXPECT_EQ(std::vector<std::uint32_t>{}, iterate(f, ending));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ending);
+    }
+    EXPECT_EQ(ST4_OK, f.find(m_handle, n[3]));
+}
+
+std::string familyName(const ::testing::TestParamInfo<int>& info)
+{
+    const char* const names[] = {"Points", "Features", "CodeDescriptors", "Vectors"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RecordStateTest, ::testing::Range(0, 4), familyName);
 
 }  // namespace
