@@ -2087,6 +2087,17 @@ protected:
                     r.ulShortcut = std::uint32_t(10 + i);
                     r.ulAttr7 = mark;
                 }),
+            family<ST4_ATTACHMENT>(
+                "attachments", 2, false, false, ST4_KEY_ATTACH_NUMBER,
+                [](ST4_ATTACHMENT& r) -> std::uint32_t& { return r.ulRecNum; },
+                [](ST4_ATTACHMENT& r, int i, std::uint32_t mark) {
+                    static std::uint32_t part;  // the add copies it
+                    part = mark;
+                    std::snprintf(r.szFileName, sizeof r.szFileName, "S%d.txt", i);
+                    std::snprintf(r.szIdentifier, sizeof r.szIdentifier, "S%d", i);
+                    r.pBlob = reinterpret_cast<std::uint8_t*>(&part);
+                    r.usBlobLen = sizeof part;
+                }),
             family<ST4_VECTOR>(
                 "vectors", 9, true, false, ST4_KEY_VECTOR_NUMBER,
                 [](ST4_VECTOR& r) -> std::uint32_t& { return r.ulVecNum; },
@@ -2180,10 +2191,10 @@ TEST_P(RecordStateTest, ARecordThereGoneDamagedOrRefusedGetsTheAnswerOfItsState)
 
 std::string familyName(const ::testing::TestParamInfo<int>& info)
 {
-    const char* const names[] = {"Points", "Features", "CodeDescriptors", "Vectors"};
+    const char* const names[] = {"Points", "Features", "CodeDescriptors", "Attachments", "Vectors"};
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, RecordStateTest, ::testing::Range(0, 4), familyName);
+INSTANTIATE_TEST_SUITE_P(Types, RecordStateTest, ::testing::Range(0, 5), familyName);
 
 }  // namespace
