@@ -293,13 +293,7 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
     const bool area = state.indexNumber == 9;
     rc = area ? readArea(read.feature, sequence, state, budget) : readIndexedFeature(read.feature, sequence, state, budget);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
-        if (!area) {
-            ST4I_ForgetPosition(9);
-            (void)ST4I_ReadRecord(9, &record, &saved);
-        }
-        state = saved;
-        // A refused read is told as such: the features do not end there.
-        return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
+        return ST4I_EndFailedRead(9, &record, saved, state, rc);
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);

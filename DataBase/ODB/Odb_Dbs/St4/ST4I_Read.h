@@ -52,6 +52,13 @@ void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index
 int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence);
 // Clears the record number of the group's positions.
 void ST4I_ForgetPosition(ST4_RECTYPE type);
+// Ends a read whose step failed: the group's positions forget their record,
+// the file is put back where the caller's iteration stood (`record` and
+// `saved`: the structure and the iterator state as the caller passed them),
+// `state` gets `saved` back, and the answer is 3346, or 3334 for a damaged
+// record or a read the system refused (the records do not end there).
+[[nodiscard]] short ST4I_EndFailedRead(ST4_RECTYPE type, const void* record, const ST4_ITERATORSTATE& saved,
+                                       ST4_ITERATORSTATE& state, short failure);
 // Puts the type's file back on the record its image holds. 0; 3336 for a
 // read index the type cannot return through; 5 / 3353 for other types.
 [[nodiscard]] short ST4I_RestoreTablePosition(ST4_RECTYPE type);

@@ -345,12 +345,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
             (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);
         }
         record = saved;
-        ST4I_ForgetPosition(type);
-        (void)ST4I_ReadRecord(type, &saved, &savedState);
-        state = savedState;
-        // A read the system refused is told as such: the points do not end
-        // there.
-        return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
+        return ST4I_EndFailedRead(type, &saved, savedState, state, rc);
     }
     if (index != 9) {
         // The iteration stands on the record stepped to, also when the

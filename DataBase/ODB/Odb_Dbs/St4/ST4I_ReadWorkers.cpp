@@ -456,6 +456,15 @@ void ST4I_ForgetPosition(ST4_RECTYPE type)
     }
 }
 
+short ST4I_EndFailedRead(ST4_RECTYPE type, const void* record, const ST4_ITERATORSTATE& saved,
+                         ST4_ITERATORSTATE& state, short failure)
+{
+    ST4I_ForgetPosition(type);
+    (void)ST4I_ReadRecord(type, record, &saved);  // the failure is the answer
+    state = saved;
+    return ST4I_UnlessRefused(failure, ST4_ERR_NO_DATA);
+}
+
 short ST4I_RestoreTablePosition(ST4_RECTYPE type)
 {
     const short check = ST4I_CheckType(type);
@@ -575,11 +584,7 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
         rc = direction != 0 ? step(type, direction) : ST4_ERR_NO_DATA;
     }
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
-        ST4I_ForgetPosition(type);
-        (void)ST4I_ReadRecord(type, record, &saved);
-        state = saved;
-        // A refused read is told as such: the records do not end there.
-        return ST4I_UnlessRefused(rc, ST4_ERR_NO_DATA);
+        return ST4I_EndFailedRead(type, record, saved, state, rc);
     }
     const std::int32_t number = ST4I_SlotContext(slot)->currentRecord;
     state.recordNumber = std::uint32_t(number);
