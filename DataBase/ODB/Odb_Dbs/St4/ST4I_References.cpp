@@ -86,12 +86,17 @@ struct ByType {
 };
 static_assert(std::is_sorted(std::begin(kOutgoing), std::end(kOutgoing), ByType()));
 
+// Every type with rows above, and those whose records name no other
+// record or whose references have a rule of their own below (a pair's
+// coordinate part, a composed transformation's components).
 bool referencesHandled(ST4_RECTYPE type)
 {
+    const auto [first, last] = std::equal_range(std::begin(kOutgoing), std::end(kOutgoing), type, ByType());
+    if (first != last) {
+        return true;
+    }
     switch (type) {
-    case 6: case 7: case 9: case 11: case 12: case 14: case 15: case 17: case 20: case 21: case 28: case 33: case 36:
-    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 52: case 53:
-    case 54: case 55:
+    case 6: case 14: case 21: case 28: case 44: case 45: case 55:
         return true;
     default:
         return false;
@@ -137,10 +142,14 @@ short checkRow(const OutgoingRef& row, const void* record, int mode)
     if (row.target != 20) {
         return lookUp(row.target, key);
     }
-    // The coordinate system of a coordinate lives in the project's own file.
+    // The coordinate system of a coordinate lives in the project's own file;
+    // the session's choice of file comes back whatever the look-up answers.
     ST4I_SESSION& s = ST4I_Session();
+    const int chosen = s.coordSysSlot;
     s.coordSysSlot = ST4I_SLOT_COORDSYS;
-    return lookUp(20, key);
+    const short rc = lookUp(20, key);
+    s.coordSysSlot = chosen;
+    return rc;
 }
 
 short checkRows(ST4_RECTYPE type, const void* record, int mode)
