@@ -416,14 +416,8 @@ short ST4_CopyCodelist(const char* destinationName, const char* destinationDirec
     if (!ST4I_FileExists(source)) {
         return ST4_ERR_INVALID_DATA;
     }
-    // Written beside the destination and renamed over it, so a failed copy
-    // leaves the destination's code list as it was.
-    const std::string part = destination + ".part";
-    if (ST4I_CopyFile(source, part) != 0) {
-        (void)ST4I_RemoveFile(part);  // the copy's failure is the answer; a part left is copied over next time
-        return ST4_ERR_INVALID_DATA;
-    }
-    return ST4I_RenameFile(part, ST4I_HostPath(destination)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    // A failed copy leaves the destination's code list as it was.
+    return ST4I_CopyFile(source, ST4I_HostPath(destination)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
 short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag)

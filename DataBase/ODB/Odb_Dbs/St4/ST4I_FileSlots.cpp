@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -228,12 +229,27 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
     return ST4I_WriteTableHeader(ctx, &h, 1);
 }
 
+// Whether `a` and `b` name one file.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // Makes the slot's file whole, its indices and table header included,
 // under a name of its own, and only then gives it its name: a writer that
 // dies meanwhile never leaves a file under the slot's name that lacks them
 // (a file whose state is taken from the file system would be used so).
-short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
+// 0 when the file is whole under the slot's name; 3328 when it could not
+// be made or take the name (nothing of it is under the name then).
+// `nameFlushed` tells, on 0, whether the directory reached the disk after
+// the name was given: when it did not, the file is there, whole, but its
+// name may not survive a power cut until the directory is flushed again.
+short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, bool& nameFlushed)
 {
+    nameFlushed = false;
     const std::string making = path + ".new";
     // Made by this code, under this very name, so no search of the directory
     // for another spelling of it: a file a writer that died left under it
@@ -261,11 +277,18 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
     if (KRF_CloseFile(&ctx) != 0 && rc == ST4_OK) {
         rc = ST4_ERR_CREATE;
     }
-    // A second name, which fails when the name is taken (and reaches the
-    // disk with its folder when the file must outlive the running system).
-    if (rc == ST4_OK && (outlivesStart(slot) ? OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str())
-                                             : ::linkat(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), 0)) != 0) {
-        rc = ST4_ERR_CREATE;
+    // A second name, which fails when the name is taken. It reaches the disk
+    // with its folder when the file must outlive the running system; one
+    // given whose folder's flush failed is there all the same.
+    if (rc == ST4_OK) {
+        const bool outlives = outlivesStart(slot);
+        const int linked = outlives ? OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str())
+                           : ::linkat(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), 0) == 0 ? 0
+                                                                                                : errno;
+        nameFlushed = linked == 0 || !outlives;
+        if (linked != 0 && (linked == EEXIST || !sameFile(making, path))) {
+            rc = ST4_ERR_CREATE;
+        }
     }
     (void)::unlink(making.c_str());
     return rc;
@@ -504,7 +527,18 @@ short ST4I_CreateFileSlot(int slot)
             return ST4_ERR_CREATE;  // the new file could not take its name
         }
     }
-    short rc = makeSlotFile(session, slot, path);
+    bool nameFlushed = false;
+    short rc = makeSlotFile(session, slot, path, nameFlushed);
+    // A project's slot file is used only once the control file records it,
+    // and that record is written by a replacement that flushes the same
+    // directory: a name whose flush failed reaches the disk with it, or the
+    // file goes. The files of no project have no such record after them.
+    const bool recorded = slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0;
+    if (rc == ST4_OK && !nameFlushed && !recorded && OS::flushDirectoryOf(path.c_str()) != 0) {
+        // Its name may not survive a power cut: not used now. Whole under
+        // the name, it is found and used by a later open.
+        return ST4_ERR_CREATE;
+    }
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
     if (rc != ST4_OK || KRF_OpenFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()),
                                        mode, 2, ST4I_IndexDefs(slot)) != 0) {
@@ -519,8 +553,7 @@ short ST4I_CreateFileSlot(int slot)
     // Made whole aside and recorded before it joins the job's transaction
     // (whose commit file may be there already): a transaction taken back
     // leaves it as made, empty, where the control file records it.
-    if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
-        ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+    if (recorded && ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         // A file the control file does not record is not used.
         (void)KRF_CloseFile(ctx);  // it goes: what it held does not matter
         // One left unremoved is removed by the next make, the control file

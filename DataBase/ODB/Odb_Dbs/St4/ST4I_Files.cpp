@@ -26,22 +26,6 @@ int closeKeepingError(int fd, int rc)
     return rc;
 }
 
-int writeAll(int fd, const std::uint8_t* data, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += n;
-        length -= std::size_t(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string ST4I_HostPath(const std::string& path)
@@ -71,33 +55,27 @@ int ST4I_CopyFile(const std::string& from, const std::string& to)
     if (in < 0) {
         return errno;
     }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        return closeKeepingError(in, errno);
-    }
-    int rc = 0;
+    // The copy takes the target's place whole, once it is on the disk: a
+    // copy that fails or dies on the way leaves the target as it was.
+    OS::FileReplacementC copy;
+    int rc = copy.begin(to.c_str());
     std::uint8_t buffer[65536];
-    for (;;) {
+    while (rc == 0) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                rc = errno;
             }
-            rc = errno;
-            break;
+            continue;
         }
         if (n == 0) {
             break;
         }
-        rc = writeAll(out, buffer, std::size_t(n));
-        if (rc != 0) {
-            break;
-        }
+        rc = copy.write(buffer, std::size_t(n));
     }
-    if (rc == 0 && ::fsync(out) != 0) {
-        rc = errno;
+    if (rc == 0) {
+        rc = copy.commit();
     }
-    rc = closeKeepingError(out, rc);
     return closeKeepingError(in, rc);
 }
 

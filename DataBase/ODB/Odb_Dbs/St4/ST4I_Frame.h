@@ -384,8 +384,11 @@ std::string ST4I_NumberingFilePath(const ST4I_TASKCONTEXT& context);
 std::string ST4I_HostPath(const std::string& path);  // the existing file ignoring case
 bool ST4I_FileExists(const std::string& path);
 [[nodiscard]] int ST4I_RemoveFile(const std::string& path);  // 0 or an errno value
-int ST4I_RenameFile(const std::string& from, const std::string& to);
-int ST4I_CopyFile(const std::string& from, const std::string& to);
+[[nodiscard]] int ST4I_RenameFile(const std::string& from, const std::string& to);  // 0 or an errno value
+// Copies `from` over `to` so that a reader of `to` finds its old contents or
+// the whole copy, flushed to the disk; 0 or an errno value (a failed flush
+// of the directory after the copy took the name is reported too).
+[[nodiscard]] int ST4I_CopyFile(const std::string& from, const std::string& to);
 int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
 int ST4I_MakeDirectories(const std::string& path);
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so

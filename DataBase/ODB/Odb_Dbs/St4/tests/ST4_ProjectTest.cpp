@@ -485,6 +485,111 @@ TEST_F(ProjectTest, SizesAreThoseOfTheFilesAndACopiedCodeListEqualsItsSource)
     EXPECT_EQ(1, std::distance(fs::directory_iterator(other), fs::directory_iterator()));
 }
 
+// A copy of a code list killed before any of its file-changing calls leaves
+// the destination's old code list or the new one whole, never a part.
+TEST_F(ProjectTest, ACodeListCopyKilledAnywhereLeavesTheOldListOrTheNewOne)
+{
+    ST4_PROJECT job = sampleProject("Job", "JOB");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("JOB", handle));
+    for (int i = 0; i < 40; ++i) {
+        ST4_CODEGROUP group{};
+        std::snprintf(group.szGroupName, sizeof group.szGroupName, "Group %d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, group));
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    const fs::path other = m_dir / "other";
+    const std::string old = "an older code list";
+    const std::vector<std::uint8_t> older(old.begin(), old.end());
+    const std::vector<std::uint8_t> copied = TestSupport::readBytes(fs::path(m_work) / "JOB.X06");
+    ASSERT_GT(copied.size(), 4096u);  // more than one write
+    constexpr std::int32_t kCopied = 1;
+    const std::string otherDir = other.string();
+    const TestSupport::KillSweep sweep = TestSupport::KillSweep(other).before([&] {
+        fs::remove_all(other);
+        fs::create_directories(other);
+        TestSupport::writeBytes(other / "COPY.X06", older);
+    });
+    const auto copy = [&] {
+        TestSupport::KillSweep::note(kCopied, ST4_CopyCodelist("COPY", otherDir.c_str(), "JOB", m_work.c_str()));
+    };
+    long kills = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(copy, [&](const TestSupport::KillSweep::Run& run) {
+        const std::vector<std::uint8_t> left = TestSupport::readBytes(other / "COPY.X06");
+        EXPECT_TRUE(left == older || left == copied) << run.killedCall();
+        ++kills;
+        return !::testing::Test::HasFailure();
+    });
+    EXPECT_GT(kills, 2);
+    EXPECT_EQ(ST4_OK, whole.last(kCopied, -1));
+    // A run let finish leaves the new list.
+    EXPECT_EQ(ST4_OK, sweep.run(0, copy).last(kCopied, -1));
+    EXPECT_EQ(copied, TestSupport::readBytes(other / "COPY.X06"));
+}
+
+// A job's new slot file whose name the directory's flush does not take to
+// the disk is used all the same: the control file that records it is then
+// written by a replacement that flushes that directory (here in a copy of
+// this process whose flush after the file's link fails).
+TEST_F(ProjectTest, ANewSlotFileWhoseNameIsNotFlushedIsUsedOnceTheControlFileRecordsIt)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    const std::string vectors = ST4I_Lib().current->slotPath(9);
+    ASSERT_FALSE(fs::exists(vectors));
+    constexpr std::int32_t kAdded = 1;
+    constexpr std::int32_t kFound = 2;
+    const auto addVector = [job] {
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, "V1");
+        TestSupport::KillSweep::note(kAdded, ST4_Add(job, v));
+        ST4_VECTOR found{};
+        found.ulVecNum = v.ulVecNum;
+        ST4_ITERATORSTATE state{};
+        TestSupport::KillSweep::note(kFound, ST4_Find(job, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0));
+    };
+    // Each run starts from the files as they are now, written over in place
+    // (the open job's descriptors stay on them), what a run made removed.
+    const fs::path saved = m_dir / "saved";
+    fs::create_directories(saved);
+    for (const auto& entry : fs::directory_iterator(m_work)) {
+        ASSERT_TRUE(entry.is_regular_file()) << entry.path();
+        fs::copy_file(entry.path(), saved / entry.path().filename());
+    }
+    const auto asNow = [&] {
+        for (const auto& entry : fs::directory_iterator(m_work)) {
+            if (!fs::exists(saved / entry.path().filename())) {
+                fs::remove(entry.path());
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(saved)) {
+            fs::copy_file(entry.path(), fs::path(m_work) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asNow).skipSync(false).run(
+        0, addVector);
+    ASSERT_EQ(ST4_OK, whole.last(kAdded, -1));
+    // The flush of the directory right after the slot file took its name.
+    std::string directory = m_work;
+    directory.pop_back();
+    const auto linked = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
+        return call.rfind("link", 0) == 0 && call.find(vectors) != std::string::npos;
+    });
+    ASSERT_NE(whole.calls.end(), linked);
+    const auto flushed = std::find(linked, whole.calls.end(), "fsync " + directory);
+    ASSERT_NE(whole.calls.end(), flushed);
+    const TestSupport::KillSweep::Run failed = TestSupport::KillSweep(m_work)
+                                                   .before(asNow)
+                                                   .skipSync(false)
+                                                   .failCall(long(flushed - whole.calls.begin()) + 1, EIO)
+                                                   .run(0, addVector);
+    EXPECT_EQ(ST4_OK, failed.last(kAdded, -1));
+    EXPECT_EQ(ST4_OK, failed.last(kFound, -1));
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+}
+
 TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
 {
     unsigned long size = 1;
