@@ -28,9 +28,9 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // Whether the file holds record `number` as a record tagged `tag` (of any
 // tag when `tag` is negative), from its status alone: 0 when it does; 3347
 // when the file has none of that number (none was ever stored under it, it
-// is gone, or the file is not open) or one of another type; 3334 when a read
-// the system refused keeps its status from being read. The file is left on
-// `number`.
+// is gone, or the file is not open) or one of another type; 3334 when its
+// entry is damaged or a read the system refused keeps it from being read
+// (ST4I_StateOf). The file is left on `number`.
 [[nodiscard]] short ST4I_RecordStatus(KRF_Context* ctx, std::int32_t number, int tag);
 // What a call answers for a record ST4I_FindRecordByKey did not find: 3334
 // when a read the system refused kept it from being read (the record may be
@@ -44,8 +44,8 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // Steps once (ST4_SEQUENCE 1 next, 2 previous, 3 first, 4 last) through the
 // type's read index, on over records whose tag is not `tag` (0: any). 0 when
 // a record of the type became current; 3347 when the index ends first; 3334
-// when a read the system refused cut the steps short or keeps a record's
-// tag from being read (the position is given back on both).
+// when a damaged page or a read the system refused cut the steps short, or
+// a record stepped to cannot be told (the position is given back on both).
 [[nodiscard]] short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag);
 // After a step, on over records whose tag is not `tag`: 0, 3347 or 3334 as
 // ST4I_StepRecord, the position not given back.
@@ -57,7 +57,7 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 [[nodiscard]] short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode);
 [[nodiscard]] short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey);
 // A live coordinate of `pointId` with the quality class: 0 found, 3347 none,
-// 3334 when a refused read cut the search short.
+// 3334 when a damaged record or a refused read cut the search short.
 [[nodiscard]] short ST4I_FindPointKeyVariant(const char* pointId, int coordClass, int qualityClass);
 // Another record (types 11, 49, 50) linking the same two keys: 0, 3347 none,
 // 3334 when a read the system refused cut the search short.
