@@ -12,6 +12,9 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "TestSupport.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -64,7 +67,12 @@ inline void pressKeys(std::initializer_list<uint16_t> keys)
 // survey's raw-data log has not counted a static epoch it refuses a regular
 // stop, and the screen asks whether to stop anyway; the log counts on a task
 // of its own, so on a loaded machine the key can come first and the question
-// would wait for an answer nobody gives. False when the log never allows it
+// would wait for an answer nobody gives. The survey hands the occupation its
+// positions on the system controller's task, notified of each before the
+// screen is: the key comes once that task has worked off what it was handed,
+// so that the occupation holds every position the screen has shown (else on
+// a loaded machine the stop could find none, and end the point with "No
+// position for the occupation"). False when the log never allows the stop
 // or no firmware runs.
 [[nodiscard]] inline bool pressStopKey()
 {
@@ -72,6 +80,11 @@ inline void pressKeys(std::initializer_list<uint16_t> keys)
             QSC::SVY::SurveyControllerC* survey = GBL::SurveyController();
             return survey != nullptr && !survey->rawDataRefusesStop();
         })) {
+        return false;
+    }
+    QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
+    BSS::TSK::TEST::BarrierC handedOver;
+    if (system == nullptr || !handedOver.pass(system->getTask())) {
         return false;
     }
     pressKeys({GUI::KEY_F1});

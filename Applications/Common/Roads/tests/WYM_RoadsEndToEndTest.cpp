@@ -318,7 +318,8 @@ TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependen
         ASSERT_TRUE(StakeAt(*measuring, k));
     }
     ASSERT_TRUE(GBL::TEST::pressStopKey());
-    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }));
+    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }))
+        << "state " << measuring->GetSurveyState() << ' ' << testing::PrintToString(loggedTexts()) << message();
     GUI::PresentationLoopC::AdvanceTime(1000);
     GUI::PresentationLoopC::ProcessPending();
     // The stop holds the occupation's last position, which the survey task
@@ -390,7 +391,8 @@ TEST_P(RoadsEndToEndTest, APointOutOfToleranceNotKeptIsCancelledInTheRawData)
         ASSERT_TRUE(StakeAt(*measuring, k));
     }
     ASSERT_TRUE(GBL::TEST::pressStopKey());
-    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }));
+    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }))
+        << "state " << measuring->GetSurveyState() << ' ' << testing::PrintToString(loggedTexts()) << message();
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_QUIT); // 554: not kept
     Step({GUI::KEY_F1});
     EXPECT_EQ(measuring->GetSurveyState(), GBL::SS_Ready) << m_trail;
@@ -464,7 +466,8 @@ TEST_P(RoadsEndToEndTest, TheSurveyMasksObservationsAndTimeShowWhileTheOccupatio
     }
 
     ASSERT_TRUE(GBL::TEST::pressStopKey());
-    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }));
+    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }))
+        << "state " << measuring->GetSurveyState() << ' ' << testing::PrintToString(loggedTexts()) << message();
     GUI::PresentationLoopC::AdvanceTime(1000);
     GUI::PresentationLoopC::ProcessPending();
     Step({GUI::KEY_F1});
