@@ -259,32 +259,36 @@ int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int directi
     return followLink(ctx, &page, b, from, direction, hops, offs);
 }
 
-// Inserts `entry` before entry `slot` of a page whose entries are sound (the
-// caller found the slot through them); the page's offsets follow.
-void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
+// Inserts `entry` before entry `slot` of page bytes `b` (in a buffer of
+// `room` bytes) whose entries `x` are sound (the caller found the slot
+// through them); the offsets follow.
+void insertAt(std::uint8_t* b, EntryIndex& x, int room, int slot, const std::uint8_t* entry)
 {
-    EntryIndex& x = page.entries;
     EntryOffset* offs = x.at;
-    const int count = pageCount(page.b);
+    const int count = pageCount(b);
     const int size = entry[0] + 1;
     const int at = offs[slot];
-    std::memmove(page.b + at + size, page.b + at, std::size_t(offs[count] - at));
-    std::memcpy(page.b + at, entry, std::size_t(size));
-    setI16(page.b + 14, count + 1);
-    setI16(page.b + 16, pageFree(page.b) - size);
+    std::memmove(b + at + size, b + at, std::size_t(offs[count] - at));
+    std::memcpy(b + at, entry, std::size_t(size));
+    setI16(b + 14, count + 1);
+    setI16(b + 16, pageFree(b) - size);
     for (int i = count; i >= slot; --i) {
         offs[i + 1] = EntryOffset(offs[i] + size);
     }
-    if (offs[count + 1] > kPageSize) {
-        page.overflowClear = false;
-    }
     // What a walk of the grown page would find: the new entry's own bytes,
     // and the page's end within the buffer.
-    constexpr int kRoom = kPageSize + kPageOverflow;
     x.count = count + 1;
-    x.free = pageFree(page.b);
-    x.valid = x.count <= kMaxEntries + kPageOverflow / 7 && offs[x.count - 1] < kRoom - 1 && entry[0] >= 6 &&
-              entry[1] >= 1 && entry[1] <= kIndexCount && offs[x.count] <= kRoom;
+    x.free = pageFree(b);
+    x.valid = x.count <= kMaxEntries + kPageOverflow / 7 && offs[x.count - 1] < room - 1 && entry[0] >= 6 &&
+              entry[1] >= 1 && entry[1] <= kIndexCount && offs[x.count] <= room;
+}
+
+void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
+{
+    insertAt(page.b, page.entries, kPageSize + kPageOverflow, slot, entry);
+    if (page.entries.at[page.entries.count] > kPageSize) {
+        page.overflowClear = false;
+    }
 }
 
 // Removes entry `slot` of a page whose entries are sound; the page's offsets
@@ -1327,23 +1331,38 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         if (len > 0) {
             std::memcpy(entry + 7 + keyLen, data + layout.offset(c), std::size_t(len));
         }
+        // A leaf no working buffer holds takes an entry that fits in the
+        // pool's own buffer; one an append buffer holds stays there for the
+        // adds that follow, and one that overflows splits in the leaf buffer.
         WorkPage& leaf = leafHolder(ctx, place.leaf);
-        std::uint8_t* page = nullptr;
-        const EntryOffset* offs = nullptr;
-        if ((rc = readPage(ctx, &leaf, place.leaf, &page, &offs)) != 0) {
+        PoolChange change;
+        const int inPool = leaf.id.matches(ctx, p->handle(), place.leaf)
+                               ? kNoRoomInPlace
+                               : changeInPool(ctx, place.leaf, entry[0] + 1, change);
+        if (inPool != 0 && inPool != kNoRoomInPlace) {
+            rc = inPool;
             break;
         }
-        if (offs == nullptr) {
-            rc = KRF_CORRUPT_PAGE;
-            break;
+        std::uint8_t* page = change.bytes;
+        const EntryOffset* offs = inPool == 0 ? change.entries->at : nullptr;
+        if (inPool != 0) {
+            if ((rc = readPage(ctx, &leaf, place.leaf, &page, &offs)) != 0) {
+                break;
+            }
+            if (offs == nullptr) {
+                rc = KRF_CORRUPT_PAGE;
+                break;
+            }
+            insertAt(leaf, place.slot, entry);
+        } else {
+            insertAt(page, *change.entries, kPageSize, place.slot, entry);
         }
-        insertAt(leaf, place.slot, entry);
         Position* pos = position(ctx, index);
         shiftPositions(p, place.leaf, place.slot, 1, pos);
-        setPositionFromEntry(ctx, pos, place.leaf, place.slot, leaf.b + offs[place.slot]);
+        setPositionFromEntry(ctx, pos, place.leaf, place.slot, page + offs[place.slot]);
         pos->removed = 0;
         pos->stale = 0;
-        rc = storeWithSplits(ctx, index, &leaf, place.leaf, 0);
+        rc = inPool == 0 ? endPoolChange(ctx, change) : storeWithSplits(ctx, index, &leaf, place.leaf, 0);
         if (rc == 0) {
             ++written;
         }

@@ -1023,6 +1023,26 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
 // in `entries` (null when corrupt). Not to be changed.
 const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const EntryOffset** entries);
 int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
+// A page changed where the pool (or its spare tier) holds it, without its
+// copy into a working buffer and back: `bytes` (a page's, no room past it)
+// and their entry offsets, which the change keeps up to date.
+struct PoolChange {
+    PoolBuffer* pool = nullptr;
+    SpareTier::Spare* spare = nullptr;   // when the tier holds the page
+    std::uint8_t* bytes = nullptr;
+    EntryIndex* entries = nullptr;
+};
+// changeInPool's answer when the page has fewer than `room` free bytes: the
+// change takes a working buffer (a split may follow), and nothing was done.
+constexpr int kNoRoomInPlace = 1;
+// Starts a change of page `page` in the pool's buffer (the spare tier's when
+// the tier holds the page, else the page is read into the pool) for a change
+// that needs `room` free bytes: the page is kept for the running operation's
+// undo and counted as stored, as a store does. Nothing else may read or store
+// a page until endPoolChange, which marks the page changed (and writes it at
+// the levels that write a page as it is stored).
+[[nodiscard]] int changeInPool(KRF_Context* ctx, std::int32_t page, int room, PoolChange& change);
+[[nodiscard]] int endPoolChange(KRF_Context* ctx, const PoolChange& change);
 int allocatePage(KRF_Context* ctx, std::int32_t& page);
 int freePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
 int extendFile(KRF_Context* ctx, int pagesAhead);

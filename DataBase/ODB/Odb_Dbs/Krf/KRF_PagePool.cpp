@@ -519,12 +519,12 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 }
 
 // Keeps the bytes page `page` has before the running operation first stores
-// it: the pool's copy, the spare tier's, or else the file's. Called by the
-// store only, which replaces the pool's copy next: the pool buffer gives its
-// block to the undo and takes the undo's spare block instead of the bytes
-// being copied (the store then fills it, or, should the pool drop the page
-// first, nothing reads it).
-[[nodiscard]] int keepPageBefore(KRF_Context* ctx, std::int32_t page)
+// it: the pool's copy, the spare tier's, or else the file's. A store, which
+// replaces the pool's copy next, has the pool buffer give its block to the
+// undo and take the undo's spare block instead of the bytes being copied
+// (the store then fills it, or, should the pool drop the page first, nothing
+// reads it); a change in the pool's own buffer (`inPlace`) copies them.
+[[nodiscard]] int keepPageBefore(KRF_Context* ctx, std::int32_t page, bool inPlace)
 {
     KRF_ContextPrivate* p = ctx->priv;
     OperationUndo& u = p->undo;
@@ -541,7 +541,9 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
         PageBytes& kept = u.images[image];
         PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
         const SpareTier::Iterator spare = p->spares.find(page);
-        if (pb != nullptr) {
+        if (pb != nullptr && inPlace) {
+            std::memcpy(kept.get(), pb->data.get(), kPageSize);
+        } else if (pb != nullptr) {
             kept.swap(pb->data);
         } else if (spare != p->spares.used.end()) {
             std::memcpy(kept.get(), spare->data.get(), kPageSize);
@@ -680,6 +682,78 @@ int allocatePool()
     return 0;
 }
 
+namespace {
+
+// The pool buffer of page `page`, taken into the pool from the spare tier or
+// the file when the pool does not hold it.
+int holdInPool(KRF_Context* ctx, std::int32_t page, PoolBuffer*& out)
+{
+    bool hit = false;
+    PoolBuffer* pb = lookup(engine(), ctx, page, hit);
+    if (!hit) {
+        int rc = letGo(pb);
+        if (rc != 0) {
+            return rc;
+        }
+        freeBuffer(pb);
+        if (!takeSpare(ctx, page, pb) && (rc = readMissing(ctx, page, pb)) != 0) {
+            return rc;
+        }
+        setIdentity(pb, ctx, ctx->priv->handle(), page);
+    }
+    out = pb;
+    return 0;
+}
+
+// What every store of a page notes before its bytes change: the page kept
+// for the running operation's undo, the header to be written, the store
+// counted, and the working buffers other than `except` that hold the page
+// holding an old copy now.
+int noteStore(KRF_Context* ctx, std::int32_t page, const WorkPage* except, bool inPlace)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->undo.active && !p->undo.holds(page)) {
+        const int rc = keepPageBefore(ctx, page, inPlace);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    p->headerDirty = true;
+    ++p->pageStores;
+    p->records.pageStored(page, p->pageStores);
+    for (WorkPage& wp : workingPages) {
+        if (&wp != except && wp.id.matches(ctx, p->handle(), page)) {
+            wp.id.clear();
+        }
+    }
+    return 0;
+}
+
+// Whether the file's level writes a page as it is stored (level 2: its
+// leaves).
+bool writesWhenStored(const KRF_ContextPrivate* p, const std::uint8_t* page)
+{
+    return p->level == 3 || (p->level == 2 && pageLevel(page) == 0);
+}
+
+// The pool buffer `pb` holds the page as stored: dirty, and written now at
+// the levels that write a page as it is stored.
+int finishStore(KRF_Context* ctx, PoolBuffer* pb)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    pb->stamp = 0;
+    pb->dirty = true;
+    if (writesWhenStored(p, pb->data.get())) {
+        const int rc = writeBack(pb);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return pb->page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
+}
+
+}  // namespace
+
 int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const EntryOffset** entries)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -716,18 +790,9 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
             return 0;
         }
     }
-    bool hit = false;
-    PoolBuffer* pb = lookup(e, ctx, page, hit);
-    if (!hit) {
-        int rc = letGo(pb);
-        if (rc != 0) {
-            return rc;
-        }
-        freeBuffer(pb);
-        if (!takeSpare(ctx, page, pb) && (rc = readMissing(ctx, page, pb)) != 0) {
-            return rc;
-        }
-        setIdentity(pb, ctx, p->handle(), page);
+    PoolBuffer* pb = nullptr;
+    if (const int rc = holdInPool(ctx, page, pb); rc != 0) {
+        return rc;
     }
     if (buffer != nullptr) {
         std::memcpy(buffer->b, pb->data.get(), kPageSize);
@@ -771,22 +836,10 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     if (pageFree(buffer->b) < 0 || pageCount(buffer->b) < 0) {
         return KRF_CORRUPT_PAGE;
     }
-    if (p->undo.active && !p->undo.holds(page)) {
-        const int rc = keepPageBefore(ctx, page);
-        if (rc != 0) {
-            return rc;
-        }
+    if (const int rc = noteStore(ctx, page, buffer, false); rc != 0) {
+        return rc;
     }
-    p->headerDirty = true;
-    ++p->pageStores;
-    p->records.pageStored(page, p->pageStores);
     buffer->id = PageIdentity{ctx, p->handle(), page};
-    // Any other working buffer holding this page now holds an old copy.
-    for (WorkPage& wp : workingPages) {
-        if (&wp != buffer && wp.id.matches(ctx, p->handle(), page)) {
-            wp.id.clear();
-        }
-    }
     EngineState& e = engine();
     if (e.bufferSetting == 0 || !e.poolReady) {
         return KRF_NO_RESOURCE;
@@ -804,16 +857,69 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     }
     std::memcpy(pb->data.get(), buffer->b, kPageSize);
     pb->entries.copyFrom(buffer->entries);
-    pb->stamp = 0;
-    const bool writeNow = p->level == 3 || (p->level == 2 && pageLevel(buffer->b) == 0);
-    pb->dirty = true;
-    if (writeNow) {
-        const int rc = writeBack(pb);
+    return finishStore(ctx, pb);
+}
+
+int changeInPool(KRF_Context* ctx, std::int32_t page, int room, PoolChange& change)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (page < 0 || page >= p->hdr.pagesInUse) {
+        return page < 0 ? KRF_PAGE_BEFORE_FILE : KRF_PAGE_PAST_END;
+    }
+    EngineState& e = engine();
+    if (e.bufferSetting == 0 || !e.poolReady) {
+        return KRF_NO_RESOURCE;
+    }
+    checkChangeUnlocked(ctx);
+    // A page the spare tier holds changes there: taking it into the pool
+    // would move a pool page to the tier and this one back.
+    SpareTier& t = p->spares;
+    const SpareTier::Iterator spare = t.find(page);
+    PoolChange at;
+    if (spare != t.used.end() && e.held.find(PoolKey{ctx, p->handle(), page}) == nullptr) {
+        t.lookedAt(spare);
+        at = PoolChange{nullptr, &*spare, spare->data.get(), &spare->entries};
+    } else if (const int rc = holdInPool(ctx, page, at.pool); rc != 0) {
+        return rc;
+    } else {
+        at.bytes = at.pool->data.get();
+        at.entries = &at.pool->entries;
+    }
+    if (at.entries->of(at.bytes, kPageSize) == nullptr) {
+        return KRF_CORRUPT_PAGE;
+    }
+    if (pageFree(at.bytes) < room) {
+        return kNoRoomInPlace;
+    }
+    if (const int rc = noteStore(ctx, page, nullptr, true); rc != 0) {
+        return rc;
+    }
+    change = at;
+    return 0;
+}
+
+int endPoolChange(KRF_Context* ctx, const PoolChange& change)
+{
+    if (change.pool != nullptr) {
+        return finishStore(ctx, change.pool);
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    SpareTier::Spare& s = *change.spare;
+    if (writesWhenStored(p, s.data.get())) {
+        bool dirty = true;
+        const int rc = writePageBytes(ctx, s.page, s.data.get(), dirty);
         if (rc != 0) {
+            p->spares.markDirty(s);
             return rc;
         }
+        if (s.dirty) {
+            s.dirty = false;
+            --p->spares.dirtyCount;
+        }
+    } else {
+        p->spares.markDirty(s);
     }
-    return page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
+    return s.page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
 }
 
 namespace {
