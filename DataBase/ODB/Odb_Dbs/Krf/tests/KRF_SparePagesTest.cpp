@@ -1,7 +1,9 @@
 // The bound of an exclusive opener's spare tier: refused outside its range,
 // a raised one keeps more of the file than the default, a lowered one writes
-// the changed pages it lets go of back before it lets go of them.
+// the changed pages it lets go of back before it lets go of them. Entries
+// added to leaves the tier holds change them there.
 #include "KRF_PageChecker.h"
+#include "KRF_TestFile.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -15,9 +17,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -435,6 +439,231 @@ TEST_F(KrfSparePagesTest, AFileChangedAfterAnEngineResetReadsAsItIsOnDisk)
     EXPECT_EQ(recordsOfVersion(ctx, 1), kTierRecords);
     EXPECT_EQ(recordsOfVersion(ctx, 0), 0);
     EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// An entry added to a leaf that no working buffer holds is inserted where the
+// pool or its spare tier keeps the leaf: a leaf the tier holds stays there,
+// changed and marked so; the keys read back in order through every index
+// after the adds and after a reopen; and an add whose file call fails at the
+// level that writes each page as it is stored takes its entries back.
+
+// Enough records of a long blob that the file holds many times the pool's
+// pages; the duplicate keys (`small`, a name) spread over many leaves.
+constexpr std::int32_t kLeafRecords = 1500;
+constexpr std::int16_t kLeafSmallValues = 40;
+constexpr std::int32_t kLeafAddedFrom = 5001;
+constexpr std::int32_t kLeafAdds = 120;
+
+KrfTest::Row leafRow(std::int32_t id)
+{
+    KrfTest::Row r;
+    r.id = id;
+    std::snprintf(r.name, sizeof r.name, "n%03d", int(id % 97));
+    r.small = std::int16_t(id % kLeafSmallValues);
+    r.value = double(id % 53) * 0.25;
+    std::memcpy(r.code, &id, sizeof id);
+    r.codeLength = sizeof id;
+    for (int b = 0; b < 600; ++b) {
+        r.blob[b] = std::uint8_t(id + b);
+    }
+    r.blobLength = 600;
+    return r;
+}
+
+struct LeafRowFields {
+    KrfTest::Row r;
+    KrfTest::RowFields fields;
+    explicit LeafRowFields(std::int32_t id) : r(leafRow(id)), fields(r, false) {}
+};
+
+// (small, id) of every record in the order of the `small` index, each
+// record checked whole against the row its id makes.
+std::vector<std::pair<int, std::int32_t>> leavesBySmall(KRF_Context& ctx)
+{
+    std::vector<std::pair<int, std::int32_t>> seen;
+    for (int step = KRF_ReadSequential(&ctx, 3, 3); step == 0; step = KRF_ReadSequential(&ctx, 3, 1)) {
+        KrfTest::Row back;
+        KrfTest::RowFields f(back, true);
+        EXPECT_EQ(KRF_ReadCurrent(&ctx, f.f), 0);
+        const KrfTest::Row made = leafRow(back.id);
+        EXPECT_EQ(back.small, made.small) << "record " << back.id;
+        EXPECT_STREQ(back.name, made.name) << "record " << back.id;
+        EXPECT_EQ(std::memcmp(back.blob, made.blob, 600), 0) << "record " << back.id;
+        seen.emplace_back(back.small, back.id);
+    }
+    return seen;
+}
+
+std::vector<std::pair<int, std::int32_t>> leafModel(std::int32_t addedUpTo)
+{
+    std::vector<std::pair<int, std::int32_t>> model;
+    for (std::int32_t id = 1; id <= kLeafRecords; ++id) {
+        model.emplace_back(leafRow(id).small, id);
+    }
+    for (std::int32_t id = kLeafAddedFrom; id <= addedUpTo; ++id) {
+        model.emplace_back(leafRow(id).small, id);
+    }
+    std::sort(model.begin(), model.end());
+    return model;
+}
+
+// Whether page `page` of the file sits in the spare tier and not in the
+// pool, marked changed when `changed`.
+bool inTier(KRF_Context& ctx, std::int32_t page, bool changed)
+{
+    KRF_ContextPrivate* p = ctx.priv;
+    const KRF::SpareTier::Iterator spare = p->spares.find(page);
+    return spare != p->spares.used.end() && spare->dirty == changed &&
+           KRF::engine().held.find(KRF::PoolKey{&ctx, p->handle(), page}) == nullptr;
+}
+
+class KrfLeafChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        struct Rec {
+            LeafRowFields row;
+            KRF_FieldDesc* f;
+            Rec(std::int32_t id, bool) : row(id), f(row.fields.f) {}
+        };
+        ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(m_path, KrfTest::kRowIndices, kLeafRecords, 0));
+        ASSERT_GT(std::filesystem::file_size(m_path), std::uintmax_t(20 * KRF::engine().bufferSetting * 1024));
+    }
+
+    void open(KRF_Context& ctx, int level)
+    {
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, KrfTest::kRowIndices), 0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, level), 0);
+    }
+
+    TestSupport::TempDir m_dir{"krfleaf"};
+    std::string m_path = (m_dir / "leaf.x01").string();
+    std::uint8_t m_buffer[2048] = {};
+};
+
+TEST_F(KrfLeafChangeTest, AddsIntoLeavesTheTierHoldsChangeThemThereAndReadBackInOrder)
+{
+    KRF_Context ctx;
+    open(ctx, 0);
+    // A walk of the whole file leaves most of its pages in the spare tier.
+    ASSERT_EQ(leavesBySmall(ctx).size(), std::size_t(kLeafRecords));
+    int leftInTier = 0;
+    for (std::int32_t id = kLeafAddedFrom; id < kLeafAddedFrom + kLeafAdds; ++id) {
+        LeafRowFields row(id);
+        ASSERT_EQ(KRF_AddRecord(&ctx, row.fields.f), 0) << "record " << id;
+        const KRF::Position* at = KRF::position(&ctx, 3);
+        ASSERT_NE(at, nullptr);
+        leftInTier += inTier(ctx, at->leaf, true) ? 1 : 0;
+    }
+    EXPECT_GT(leftInTier, 0) << "every add took its leaf of the small index into the pool";
+    EXPECT_EQ(leavesBySmall(ctx), leafModel(kLeafAddedFrom + kLeafAdds - 1));
+    ASSERT_EQ(KRF_FlushFile(&ctx), 0);
+    EXPECT_EQ(ctx.priv->spares.dirtyCount, 0u);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    open(ctx, 0);
+    EXPECT_EQ(leavesBySmall(ctx), leafModel(kLeafAddedFrom + kLeafAdds - 1));
+    // The other duplicate index holds every record once too.
+    int byName = 0;
+    for (int step = KRF_ReadSequential(&ctx, 2, 3); step == 0; step = KRF_ReadSequential(&ctx, 2, 1)) {
+        ++byName;
+    }
+    EXPECT_EQ(byName, kLeafRecords + kLeafAdds);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// The writer of the failing add: at level 3 (every page written as it is
+// stored) it walks the file, so that the leaves of the add lie in the tier,
+// adds one record and then another, and closes.
+constexpr std::int32_t kLeafFirstAdd = 1;    // note: the first add's answer
+constexpr std::int32_t kLeafSecondAdd = 2;   // note: the second add's answer
+constexpr std::int32_t kLeafWalked = 3;      // note: the walk is done
+
+void runFailingLeafAdder(const std::string& path, bool stopAfterWalk)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, KrfTest::kRowIndices) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 3) != 0) {
+        ::_exit(3);
+    }
+    int walked = 0;
+    for (int step = KRF_ReadSequential(&ctx, 3, 3); step == 0; step = KRF_ReadSequential(&ctx, 3, 1)) {
+        ++walked;
+    }
+    if (walked != kLeafRecords) {
+        ::_exit(4);
+    }
+    TestSupport::KillSweep::note(kLeafWalked, 1);
+    if (stopAfterWalk) {
+        ::_exit(0);
+    }
+    LeafRowFields first(kLeafAddedFrom);
+    TestSupport::KillSweep::note(kLeafFirstAdd, KRF_AddRecord(&ctx, first.fields.f));
+    LeafRowFields second(kLeafAddedFrom + 1);
+    TestSupport::KillSweep::note(kLeafSecondAdd, KRF_AddRecord(&ctx, second.fields.f));
+    if (KRF_CloseFile(&ctx) != 0) {
+        ::_exit(6);
+    }
+}
+
+TEST_F(KrfLeafChangeTest, AnAddWhoseCallFailsAtLevelThreeIsWholeOrNotThere)
+{
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(m_path);
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        std::filesystem::remove(m_dir / ".leaf.x01.jnl");
+        TestSupport::writeBytes(m_path, base);
+    });
+    {
+        // At this level the add writes the leaves it changes in the tier
+        // from there.
+        KRF_Context ctx;
+        open(ctx, 3);
+        ASSERT_EQ(leavesBySmall(ctx).size(), std::size_t(kLeafRecords));
+        LeafRowFields row(kLeafAddedFrom);
+        ASSERT_EQ(KRF_AddRecord(&ctx, row.fields.f), 0);
+        const KRF::Position* at = KRF::position(&ctx, 3);
+        ASSERT_NE(at, nullptr);
+        EXPECT_TRUE(inTier(ctx, at->leaf, false)) << "leaf " << at->leaf;
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        TestSupport::writeBytes(m_path, base);
+    }
+    const auto writer = [this](bool stop) { return [this, stop] { runFailingLeafAdder(m_path, stop); }; };
+    const auto walkCalls = long(sweep.run(0, writer(true)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(false));
+    ASSERT_EQ(whole.last(kLeafFirstAdd, -1), 0);
+    ASSERT_EQ(whole.last(kLeafSecondAdd, -1), 0);
+    // The first add's calls: up to the first call after the walk that
+    // belongs to the second add cannot be told apart, so every call the two
+    // adds make fails in turn.
+    const auto addCalls = long(whole.calls.size());
+    ASSERT_GT(addCalls, walkCalls + 2) << "the adds make too few file calls to fail";
+    for (long call = walkCalls + 1; call <= addCalls; ++call) {
+        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(false));
+        const bool firstKept = failed.last(kLeafFirstAdd, -1) == 0;
+        const bool secondKept = failed.last(kLeafSecondAdd, -1) == 0;
+        KRF_Context ctx;
+        open(ctx, 0);
+        std::vector<std::pair<int, std::int32_t>> model = leafModel(0);
+        for (const auto& [kept, id] : {std::pair{firstKept, kLeafAddedFrom}, std::pair{secondKept, kLeafAddedFrom + 1}}) {
+            if (kept) {
+                model.emplace_back(leafRow(id).small, id);
+            }
+        }
+        std::sort(model.begin(), model.end());
+        EXPECT_EQ(leavesBySmall(ctx), model) << "first add " << failed.last(kLeafFirstAdd, -1) << ", second "
+                                       << failed.last(kLeafSecondAdd, -1);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(checked.ok()) << checked.report();
+        if (HasFailure()) {
+            return;
+        }
+    }
 }
 
 }  // namespace
