@@ -23,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace KrfSharedGroupTests {
 
 const KRF_IndexDef kDefs[] = {{1, 3, nullptr}, {0, 0, nullptr}};
 constexpr const char* kCommitName = ".pair.cmt";
@@ -469,4 +469,4 @@ TEST_P(KrfSharedGroupKillSweepTest, EachTransactionIsInBothFilesOrNeitherAfterAK
 INSTANTIATE_TEST_SUITE_P(Levels, KrfSharedGroupKillSweepTest, ::testing::Values(1, 4),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
-}  // namespace
+}  // namespace KrfSharedGroupTests

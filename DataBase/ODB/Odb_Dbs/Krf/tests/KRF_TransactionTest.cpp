@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace KrfTransactionTests {
 
 const KRF_IndexDef kDefs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {0, 0, nullptr}};
 
@@ -532,4 +532,4 @@ TEST_P(KrfTransactionKillSweepTest, EachTransactionIsWholeOrAbsentAfterAKill)
 INSTANTIATE_TEST_SUITE_P(Levels, KrfTransactionKillSweepTest, ::testing::Values(1, 4),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
-}  // namespace
+}  // namespace KrfTransactionTests
