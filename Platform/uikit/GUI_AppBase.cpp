@@ -270,16 +270,7 @@ void AppBaseC::LeaveActiveDialog()
 void AppBaseC::ApplyParentKeys()
 {
     const ParentKeysT chosen = GetActiveController() != nullptr ? m_activeControllerKeys : m_activeDialogKeys;
-    const bool hide = chosen == ParentKeysT::Hidden;
-    if (hide == m_keysHiddenUnderChild) {
-        return;
-    }
-    m_keysHiddenUnderChild = hide;
-    if (hide) {
-        Keys().DeactivateFunctionKeys();
-    } else {
-        Keys().ActivateFunctionKeys();
-    }
+    Keys().HoldOffBar(chosen == ParentKeysT::Hidden);
 }
 
 void AppBaseC::DialogClosed(BaseDialogC* dialog, long code)

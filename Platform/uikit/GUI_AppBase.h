@@ -20,12 +20,16 @@
 //   (Run).
 // - SetActiveController(id, show, ParentKeysT::Hidden) and
 //   SetActiveDialog(id, show, ParentKeysT::Hidden): the child's screen is
-//   not the container's, so the container's own keys are off the key bar
-//   while that child is the active one (DeactivateFunctionKeys); they are
-//   back (ActivateFunctionKeys) as soon as it is not: it closes (before
-//   OnActiveControllerClosed or OnActiveDialogClosed runs), it is
-//   destroyed, or another child of its kind is made the active one. A
-//   refused activation leaves the keys as they were. With ParentKeysT::Shown
+//   not the container's, so the container's own keys are held off the key
+//   bar while that child is the active one; they are back as soon as it is
+//   not: it closes (before OnActiveControllerClosed or OnActiveDialogClosed
+//   runs), it is destroyed, or another child of its kind is made the active
+//   one. A refused activation leaves the keys as they were. Only the toolkit
+//   switches a container's keys around a child: the container's own
+//   ActivateFunctionKeys, DeactivateFunctionKeys and new definitions while
+//   the child is up (a screen repainting its keys for a mode of its page)
+//   change what it defines, not the bar; when the child goes the bar shows
+//   the container's keys as they are then. With ParentKeysT::Shown
 //   (the default) the bar shows the container's keys where the child
 //   defines none. Controllers and dialogs keep their choice each; the one
 //   that counts is that of the child the container shows (its active
@@ -146,7 +150,6 @@ private:
     ParentKeysT m_activeControllerKeys = ParentKeysT::Shown;
     long m_activeDialog = -1;
     ParentKeysT m_activeDialogKeys = ParentKeysT::Shown;
-    bool m_keysHiddenUnderChild = false;
     AppBaseC* m_parent = nullptr;
     long m_idInParent = -1;
     long m_type = 0;

@@ -80,4 +80,13 @@ void FunctionKeyEventI::DeactivateFunctionKeys()
     DesktopC::Instance()->UpdateFunctionKeys();
 }
 
+void FunctionKeyEventI::HoldOffBar(bool held)
+{
+    if (held == m_heldOffBar) {
+        return;
+    }
+    m_heldOffBar = held;
+    DesktopC::Instance()->UpdateFunctionKeys();
+}
+
 } // namespace GUI

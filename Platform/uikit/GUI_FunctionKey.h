@@ -15,6 +15,13 @@
 //   application) whose keys are active and which defines that key.
 //   DeactivateFunctionKeys takes a screen's definitions off the bar; they
 //   stay and come back with ActivateFunctionKeys.
+// - The toolkit may hold a container's keys off the bar while a child that
+//   does not show them is up (see GUI_AppBase.h). The hold is the
+//   toolkit's alone and apart from the screen's own switch: the screen's
+//   ActivateFunctionKeys, DeactivateFunctionKeys and new definitions under
+//   the hold are kept and are what the bar shows when the hold ends.
+//   AreFunctionKeysActive answers whether the bar may show the keys: on by
+//   the screen's switch and not held.
 // - A disabled key is shown grey and does nothing; a key nobody defines
 //   does nothing.
 #include "utilkit/String.h"
@@ -98,11 +105,16 @@ public:
 
     void ActivateFunctionKeys();
     void DeactivateFunctionKeys();
-    bool AreFunctionKeysActive() const { return m_keysActive; }
+    bool AreFunctionKeysActive() const { return m_keysActive && !m_heldOffBar; }
 
 private:
+    friend class AppBaseC;
+    // Toolkit: holds the keys off the bar, or ends the hold.
+    void HoldOffBar(bool held);
+
     FKDef m_keys[FK_COUNT];
     bool m_keysActive = true;
+    bool m_heldOffBar = false;
 };
 
 } // namespace GUI

@@ -2,6 +2,9 @@
 // running applications and the soft keys.
 #include "ScreenFixture.h"
 
+#include <array>
+#include <functional>
+
 namespace {
 
 using namespace ScreenTest;
@@ -443,6 +446,72 @@ TEST_F(AppChain, ADialogShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
     EXPECT_TRUE(main->GetController(3)->Close(GUI::EC_KEY_BACK, false));
     EXPECT_EQ(main->GetActiveDialog(), main->GetDialog(2));
     EXPECT_EQ(Screen().keys, dialogAlone);
+}
+
+// A screen repaints its keys for a mode of its page (off, set anew, on)
+// whenever its page changes, also while a child without its keys is up:
+// the repaint changes its definitions, not the bar, and the bar shows
+// them as they are then once the child goes.
+TEST_F(AppChain, AContainerRepaintingItsKeysUnderAChildWithoutThemLeavesTheBarToTheChild)
+{
+    struct CaseT {
+        const char* child;
+        std::function<void(TestController&)> open;
+        std::function<void(TestController&)> close;
+    };
+    const CaseT cases[] = {
+        {"dialog",
+         [](TestController& main) {
+             auto* dialog = new EscDialog;
+             dialog->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365));
+             ASSERT_TRUE(main.AddDialog(2, dialog, true));
+             ASSERT_TRUE(main.SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
+         },
+         [](TestController& main) { EXPECT_TRUE(main.GetDialog(2)->Close(GUI::EC_KEY_CONT)); }},
+        {"controller",
+         [this](TestController& main) {
+             auto* child = new TestController(journal, "child");
+             child->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365));
+             ASSERT_TRUE(main.AddController(2, child, false));
+             ASSERT_TRUE(main.SetActiveController(2, true, GUI::ParentKeysT::Hidden));
+         },
+         [](TestController& main) { EXPECT_TRUE(main.GetController(2)->Close(GUI::EC_KEY_BACK, false)); }},
+    };
+    const auto repaint = [](TestController& main, long f1Token) {
+        main.DeactivateFunctionKeys();
+        main.SetFunctionKey(GUI::FK_F1, FKDef(0, f1Token));
+        main.HideFunctionKey(GUI::FK_F2);
+        main.ActivateFunctionKeys();
+    };
+    const std::array<std::u16string, 6> childAlone{u"", u"", u"EDIT", u"", u"", u""};
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.child);
+        auto* app = new TestApplication(journal, "app", 1);
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        TestController& main = *app->Main();
+        main.SetFunctionKey(GUI::FK_F1, FKDef(0, 6497));
+        main.SetFunctionKey(GUI::FK_F2, FKDef(0, 6364));
+
+        c.open(main);
+        ASSERT_EQ(Screen().keys, childAlone);
+        repaint(main, 6500);
+        EXPECT_EQ(Screen().keys, childAlone) << "the repaint leaves the child's bar alone";
+        EXPECT_EQ(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F1), nullptr);
+        c.close(main);
+        EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"DELETE", u"", u"", u"", u"", u""}))
+            << "the keys of the repaint, not those of the time the child came";
+
+        // The screen's own switch under the child holds when it goes.
+        c.open(main);
+        main.DeactivateFunctionKeys();
+        c.close(main);
+        EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{}));
+        main.ActivateFunctionKeys();
+        EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"DELETE", u"", u"", u"", u"", u""}));
+
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 // A command with a tester that answers as told, counting its runs.
