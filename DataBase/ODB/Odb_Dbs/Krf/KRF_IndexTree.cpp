@@ -781,11 +781,13 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink, const std::uint8
     // second look-up in the pool.
     const std::uint8_t* page = leaf;
     const EntryOffset* offs = leafOffs;
-    WorkPage& stepped = leafBuffer();
-    WorkPage* holder = stepped.id.matches(ctx, ctx->priv->handle(), pos->leaf) ? &stepped : nullptr;
-    int rc = page != nullptr ? 0 : readPositionLeaf(ctx, pos, holder, page, offs);
-    if (rc != 0) {
-        return rc;
+    int rc = 0;
+    if (page == nullptr) {
+        WorkPage& stepped = leafBuffer();
+        WorkPage* holder = stepped.id.matches(ctx, ctx->priv->handle(), pos->leaf) ? &stepped : nullptr;
+        if ((rc = readPositionLeaf(ctx, pos, holder, page, offs)) != 0) {
+            return rc;
+        }
     }
     const std::uint8_t* e = page + offs[pos->slot];
     const int keyLen = entryKeyLength(ctx, e);
