@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -1307,13 +1308,58 @@ int holderAlive(KRF_Context* ctx, int slot);
 
 // Records.
 int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules);
+
+// What the shape of a field names: its type letter (hidden bit included), key
+// and duplicate codes and index, as they lie in its first eight bytes (one
+// load and a mask, the length and padding masked out).
+static_assert(offsetof(KRF_FieldDesc, type) == 0 && offsetof(KRF_FieldDesc, keyCode) == 1 &&
+              offsetof(KRF_FieldDesc, duplicateCode) == 2 && offsetof(KRF_FieldDesc, indexNumber) == 6 &&
+              sizeof(KRF_FieldDesc) >= 8);
+inline constexpr std::uint64_t kShapeMask =
+    std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0});
+inline std::uint64_t shapeWord(const KRF_FieldDesc& f)
+{
+    return loadValue<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(&f)) & kShapeMask;
+}
+
+// Whether `fields` has the shape the opener remembered, checked against the
+// file's key types as they are now: such a list passes every rule but the
+// length rules.
+inline bool hasRememberedShape(const KRF_ContextPrivate* p, const KRF_FieldDesc* fields)
+{
+    const FieldListShape& shape = p->fieldShape;
+    if (!shape.known || std::memcmp(shape.keyTypes, p->hdr.keyTypes, sizeof shape.keyTypes) != 0) {
+        return false;
+    }
+    // The caller's list ends at its first field unlike the remembered ones:
+    // the end of a list is like none of them.
+    const std::size_t n = shape.fields.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (shapeWord(fields[i]) != shape.fields[i]) {
+            return false;
+        }
+    }
+    return fields[n].type == 'E';
+}
+
 // The field list of one entry operation: checked (checkFieldList) when the
 // context validates, and, while the operation runs, its signature handed to
-// the record images the operation builds and checks.
+// the record images the operation builds and checks. Inline, as every read
+// makes one: a read's list of the remembered shape passes at once.
 class CheckedFieldList {
 public:
-    CheckedFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules);
-    ~CheckedFieldList();
+    CheckedFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+        : m_p(ctx->priv), m_outer(ctx->priv->fieldShape.handed)
+    {
+        m_p->fieldShape.handed = nullptr;
+        if (ctx->validate) {
+            m_rc = !lengthRules && hasRememberedShape(m_p, fields) ? 0 : checkFieldList(ctx, fields, lengthRules);
+            if (m_rc == 0) {
+                m_p->fieldShape.handed = fields;
+            }
+        }
+    }
+    ~CheckedFieldList() { m_p->fieldShape.handed = m_outer; }
     CheckedFieldList(const CheckedFieldList&) = delete;
     CheckedFieldList& operator=(const CheckedFieldList&) = delete;
     // 0, or the check's code.

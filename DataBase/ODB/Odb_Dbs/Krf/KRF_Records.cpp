@@ -2,8 +2,6 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <limits>
 
@@ -274,20 +272,6 @@ bool hasCompoundField(const KRF_FieldDesc* fields)
 
 namespace {
 
-// What the shape of a field names: its type letter (hidden bit included), key
-// and duplicate codes and index, as they lie in its first eight bytes (one
-// load and a mask, the length and padding masked out).
-static_assert(offsetof(KRF_FieldDesc, type) == 0 && offsetof(KRF_FieldDesc, keyCode) == 1 &&
-              offsetof(KRF_FieldDesc, duplicateCode) == 2 && offsetof(KRF_FieldDesc, indexNumber) == 6 &&
-              sizeof(KRF_FieldDesc) >= 8);
-constexpr std::uint64_t kShapeMask =
-    std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0});
-
-std::uint64_t shapeWord(const KRF_FieldDesc& f)
-{
-    return loadValue<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(&f)) & kShapeMask;
-}
-
 int lengthRule(const KRF_FieldDesc& f)
 {
     if (f.length < 0 || f.length > kMaxFieldLength || (f.keyCode != 'N' && f.length > kMaxKeyLength)) {
@@ -349,42 +333,15 @@ int checkEveryRule(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRul
 
 int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
 {
-    const FieldListShape& shape = ctx->priv->fieldShape;
-    if (shape.known && std::memcmp(shape.keyTypes, ctx->priv->hdr.keyTypes, sizeof shape.keyTypes) == 0) {
-        // The fields before a difference passed every rule but the length
-        // rules when the shape was remembered: a length rule they break is
-        // the first fault of the list, as the whole check would find it.
-        // The end of the list differs from every remembered field.
-        std::size_t i = 0;
-        const KRF_FieldDesc* f = fields;
-        for (; i < shape.fields.size() && shapeWord(*f) == shape.fields[i]; ++i, ++f) {
-            const int rc = lengthRules ? lengthRule(*f) : 0;
-            if (rc != 0) {
+    if (hasRememberedShape(ctx->priv, fields)) {
+        for (const KRF_FieldDesc* f = fields; lengthRules && f->type != 'E'; ++f) {
+            if (const int rc = lengthRule(*f); rc != 0) {
                 return rc;
             }
         }
-        if (i == shape.fields.size() && f->type == 'E') {
-            return 0;
-        }
+        return 0;
     }
     return checkEveryRule(ctx, fields, lengthRules);
-}
-
-CheckedFieldList::CheckedFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
-    : m_p(ctx->priv), m_outer(ctx->priv->fieldShape.handed)
-{
-    m_p->fieldShape.handed = nullptr;
-    if (ctx->validate) {
-        m_rc = checkFieldList(ctx, fields, lengthRules);
-        if (m_rc == 0) {
-            m_p->fieldShape.handed = fields;
-        }
-    }
-}
-
-CheckedFieldList::~CheckedFieldList()
-{
-    m_p->fieldShape.handed = m_outer;
 }
 
 int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position, std::uint8_t* out)
