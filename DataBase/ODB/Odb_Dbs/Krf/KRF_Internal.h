@@ -122,7 +122,7 @@ struct EntryIndex {
     EntryOffset at[kMaxOffsets];
     void forget() { known = false; }
     // The offsets of `page` (null when it is corrupt), walked when not known.
-    const EntryOffset* of(const std::uint8_t* page, int room)
+    [[gnu::always_inline]] const EntryOffset* of(const std::uint8_t* page, int room)
     {
         if (!known || count != pageCount(page) || free != pageFree(page)) {
             walk(page, room);
