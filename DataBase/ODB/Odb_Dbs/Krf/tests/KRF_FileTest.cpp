@@ -257,6 +257,32 @@ TEST_F(KrfFileTest, AFieldListChangedInPlaceIsCheckedAgain)
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
 }
 
+// A list that ends after or before the remembered one, in the same memory,
+// is another list: its signature is its own, which the stored image (made
+// with the remembered list) does not carry.
+TEST_F(KrfFileTest, AFieldListLongerOrShorterInPlaceIsAnotherList)
+{
+    create();
+    std::int32_t id = 1;
+    std::uint8_t bytes[10] = {};
+    std::int16_t extra = 0;
+    KRF_FieldDesc f[] = {{'L', 3, 'U', 4, 1, &id},
+                         {'B', 'N', 'N', 10, 0, bytes},
+                         {'E', 0, 0, 0, 0, nullptr},
+                         {'E', 0, 0, 0, 0, nullptr}};
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, f), 0);
+    ASSERT_EQ(KRF_ReadCurrent(&m_ctx, f), 0);   // the shape remembered
+    f[2] = KRF_FieldDesc{'H', 'N', 'N', 2, 0, &extra};
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, f), KRF_BAD_IMAGE) << "a field more";
+    f[2] = KRF_FieldDesc{'E', 0, 0, 0, 0, nullptr};
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, f), 0);
+    f[1] = KRF_FieldDesc{'E', 0, 0, 0, 0, nullptr};
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, f), KRF_BAD_IMAGE) << "a field less";
+    f[1] = KRF_FieldDesc{'B', 'N', 'N', 10, 0, bytes};
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, f), 0);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
 TEST_F(KrfFileTest, RecordImagesAcrossChunkBoundaries)
 {
     create();
