@@ -2,6 +2,7 @@
 // numbered through the numbering file "DBM.LST", sorted by file name and
 // cached (three directories) in the task context.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
@@ -202,29 +203,35 @@ short buildProjectList(ST4I_TASKCONTEXT& context)
 }
 
 // Whether the project's own coordinate-system file (slot 18) holds a
-// transformation set (kind 16) under `key`.
-bool trfSetExists(ST4I_SESSION& session, const std::string& directory, const ST4_PROJECT& node, std::uint16_t key)
+// transformation set (kind 16) under `key`: 0 when it does; 3350 when the
+// project has no such file or the file no set under that key; 3334 when the
+// file or the set's entry cannot be read (the set may well be there).
+short trfSetAnswer(ST4I_SESSION& session, const std::string& directory, const ST4_PROJECT& node, std::uint16_t key)
 {
     constexpr int kTrfSetSlot = 18;
-    constexpr std::uint8_t kTrfSetKind = 16;
-    auto holds = [key](KRF_Context* ctx) {
-        ctx->currentRecord = key;
-        return KRF_GetCurrentStatus(ctx) == 0 && ctx->statusByte == kTrfSetKind;
+    constexpr int kTrfSetKind = 16;
+    const auto lookup = [key](KRF_Context* ctx) {
+        const short there = ST4I_RecordStatus(ctx, std::int32_t(key), kTrfSetKind);
+        return there == ST4_ERR_NOT_FOUND ? ST4_ERR_RELATION : there;
     };
     if (session.isOpen != 0 && std::strcmp(session.project.szFileName, node.szFileName) == 0) {
-        return ST4I_OpenFileSlot(kTrfSetSlot) == ST4_OK && holds(session.slotContext[kTrfSetSlot].get());
+        const short opened = ST4I_OpenFileSlot(kTrfSetSlot);
+        if (opened != ST4_OK) {
+            return opened == ST4_ERR_NOT_FOUND_DB ? ST4_ERR_RELATION : opened;
+        }
+        return lookup(session.slotContext[kTrfSetSlot].get());
     }
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, ".X%02d", kTrfSetSlot);
     const std::string path = ST4I_HostPath(directory + node.szFileName + suffix);
     if (!ST4I_FileExists(path)) {
-        return false;
+        return ST4_ERR_RELATION;
     }
     KRF_Context ctx;
     if (ST4I_OpenRecordFile(&ctx, path, session.workBuffer, 'S', 1, ST4I_IndexDefs(kTrfSetSlot)) != 0) {
-        return false;
+        return ST4_ERR_INVALID_DATA;
     }
-    const bool found = holds(&ctx);
+    const short found = lookup(&ctx);
     (void)KRF_CloseFile(&ctx);  // opened to read: nothing to write back
     return found;
 }
@@ -528,8 +535,11 @@ short ST4_Update(ST4_PROJECT& project)
         return ST4_ERR_NOT_FOUND;
     }
     const ST4_PROJECT old = list->nodes[std::size_t(node)];
-    if (project.usTrfSetRef != 0 && !trfSetExists(*session, list->directory, old, project.usTrfSetRef)) {
-        return ST4_ERR_RELATION;
+    if (project.usTrfSetRef != 0) {
+        rc = trfSetAnswer(*session, list->directory, old, project.usTrfSetRef);
+        if (rc != ST4_OK) {
+            return rc;
+        }
     }
     ST4_PROJECT merged;
     rc = ST4I_ReadControlFile(ST4I_ControlFilePath(list->directory, old.szFileName), merged);

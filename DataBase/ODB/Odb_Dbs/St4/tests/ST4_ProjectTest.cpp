@@ -2,6 +2,8 @@
 // open, close, reopen and remove.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
@@ -869,6 +871,48 @@ TEST_F(ProjectTest, UpdateRewritesTheControlFileInOneStep)
     ST4_PROJECT withSet = a;
     withSet.usTrfSetRef = 3;  // the project has no coordinate-system file
     EXPECT_EQ(ST4_ERR_RELATION, ST4_Update(withSet));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// An update naming a transformation set is checked against the project's
+// coordinate-system file: a set there is taken, a key with none refused as
+// naming none, and a set whose entry a read the system refuses keeps from
+// being read is not taken for one that is missing: the update answers 3334
+// and leaves the control file as it was.
+TEST_F(ProjectTest, UpdateTellsAnUnreadableTransformationSetFromAMissingOne)
+{
+    ST4_PROJECT a = sampleProject("Alpha", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(a));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_TRFSET set{};
+    std::strcpy(set.szName, "Local");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, set));
+    ST4_PROJECT withSet = a;
+    withSet.usTrfSetRef = std::uint16_t(set.ulTrfSetNum);
+    ASSERT_EQ(ST4_OK, ST4_Update(withSet));
+    ST4_PROJECT noSuchSet = a;
+    noSuchSet.usTrfSetRef = std::uint16_t(set.ulTrfSetNum + 100);
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_Update(noSuchSet));
+
+    // The file opened again, none of its records' pages in memory.
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    ASSERT_EQ(ST4_OK, ST4I_CloseFileSlot(session, 18));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(18));
+    ST4_PROJECT renamed = withSet;
+    std::strcpy(renamed.szName, "Alpha renamed");
+    {
+        const TestSupport::RefusedReads refused(ST4I_SlotContext(18)->priv->file.handle(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Update(renamed));
+    }
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_STREQ("Alpha", stored.szName);
+    EXPECT_EQ(ST4_OK, ST4_Update(renamed));
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_STREQ("Alpha renamed", stored.szName);
+    EXPECT_EQ(set.ulTrfSetNum, stored.usTrfSetRef);
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
 }
 
