@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
