@@ -533,8 +533,15 @@ KillSweep& KillSweep::failSync(int error)
 
 KillSweep& KillSweep::failCall(long call, int error)
 {
-    m_failCall = call;
-    m_failError = error;
+    m_failedCalls.clear();
+    return alsoFailCall(call, error);
+}
+
+KillSweep& KillSweep::alsoFailCall(long call, int error)
+{
+    if (call != 0) {
+        m_failedCalls.emplace_back(call, error);
+    }
     return *this;
 }
 
@@ -678,8 +685,10 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                         ::kill(-pid, SIGKILL);
                         continue;
                     }
-                    if (counted == m_failCall) {
-                        failStoppedCall(tid, m_failError);
+                    const auto failed = std::find_if(m_failedCalls.begin(), m_failedCalls.end(),
+                                                     [&](const auto& f) { return f.first == counted; });
+                    if (failed != m_failedCalls.end()) {
+                        failStoppedCall(tid, failed->second);
                     }
                 }
             }

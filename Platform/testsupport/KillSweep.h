@@ -29,7 +29,9 @@
 // with that errno instead, for a writer that must report a failed flush.
 // failCall(n, error) makes only the n-th counted call of each run fail with
 // that errno, without running, and the writer goes on: what it does with
-// one failed write or flush among working ones, which no kill shows.
+// one failed write or flush among working ones, which no kill shows;
+// alsoFailCall adds another such call, for a writer whose second failure
+// comes on a path only the first one opens.
 //
 // The writer tells the test what it acknowledged with KillSweep::note(): the
 // notes land in memory shared with the test process, without a system call,
@@ -56,6 +58,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -101,6 +104,9 @@ public:
     // the default) fails with `error` without running; it stays counted. A
     // kill armed for the same call comes first.
     KillSweep& failCall(long call, int error);
+    // Beside the calls failCall and earlier alsoFailCall chose, the counted
+    // call number `call` fails with `error` as well (failCall chooses anew).
+    KillSweep& alsoFailCall(long call, int error);
     // At most this many kill points per sweep (0: every call; the default).
     KillSweep& budget(long killPoints);
     // With a budget, the kill points are every stride-th call (the calls
@@ -146,8 +152,8 @@ private:
     std::function<void()> m_prepare;
     bool m_skipSync = true;
     int m_syncError = 0;
-    long m_failCall = 0;
-    int m_failError = 0;
+    // The calls that fail, each with its errno value.
+    std::vector<std::pair<long, int>> m_failedCalls;
     long m_budget = 0;
     std::optional<long> m_turn;
 };
