@@ -188,23 +188,19 @@ int FileReplacementC::publish(bool replace)
         rc = errno;
     }
     m_fd = -1;
-    if (rc == 0 && replace && ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
-        rc = errno;
-    }
-    if (rc == 0 && !replace) {
-        rc = renameAsNew(m_directory, m_temporary.c_str(), m_name.c_str());
-        if (rc != 0) {
-            ::unlinkat(m_directory, m_temporary.c_str(), 0);  // gone already where only the flush failed
-        }
-        ::close(m_directory);
-        m_directory = -1;
-        return rc;
-    }
-    if (rc != 0) {
-        ::unlinkat(m_directory, m_temporary.c_str(), 0);
-    } else {
+    // Once the file has its name, the temporary's name is no longer this
+    // replacement's (another may have taken it since): only a file that
+    // never got there is removed.
+    bool placed = false;
+    if (rc == 0 && replace) {
+        placed = ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) == 0;
         // The rename itself reaches the disk with the directory.
-        rc = flushDirectoryOf(m_directory, m_name);
+        rc = placed ? flushDirectoryOf(m_directory, m_name) : errno;
+    } else if (rc == 0) {
+        rc = renameAsNew(m_directory, m_temporary.c_str(), m_name.c_str(), &placed);
+    }
+    if (!placed) {
+        ::unlinkat(m_directory, m_temporary.c_str(), 0);
     }
     ::close(m_directory);
     m_directory = -1;
@@ -224,29 +220,33 @@ int flushDirectoryOf(const char* path)
     return flushDirectoryOf(AT_FDCWD, std::string(path));
 }
 
-int linkAsNew(int directory, const char* from, const char* to)
+int linkAsNew(int directory, const char* from, const char* to, bool* named)
 {
-    if (::linkat(directory, from, directory, to, 0) != 0) {
-        return errno;
+    const bool linked = ::linkat(directory, from, directory, to, 0) == 0;
+    const int rc = linked ? flushDirectoryOf(directory, to) : errno;
+    if (named != nullptr) {
+        *named = linked;
     }
-    return flushDirectoryOf(directory, to);
+    return rc;
 }
 
-int renameAsNew(int directory, const char* from, const char* to)
+int renameAsNew(int directory, const char* from, const char* to, bool* named)
 {
-    if (::renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0) {
-        return flushDirectoryOf(directory, to);
+    bool moved = ::renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0;
+    int rc = moved ? flushDirectoryOf(directory, to) : errno;
+    if (!moved && rc == EINVAL) {
+        // A file system that cannot rename without replacing can link: the
+        // second name is the new file, then the first goes. A first name
+        // that stays is a failure: the file has both.
+        rc = linkAsNew(directory, from, to, &moved);
+        if (moved && ::unlinkat(directory, from, 0) != 0 && rc == 0) {
+            rc = errno;
+        }
     }
-    if (errno != EINVAL) {
-        return errno;
+    if (named != nullptr) {
+        *named = moved;
     }
-    // A file system that cannot rename without replacing can link: the
-    // second name is the new file, the first goes (and the two are flushed).
-    if (::linkat(directory, from, directory, to, 0) != 0) {
-        return errno;
-    }
-    ::unlinkat(directory, from, 0);
-    return flushDirectoryOf(directory, to);
+    return rc;
 }
 
 void FileReplacementC::abandon()

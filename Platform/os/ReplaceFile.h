@@ -62,14 +62,21 @@ private:
 // entry has that name (EEXIST, nothing changed, when one has), and flushes
 // the directory so the name survives a power cut. 0 or an errno value; when
 // only the flush failed, the name is there but may not survive a power cut.
-[[nodiscard]] int linkAsNew(int directory, const char* from, const char* to);
+// `named`, when given, tells whether `to` names the file afterwards (a
+// failure then came after the new name was made).
+[[nodiscard]] int linkAsNew(int directory, const char* from, const char* to, bool* named = nullptr);
 // Moves the complete file `from` to the name `to` in the directory
 // `directory` is open on (AT_FDCWD: the names are paths), only while no
 // entry has that name (EEXIST, nothing changed, when one has), and flushes
 // the directory, as linkAsNew does: a writer that dies on the way leaves
-// the file under one of the names, never under both. A file system that
-// cannot rename without replacing gets linkAsNew and the removal of `from`.
-[[nodiscard]] int renameAsNew(int directory, const char* from, const char* to);
+// the file under one of the names, never under both (but for the link
+// below, between its two steps). A file system that cannot rename without
+// replacing gets linkAsNew and then the removal of `from`, whose failure is
+// reported (the file has both names then; the removal itself is not
+// flushed). `named` as for linkAsNew: a caller that cleans up after a
+// failure removes `from` only where `to` did not get the file, and `to`
+// only where it did.
+[[nodiscard]] int renameAsNew(int directory, const char* from, const char* to, bool* named = nullptr);
 
 // For a file written through a C stream and put in place by a rename of its
 // own: hands what `stream` holds (the library's buffer first) to the disk.

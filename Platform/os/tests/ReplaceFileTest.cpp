@@ -95,6 +95,116 @@ TEST_F(ReplaceFileTest, AFileMovedAsNewTakesAFreeNameOnly)
     EXPECT_FALSE(fs::exists(m_path)) << "the file kept its first name too";
 }
 
+// The number (1 for the first) of the first counted call of `run` that
+// begins with `name` and comes after call number `after`; 0 when none does.
+long callNumber(const TestSupport::KillSweep::Run& run, const std::string& name, long after = 0)
+{
+    for (std::size_t i = std::size_t(after); i < run.calls.size(); ++i) {
+        if (run.calls[i].rfind(name + " ", 0) == 0) {
+            return long(i) + 1;
+        }
+    }
+    return 0;
+}
+
+// On a file system that cannot rename without replacing (the system
+// refuses the move with EINVAL here), the move is a second name and the
+// removal of the first: a taken name stays as it was, and a first name that
+// cannot be removed is reported with its reason, the file then having both.
+TEST_F(ReplaceFileTest, AMoveAsNewByLinkReportsAFirstNameThatStays)
+{
+    const fs::path fresh = m_dir / "fresh.bin";
+    const fs::path taken = m_dir / "taken.bin";
+    constexpr std::int32_t kResult = 1;
+    constexpr std::int32_t kNamed = 2;
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        fs::remove(fresh);
+        TestSupport::writeBytes(m_path, m_old);
+        TestSupport::writeBytes(taken, m_new);
+    });
+    const auto moveTo = [&](const fs::path& to) {
+        return [&, to] {
+            bool named = false;
+            TestSupport::KillSweep::note(kResult, OS::renameAsNew(AT_FDCWD, m_path.c_str(), to.c_str(), &named));
+            TestSupport::KillSweep::note(kNamed, named ? 1 : 0);
+        };
+    };
+    const long rename = callNumber(sweep.run(0, moveTo(fresh)), "renameat2");
+    ASSERT_NE(rename, 0);
+
+    sweep.failCall(rename, EINVAL);
+    const TestSupport::KillSweep::Run refused = sweep.run(0, moveTo(taken));
+    EXPECT_EQ(refused.last(kResult, -1), EEXIST);
+    EXPECT_EQ(refused.last(kNamed, -1), 0);
+    EXPECT_EQ(TestSupport::readBytes(taken), m_new);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
+
+    const TestSupport::KillSweep::Run linked = sweep.run(0, moveTo(fresh));
+    ASSERT_NE(callNumber(linked, "linkat", rename), 0) << "the move went by link";
+    EXPECT_EQ(linked.last(kResult, -1), 0);
+    EXPECT_EQ(linked.last(kNamed, -1), 1);
+    EXPECT_EQ(TestSupport::readBytes(fresh), m_old);
+    EXPECT_FALSE(fs::exists(m_path)) << "the first name stayed";
+
+    const long removal = callNumber(linked, "unlinkat", rename);
+    ASSERT_NE(removal, 0);
+    const TestSupport::KillSweep::Run kept = sweep.alsoFailCall(removal, EPERM).run(0, moveTo(fresh));
+    EXPECT_EQ(kept.last(kResult, -1), EPERM) << "a file under both names answered as moved";
+    EXPECT_EQ(kept.last(kNamed, -1), 1);
+    EXPECT_EQ(TestSupport::readBytes(fresh), m_old);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
+}
+
+// A file put in place whose directory then fails to flush: the failure is
+// reported, the file is there whole, and the temporary's name, no longer
+// the replacement's once the file has left it, is not removed after the
+// move (another replacement may have taken it meanwhile).
+TEST_F(ReplaceFileTest, AFailedFlushAfterTheMoveRemovesNothing)
+{
+    const fs::path fresh = m_dir / "fresh.bin";
+    struct Case {
+        const char* what;
+        const fs::path& target;
+        const char* move;
+        bool asNew;
+    };
+    const Case cases[] = {{"replaced", m_path, "renameat", false}, {"as new", fresh, "renameat2", true}};
+    constexpr std::int32_t kResult = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.before([&] {
+                 fs::remove(fresh);
+                 TestSupport::writeBytes(m_path, m_old);
+             })
+            .skipSync(false);
+        const auto publish = [&] {
+            OS::FileReplacementC replacement;
+            int rc = replacement.begin(c.target.c_str());
+            if (rc == 0) {
+                rc = replacement.write(m_new.data(), m_new.size());
+            }
+            if (rc == 0) {
+                rc = c.asNew ? replacement.commitAsNew() : replacement.commit();
+            }
+            TestSupport::KillSweep::note(kResult, rc);
+        };
+        const TestSupport::KillSweep::Run whole = sweep.run(0, publish);
+        ASSERT_EQ(whole.last(kResult, -1), 0);
+        const long move = callNumber(whole, c.move);
+        const long flush = callNumber(whole, "fsync", move);
+        ASSERT_NE(move, 0);
+        ASSERT_NE(flush, 0) << "the directory's flush after the move";
+
+        const TestSupport::KillSweep::Run failed = sweep.failCall(flush, EIO).run(0, publish);
+        EXPECT_EQ(failed.last(kResult, -1), EIO);
+        EXPECT_EQ(callNumber(failed, "unlinkat", move), 0) << failed.calls.back();
+        EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
+        EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
+    }
+}
+
 // A second name whose directory cannot be flushed may not survive a power
 // cut: the failed flush is reported, by path and through a descriptor of the
 // directory. The system fails the flush in a copy of this process.
