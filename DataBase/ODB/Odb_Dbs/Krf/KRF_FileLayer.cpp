@@ -117,11 +117,11 @@ int flushChecked(KRF_Context* ctx)
     return 0;
 }
 
-int publishFile(const char* temporaryName, const char* fileName)
+int publishFile(const char* temporaryName, const char* fileName, bool& placed)
 {
     // A move that fails when the name exists, so two creators cannot both
     // win, and a creator that dies leaves the file under one name only.
-    const int rc = OS::renameAsNew(AT_FDCWD, temporaryName, fileName);
+    const int rc = OS::renameAsNew(AT_FDCWD, temporaryName, fileName, &placed);
     return rc == 0 ? 0 : rc == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
 }
 

@@ -443,18 +443,22 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     if (probed == ENOENT) {
         journalRemove(fileName);   // of a file of this name that is gone
     }
+    // A failure removes only what this call made: the file under its making
+    // name where it never moved (a failed write leaves nothing there
+    // already), under the name where it did. Any other file under either
+    // name is another creator's, which may have just put it there.
     int rc = writeFirstImage(ctx, temporary.c_str(), h, true);
+    bool placed = false;
     if (rc == 0) {
-        rc = publishFile(temporary.c_str(), fileName);
-    }
-    (void)OS::LockedFileC::remove(temporary.c_str());
-    if (rc == KRF_FILE_EXISTS) {
-        return rc;
+        rc = publishFile(temporary.c_str(), fileName, placed);
+        if (!placed) {
+            (void)OS::LockedFileC::remove(temporary.c_str());
+        }
     }
     if (rc == 0) {
         rc = KRF_OpenFile(ctx, fileName, modeLetter, 2, indexDefs);
     }
-    if (rc != 0) {
+    if (rc != 0 && placed) {
         (void)OS::LockedFileC::remove(fileName);
     }
     return rc;

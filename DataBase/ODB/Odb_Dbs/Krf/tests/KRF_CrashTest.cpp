@@ -1594,6 +1594,78 @@ TEST(KrfCreateTest, ACreateKilledAnywhereLeavesTheNameFreeOrTheFileWholeAndNothi
     EXPECT_EQ(whole.last(kCreated, -1), 0);
 }
 
+// A create that fails removes only what it made. Under the name of a file
+// another opener holds exclusively (which the create's look for a file
+// there cannot open), a failed write of the new file leaves that file as
+// it is: it may be another creator's, just put there. A file this create
+// moved to its name and then could not keep (its directory's flush
+// failed) goes again, so the name is free for the next create.
+TEST(KrfCreateTest, AFailedCreateRemovesOnlyTheFileItPutUnderTheName)
+{
+    TestSupport::TempDir dir("krfcreatefail");
+    const std::filesystem::path path = dir / "fresh.x01";
+    const std::filesystem::path making = dir / "fresh.x01.new";
+    constexpr std::int32_t kCreated = 1;
+    const auto create = [&] {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+        TestSupport::KillSweep::note(kCreated, rc);
+        if (rc == 0) {
+            (void)KRF_CloseFile(&ctx);
+        }
+    };
+    // The number (1 for the first) of the first call of `run` that begins
+    // with `name` and names `file`, after call number `after`; 0 if none.
+    const auto callNumber = [](const TestSupport::KillSweep::Run& run, const std::string& name,
+                               const std::filesystem::path& file, long after) {
+        for (std::size_t i = std::size_t(after); i < run.calls.size(); ++i) {
+            const std::string& call = run.calls[i];
+            if (call.rfind(name + " ", 0) == 0 && call.find(file.string()) != std::string::npos) {
+                return long(i) + 1;
+            }
+        }
+        return 0L;
+    };
+    {
+        ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(path, kDefs, 3));
+        KRF_Context holder;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_OpenFileEx(&holder, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+        TestSupport::KillSweep sweep(dir.path());
+        sweep.before([] {});
+        const TestSupport::KillSweep::Run whole = sweep.run(0, create);
+        EXPECT_EQ(whole.last(kCreated, -1), KRF_FILE_EXISTS) << "the held file was not found at the move";
+        const long write = callNumber(whole, "pwrite64", making, 0);
+        ASSERT_NE(write, 0) << "the new file's first image";
+        const TestSupport::KillSweep::Run failed = sweep.failCall(write, EIO).run(0, create);
+        EXPECT_EQ(failed.last(kCreated, 0), KRF_WRITE_FAILED);
+        EXPECT_TRUE(std::filesystem::exists(path)) << "the held file was removed";
+        EXPECT_FALSE(std::filesystem::exists(making));
+        ASSERT_EQ(KRF_CloseFile(&holder), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+        EXPECT_TRUE(checked.ok()) << checked.report();
+        EXPECT_EQ(checked.recordCount, 3);
+    }
+    std::filesystem::remove(path);
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.skipSync(false);
+    const TestSupport::KillSweep::Run whole = sweep.run(0, create);
+    ASSERT_EQ(whole.last(kCreated, -1), 0);
+    const long move = callNumber(whole, "renameat2", path, 0);
+    const long flush = callNumber(whole, "fsync", dir.path(), move);
+    ASSERT_NE(move, 0);
+    ASSERT_NE(flush, 0) << "the directory's flush after the move";
+    const TestSupport::KillSweep::Run failed = sweep.failCall(flush, EIO).run(0, create);
+    EXPECT_EQ(failed.last(kCreated, 0), KRF_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the file of a failed create stayed";
+    EXPECT_FALSE(std::filesystem::exists(making));
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
 // A free list whose head is a page in use is not handed out again.
 TEST_F(KrfDamagedFileTest, FreeListThatNamesAPageInUseIsRefused)
 {
