@@ -98,15 +98,18 @@ bool changedSinceWritten(const KRF_Context* ctx)
     return p->journal.active || p->headerDirty || hasDirtyPages(ctx);
 }
 
-// The commit file gone (one that is not there is gone), with its directory
+// A removal's answer `removed` (0 or an errno value) with the directory
 // entry on disk: the commit point outlives a power cut.
+int removalFlushed(int removed, const std::string& path)
+{
+    return removed == 0 && OS::flushDirectoryOf(path.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+}
+
+// The commit file gone (one that is not there is gone).
 int removeFile(const std::string& path)
 {
     const int err = OS::LockedFileC::remove(path.c_str());
-    if (err == ENOENT) {
-        return 0;
-    }
-    return err == 0 && OS::flushDirectoryOf(path.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+    return err == ENOENT ? 0 : removalFlushed(err, path);
 }
 
 // The group's own commit file gone, and no longer held.
@@ -160,7 +163,7 @@ int removeAbandonedCommitFile(const std::string& path)
     if (removed == ENOENT || removed == ESTALE) {
         return 0;  // the one found is gone: what has the name now is not this call's to remove
     }
-    return removed == 0 && OS::flushDirectoryOf(path.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+    return removalFlushed(removed, path);
 }
 
 // The shared members' transactions end, each as a transaction of its own
@@ -383,6 +386,11 @@ void groupDetach(KRF_Context* ctx, int closeResult)
     }
 }
 
+void watchAbandonedCommitFileRemoval(std::function<void(const std::string&, CommitFileLook)> watch)
+{
+    abandonedRemovalWatch() = std::move(watch);
+}
+
 }  // namespace KRF
 
 using namespace KRF;
@@ -515,12 +523,3 @@ int KRF_RemoveAbandonedCommitFile(const char* commitFileName)
 {
     return removeAbandonedCommitFile(commitFileName);
 }
-
-namespace KRF {
-
-void watchAbandonedCommitFileRemoval(std::function<void(const std::string&, CommitFileLook)> watch)
-{
-    abandonedRemovalWatch() = std::move(watch);
-}
-
-}  // namespace KRF
