@@ -536,33 +536,37 @@ TEST(KillSweepRunTest, TheRequestedTurnTurnsABudgetedSweep)
         << "without a turn: every call";
 }
 
-// The failed call returns its error to the writer without running, stays
-// counted, and the calls after it run.
-TEST(KillSweepRunTest, OnlyTheFailedCallFailsAndTheWriterGoesOn)
+// The failed calls return their errors to the writer without running, stay
+// counted, and the calls after them run.
+TEST(KillSweepRunTest, OnlyTheFailedCallsFailAndTheWriterGoesOn)
 {
     struct Case {
-        long failed;
-        int error;
+        std::vector<std::pair<long, int>> failed; // call number, error
         std::vector<std::int64_t> results; // of the write, the flush, the write
         std::uintmax_t size;
     };
     const Case cases[] = {
-        {2, ENOSPC, {-ENOSPC, 0, 1}, 1},
-        {3, EIO, {1, -EIO, 1}, 2},
+        {{{2, ENOSPC}}, {-ENOSPC, 0, 1}, 1},
+        {{{3, EIO}}, {1, -EIO, 1}, 2},
+        {{{4, EIO}, {2, ENOSPC}}, {-ENOSPC, 0, -EIO}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.failed);
+        SCOPED_TRACE(c.failed.front().first);
         TestSupport::TempDir data("killsweep");
         const fs::path file = data / "log";
-        const KillSweep::Run run =
-            KillSweep(data.path()).skipSync(false).failCall(c.failed, c.error).run(0, [&] {
-                const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_EXCL, 0644);
-                mustSucceed(fd >= 0);
-                const auto told = [](std::int32_t what, long result) { KillSweep::note(what, result < 0 ? -errno : result); };
-                told(1, long(::write(fd, "x", 1)));
-                told(2, ::fsync(fd));
-                told(3, long(::write(fd, "x", 1)));
-            });
+        KillSweep sweep(data.path());
+        sweep.skipSync(false).failCall(c.failed.front().first, c.failed.front().second);
+        for (std::size_t i = 1; i < c.failed.size(); ++i) {
+            sweep.alsoFailCall(c.failed[i].first, c.failed[i].second);
+        }
+        const KillSweep::Run run = sweep.run(0, [&] {
+            const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_EXCL, 0644);
+            mustSucceed(fd >= 0);
+            const auto told = [](std::int32_t what, long result) { KillSweep::note(what, result < 0 ? -errno : result); };
+            told(1, long(::write(fd, "x", 1)));
+            told(2, ::fsync(fd));
+            told(3, long(::write(fd, "x", 1)));
+        });
         EXPECT_FALSE(run.killed());
         EXPECT_EQ(run.calls.size(), 4u);
         EXPECT_EQ((std::vector<std::int64_t>{run.last(1, 9), run.last(2, 9), run.last(3, 9)}), c.results);
