@@ -16,7 +16,6 @@
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace ODM {
@@ -62,13 +61,12 @@ d_ObjectC* ST4ApplicationMapperC::read(const ObjectIdC& id)
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     MapperCheckerC::checkForUpdate(m_storage, DCI_Application, id);
     if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
-        if (ST4StorageCacheC::getEntrySize(cached) != sizeof(ST4_APPLICATION)) {
+        const ST4_APPLICATION* record = cached->imageAs<ST4_APPLICATION>();
+        if (record == nullptr) {
             DbErrorC::throwSpecializedError(20005, "", "", kST4ApplicationMapperSource, __LINE__);
         }
-        // The image's parts stay the cache's.
-        ST4_APPLICATION record{};
-        std::memcpy(&record, cached->getImage(), sizeof record);
-        return recordToObject(record, id).release();
+        // The image and its parts stay the cache's.
+        return recordToObject(*record, id).release();
     }
     const short handle = m_storage.getProjectHandle();
     ST4_APPLICATION record{};
@@ -162,7 +160,7 @@ std::unique_ptr<ApplicationC> ST4ApplicationMapperC::recordToObject(const ST4_AP
     const d_RefC<InstrumentInfoC> instrumentInfo(ObjectIdC(database, DCI_InstrumentInfo, record.ulInfo));
     const d_RefC<RexaInstrumentSetupC> instrumentSetup(ObjectIdC(database, DCI_RexaInstrumentSetup, record.ulSet));
     auto application = std::make_unique<ApplicationC>(
-        id, applId.wcstr(), record.ulInfFlags, ApplicationC::ApplDomainKindT(record.ucDomainKind), record.ulType,
+        id, applId, record.ulInfFlags, ApplicationC::ApplDomainKindT(record.ucDomainKind), record.ulType,
         record.ulObjStatus, record.ulAttr5, record.dCreateTime, record.dModifyTime, settings.get(), result.get(),
         instrumentInfo, instrumentSetup);
     // The application owns both blocks now.

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 class ST4_FEATURE;
 
@@ -40,6 +42,21 @@ public:
         const ObjectIdC& getId() const { return m_id; }
         const void* getImage() const;
         std::uint16_t getSize() const { return m_size; }
+        // The image read in place as the record it was copied from, or null
+        // when the entry holds an image of another size: a byte image sits
+        // in a buffer of its own from operator new[], aligned for any record,
+        // so a mapper builds its object from it without a copy of its own.
+        template <class RecordT>
+        const RecordT* imageAs() const
+        {
+            static_assert(std::is_trivially_copyable_v<RecordT> && std::is_trivially_destructible_v<RecordT>,
+                          "a byte image holds a plain record");
+            static_assert(alignof(RecordT) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+            if (m_bytes == nullptr || m_size != sizeof(RecordT)) {
+                return nullptr;
+            }
+            return std::launder(reinterpret_cast<const RecordT*>(m_bytes.get()));
+        }
 
         // Holds the image of another record instead, in the same buffer,
         // once its own blobs are freed as the entry's going would; false

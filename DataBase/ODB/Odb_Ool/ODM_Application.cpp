@@ -65,13 +65,14 @@ ApplicationC::ApplicationC(const ApplicationC& other)
 {
 }
 
-ApplicationC::ApplicationC(const ObjectIdC& storedId, const char16_t* applId, uint32_t version,
+ApplicationC::ApplicationC(const ObjectIdC& storedId, const WStringC<MAX_APPL_ID_SIZE>& applId, uint32_t version,
                            ApplDomainKindT domainKind, uint32_t applType, uint32_t applInfoFlag,
                            uint32_t linkedObjectStatus, double creationTime, double modificationTime,
                            GenericResultC* settings, GenericResultC* result,
                            const d_RefC<InstrumentInfoC>& instrumentInfo,
                            const d_RefC<RexaInstrumentSetupC>& instrumentSetup)
     : PersistentObjectT(storedId),
+      m_applId(applId),
       m_version(version),
       m_domainKind(domainKind),
       m_applType(applType),
@@ -82,11 +83,8 @@ ApplicationC::ApplicationC(const ObjectIdC& storedId, const char16_t* applId, ui
       m_instrumentInfo(instrumentInfo),
       m_instrumentSetup(instrumentSetup)
 {
-    std::unique_ptr<GenericResultC> ownedSettings(settings);
-    std::unique_ptr<GenericResultC> ownedResult(result);
-    takeText(m_applId, applId, "", kApplicationSource, __LINE__);
-    m_settings.replace(std::move(ownedSettings));
-    m_result.replace(std::move(ownedResult));
+    m_settings.replace(std::unique_ptr<GenericResultC>(settings));
+    m_result.replace(std::unique_ptr<GenericResultC>(result));
 }
 
 ApplicationC& ApplicationC::operator=(const ApplicationC& other)

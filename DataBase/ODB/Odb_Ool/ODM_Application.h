@@ -52,8 +52,11 @@ public:
     // a job clears each reference into another job.
     ApplicationC(const ApplicationC& other);
     // As the mapper loads it; the application takes both blocks (or none)
-    // over. An identifier over MAX_APPL_ID_SIZE characters: 20027, no object.
-    ApplicationC(const ObjectIdC& storedId, const char16_t* applId, uint32_t version, ApplDomainKindT domainKind,
+    // over. The identifier comes as the mapper decoded it, within
+    // MAX_APPL_ID_SIZE characters by its type (the decode refuses a longer
+    // one with 20027, so no object is made).
+    ApplicationC(const ObjectIdC& storedId, const WStringC<MAX_APPL_ID_SIZE>& applId, uint32_t version,
+                 ApplDomainKindT domainKind,
                  uint32_t applType, uint32_t applInfoFlag, uint32_t linkedObjectStatus, double creationTime,
                  double modificationTime, GenericResultC* settings, GenericResultC* result,
                  const d_RefC<InstrumentInfoC>& instrumentInfo, const d_RefC<RexaInstrumentSetupC>& instrumentSetup);
