@@ -132,8 +132,8 @@ private:
     double m_creationTime = 0.0;
     double m_modificationTime = 0.0;
     // The result block goes first when the application is freed.
-    OwnedGenericResultC m_settings{*this, c_blockCapacity};
-    OwnedGenericResultC m_result{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_settings{*this};
+    OwnedGenericResultT<c_blockCapacity> m_result{*this};
     d_RefC<InstrumentInfoC> m_instrumentInfo;
     d_RefC<RexaInstrumentSetupC> m_instrumentSetup;
     PointResultSetC m_pointResults{this};

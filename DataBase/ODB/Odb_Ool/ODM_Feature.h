@@ -102,7 +102,7 @@ private:
     int32_t m_storedPointKind = 0;
     uint32_t m_status = 0;
     DisplayAttributesC m_displayAttributes;
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
     CodeInstanceSetC m_codeInstanceSet{this, CodeInstanceC::COT_Feature};
     FeatureRelationSetC m_parentRelations{this, false};
     FeatureRelationSetC m_childrenRelations{this, true};

@@ -49,7 +49,7 @@ private:
     d_RefC<FeatureC> m_parent;
     d_RefC<FeatureC> m_child;
     uint32_t m_childSequenceNumber = 0;
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
     uint32_t m_rolesOfChildFlag = 0;
 };
 

@@ -62,7 +62,7 @@ private:
     uint32_t m_sequenceNumber = 0;
     uint32_t m_featureResultFlag = 0;
     double m_timeStamp = 0.0;
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

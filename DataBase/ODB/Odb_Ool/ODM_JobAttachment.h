@@ -60,7 +60,7 @@ private:
     KindT m_kind = KindT{0};
     WStringC<MAX_IDENTIFIER_SIZE> m_identifier;
     FileNameT m_filePath;
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

@@ -6,16 +6,10 @@
 
 namespace ODM {
 
-OwnedGenericResultC::OwnedGenericResultC(d_ObjectC& owner, const OwnedGenericResultC& source)
-    : m_owner(owner), m_capacity(source.m_capacity)
-{
-    replace(copyOf(source));
-}
-
 GenericResultC* OwnedGenericResultC::get(const char* name)
 {
     if (m_block == nullptr) {
-        auto block = std::make_unique<GenericResultC>(name, m_capacity);
+        auto block = std::make_unique<GenericResultC>(name, getCapacity());
         m_owner.mark_modified();
         replace(std::move(block));
     }
@@ -25,7 +19,7 @@ GenericResultC* OwnedGenericResultC::get(const char* name)
 void OwnedGenericResultC::set(GenericResultC* block)
 {
     // Checked before the owner is marked: a refused block changes nothing.
-    if (block != nullptr && block != m_block && block->getCapacity() > m_capacity) {
+    if (block != nullptr && block != m_block && block->getCapacity() > getCapacity()) {
         DbErrorC::throwSpecializedError(20020, "A generic result block over the capacity limit of its owner.\n", "",
                                         "DataBase/ODB/Odb_Ool/ODM_OwnedGenericResult", __LINE__);
     }
@@ -44,7 +38,7 @@ std::unique_ptr<GenericResultC> OwnedGenericResultC::copyOf(const OwnedGenericRe
     if (source.m_block == nullptr) {
         return nullptr;
     }
-    return std::make_unique<GenericResultC>(*source.m_block, m_capacity);
+    return std::make_unique<GenericResultC>(*source.m_block, getCapacity());
 }
 
 void OwnedGenericResultC::replace(std::unique_ptr<GenericResultC> block)

@@ -23,10 +23,6 @@ class GenericResultC;
 
 class OwnedGenericResultC : public GenericResultObserverI {
 public:
-    OwnedGenericResultC(d_ObjectC& owner, uint32_t capacity) : m_owner(owner), m_capacity(capacity) {}
-    // A copy of the source's block (if any) for a copy of its owner: not
-    // modified, observed by this one.
-    OwnedGenericResultC(d_ObjectC& owner, const OwnedGenericResultC& source);
     OwnedGenericResultC(const OwnedGenericResultC&) = delete;
     OwnedGenericResultC& operator=(const OwnedGenericResultC&) = delete;
     ~OwnedGenericResultC() override { release(); }
@@ -54,14 +50,34 @@ public:
     // they name. False while a value names an object without number.
     bool syncReferences();
 
-    uint32_t getCapacity() const { return m_capacity; }
+    // The limit of the owner's class.
+    [[nodiscard]] virtual uint32_t getCapacity() const = 0;
 
     void genericResultChanged(int kind, GenericResultC* block) override;
 
+protected:
+    explicit OwnedGenericResultC(d_ObjectC& owner) : m_owner(owner) {}
+
 private:
     d_ObjectC& m_owner;
-    uint32_t m_capacity;
     GenericResultC* m_block = nullptr;
+};
+
+// The block of an owner whose class limits it to Capacity bytes. The limit
+// belongs to the class, so no object holds a copy of it: every loaded
+// object is that much smaller.
+template <uint32_t Capacity>
+class OwnedGenericResultT final : public OwnedGenericResultC {
+public:
+    explicit OwnedGenericResultT(d_ObjectC& owner) : OwnedGenericResultC(owner) {}
+    // A copy of the source's block (if any) for a copy of its owner: not
+    // modified, observed by this one.
+    OwnedGenericResultT(d_ObjectC& owner, const OwnedGenericResultT& source) : OwnedGenericResultC(owner)
+    {
+        replace(copyOf(source));
+    }
+
+    uint32_t getCapacity() const override { return Capacity; }
 };
 
 }  // namespace ODM

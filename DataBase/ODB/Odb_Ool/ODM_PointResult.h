@@ -71,7 +71,7 @@ private:
     uint32_t m_sequenceNumber = 0;
     d_RefC<TechnicalPointC> m_technicalPoint;
     d_RefC<ApplicationC> m_application;
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
     uint32_t m_pointResultFlag = 0;
     double m_timeStamp = 0.0;
 };

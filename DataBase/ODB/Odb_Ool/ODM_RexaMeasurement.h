@@ -68,7 +68,7 @@ private:
     d_RefC<RexaCorrectionC> m_correction;
     RexaMeasDataC m_data;
     MeasurementPurposeKindT m_purpose = MeasurementPurposeKindT{0};
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

@@ -127,7 +127,7 @@ private:
     bool m_moved = false;
     bool m_positionChanged = false;
     std::unique_ptr<GPSMeasDataContainerC> m_container;
-    OwnedGenericResultC m_block{*this, c_blockCapacity};
+    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM
