@@ -168,10 +168,10 @@ void d_ObjectC::set_object_id(const ObjectIdC& id)
     m_id = id;
 }
 
-std::shared_ptr<const ObjectIdentityT> d_ObjectC::identity()
+ObjectIdentityRefC d_ObjectC::identity()
 {
     if (!m_identity) {
-        m_identity = std::make_shared<ObjectIdentityT>();
+        m_identity = ObjectIdentityRefC(new ObjectIdentityT);
         m_identity->object = this;
     }
     return m_identity;

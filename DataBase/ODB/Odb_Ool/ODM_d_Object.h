@@ -16,9 +16,10 @@
 
 #include "API_Base.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <utility>
 
 namespace ODM {
 
@@ -33,6 +34,48 @@ class d_ObjectC;
 struct ObjectIdentityT {
     d_ObjectC* object = nullptr;
     ObjectIdC storedId;
+    // Its holders: the object while it is in memory, each reference made
+    // from it (ObjectIdentityRefC).
+    std::atomic<std::uint32_t> holders{0};
+};
+
+// A counted hold on an identity, one pointer wide (a shared pointer is two):
+// every persistent object and every reference carries one, most of them
+// empty. The count is atomic, as a shared pointer's: copies of a reference
+// may go to other tasks.
+class ObjectIdentityRefC {
+public:
+    ObjectIdentityRefC() = default;
+    explicit ObjectIdentityRefC(ObjectIdentityT* identity) noexcept : m_identity(identity) { hold(); }
+    ObjectIdentityRefC(const ObjectIdentityRefC& other) noexcept : m_identity(other.m_identity) { hold(); }
+    ObjectIdentityRefC(ObjectIdentityRefC&& other) noexcept : m_identity(std::exchange(other.m_identity, nullptr)) {}
+    ObjectIdentityRefC& operator=(ObjectIdentityRefC other) noexcept
+    {
+        std::swap(m_identity, other.m_identity);
+        return *this;
+    }
+    ~ObjectIdentityRefC() { reset(); }
+
+    void reset() noexcept
+    {
+        if (m_identity != nullptr && m_identity->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete m_identity;
+        }
+        m_identity = nullptr;
+    }
+    ObjectIdentityT* operator->() const noexcept { return m_identity; }
+    explicit operator bool() const noexcept { return m_identity != nullptr; }
+    bool operator==(const ObjectIdentityRefC& other) const noexcept { return m_identity == other.m_identity; }
+
+private:
+    void hold() noexcept
+    {
+        if (m_identity != nullptr) {
+            m_identity->holders.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    ObjectIdentityT* m_identity = nullptr;
 };
 
 class d_ObjectC : public API::ImplObjectC {
@@ -74,7 +117,7 @@ public:
     virtual bool sync_references() = 0;
     [[nodiscard]] bool names_unnumbered() { return !sync_references(); }
     // The identity references to this object share while it has no number.
-    [[nodiscard]] std::shared_ptr<const ObjectIdentityT> identity();
+    [[nodiscard]] ObjectIdentityRefC identity();
     // After the storage committed the object: references made before it
     // had its number find it by this id once it is freed.
     void publish_stored_id();
@@ -99,7 +142,7 @@ private:
     ObjectIdC m_id;
     // Made for the first reference to the object while it has no number;
     // never copied with the object.
-    std::shared_ptr<ObjectIdentityT> m_identity;
+    ObjectIdentityRefC m_identity;
     int32_t m_state = New;
     // Set by destroy(): the destructor then registers no deletion.
     bool m_destroying = false;

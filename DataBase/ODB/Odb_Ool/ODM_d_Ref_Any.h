@@ -86,7 +86,7 @@ private:
 
     d_ObjectC* m_object = nullptr;
     d_ObjectC::ObjectIdC m_id;
-    std::shared_ptr<const ObjectIdentityT> m_identity;
+    ObjectIdentityRefC m_identity;
 };
 
 } // namespace ODM
