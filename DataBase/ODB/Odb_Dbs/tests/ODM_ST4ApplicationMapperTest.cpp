@@ -407,6 +407,82 @@ TEST_F(ST4ApplicationMapperTest, AWalkInsideTheTransactionAgreesWithAModelOfItsO
     m_transaction->commit();
 }
 
+// A walk builds each element from the image its step left in the storage's
+// cache, whose buffers and parts the later steps take over: the objects keep
+// what was stored (identifiers of one to three bytes a character, the
+// longest among them, each block or none) once the cache has moved on, and
+// so do the same applications read again from the file in that transaction,
+// each in place of the object the walk made.
+TEST_F(ST4ApplicationMapperTest, ElementsBuiltFromTheCachedImageKeepTheStoredValuesOnceTheCacheMovesOn)
+{
+    std::map<std::uint32_t, std::unique_ptr<ApplicationC>> model;  // transient copies, by unique id
+    {
+        std::vector<ApplicationC*> created;
+        std::vector<std::unique_ptr<ApplicationC>> copies;
+        begin();
+        for (std::uint32_t n = 0; n < 40; ++n) {
+            const std::string digits = std::to_string(n);
+            const std::u16string number(digits.begin(), digits.end());
+            const std::u16string applId =
+                n % 3 == 0 ? kLongestApplId : (n % 3 == 1 ? u"\u00DCbung " + number : u"A" + number);
+            auto* application =
+                new (m_database.get(), "ApplicationC") ApplicationC(applId.c_str(), kDomain, 15000 + n);
+            application->setVersion(n);
+            application->modifyApplInfoFlag(n, 0);
+            application->setCreationTime(60000.0 + n);
+            application->setModificationTime(n / 7.0);
+            if (n % 2 == 0) {
+                application->setGenericSettings(blockHolding(std::int32_t(n)).release());
+            }
+            if (n % 5 == 0) {
+                application->setGenericResult(blockHolding(-std::int32_t(n)).release());
+            }
+            created.push_back(application);
+            copies.push_back(std::make_unique<ApplicationC>(*application));
+        }
+        m_transaction->checkpoint();
+        for (std::size_t i = 0; i < created.size(); ++i) {
+            ASSERT_TRUE(model.emplace(created[i]->get_unique_id(), std::move(copies[i])).second);
+        }
+        m_transaction->commit();
+        m_transaction.reset();
+    }
+    reopen();
+    begin();
+    const auto agrees = [&](const ApplicationC& application, const char* when) {
+        const ApplicationC& expected = *model.at(application.get_unique_id());
+        EXPECT_EQ(std::u16string(expected.getApplId()), std::u16string(application.getApplId()))
+            << when << " " << application.get_unique_id();
+        EXPECT_TRUE(application.isEqual(expected, true)) << when << " " << application.get_unique_id();
+        EXPECT_EQ(expected.peekGenericSettings() != nullptr, application.peekGenericSettings() != nullptr);
+        EXPECT_EQ(expected.peekGenericResult() != nullptr, application.peekGenericResult() != nullptr);
+    };
+    std::vector<const ApplicationC*> walked;
+    {
+        ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+        const ODM::SortCriterionC<ApplicationC> sort(ODM::SO_Ascending, 0);
+        ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+        extent.select(nullptr, &sort, iterator, nullptr);
+        for (; iterator.not_done(); iterator.advance()) {
+            walked.push_back(iterator.get_element().get());
+            ASSERT_NE(nullptr, walked.back());
+        }
+    }
+    ASSERT_EQ(model.size(), walked.size());
+    ASSERT_GT(walked.size(), ODM::ST4StorageCacheC::c_maxEntries);
+    for (const ApplicationC* application : walked) {
+        agrees(*application, "walked");
+    }
+    for (const auto& [uniqueId, expected] : model) {
+        const ODM::d_ObjectC* reloaded = m_transaction->find_or_load(refTo<ApplicationC>(uniqueId).get_object_id(), true);
+        const auto* application = dynamic_cast<const ApplicationC*>(reloaded);
+        ASSERT_NE(nullptr, application) << uniqueId;
+        agrees(*application, "read again");
+        EXPECT_EQ(application, load(uniqueId)) << "the transaction holds the object read again: " << uniqueId;
+    }
+    m_transaction->commit();
+}
+
 TEST_F(ST4ApplicationMapperTest, TheElementJustVisitedIsReadFromTheCache)
 {
     commitApplications(3);
