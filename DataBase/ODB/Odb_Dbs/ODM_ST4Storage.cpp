@@ -134,7 +134,7 @@ ST4StorageC::~ST4StorageC()
     try {
         dropClassMappers();
     } catch (const DbErrorC&) {
-        m_classMappers.clear();
+        m_classMappers = {};
     }
     try {
         ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
@@ -815,7 +815,7 @@ d_ObjectC* ST4StorageC::takePendingAbstractPoint()
 void ST4StorageC::dropClassMappers()
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    m_classMappers.clear();
+    m_classMappers = {};
 }
 
 }  // namespace ODM

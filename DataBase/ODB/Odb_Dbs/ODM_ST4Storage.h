@@ -87,6 +87,7 @@
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -318,7 +319,8 @@ private:
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;
     std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;
-    std::map<DomainClassIDEnumT, std::unique_ptr<ClassMapperI>> m_classMappers;
+    // By class id (1 .. DCI_Last): a read asks for its mapper every time.
+    std::array<std::unique_ptr<ClassMapperI>, std::size_t(DCI_Last) + 1> m_classMappers;
     bool m_infoEnumerationActive = false;
     std::unique_ptr<ObjectLayerLockC> m_transactionLock;
     std::uint32_t m_transactionTask = 0;

@@ -554,11 +554,12 @@ ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
     if (m_accessStatus == AS_Not_Open) {
         failTransaction(20039, "", __LINE__);
     }
-    if (const auto known = m_classMappers.find(classId); known != m_classMappers.end()) {
-        return known->second.get();
-    }
     if (classId <= DCI_None || classId > DCI_Last) {
         failTransaction(10003, "Cannot create class mapper of type " + number(classId) + "\n", __LINE__);
+    }
+    std::unique_ptr<ClassMapperI>& held = m_classMappers[std::size_t(classId)];
+    if (held) {
+        return held.get();
     }
     ClassMapperMakerT maker;
     {
@@ -570,7 +571,8 @@ ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
     if (!mapper) {
         failTransaction(10001, "", __LINE__);
     }
-    return m_classMappers.emplace(classId, std::move(mapper)).first->second.get();
+    held = std::move(mapper);
+    return held.get();
 }
 
 void ST4StorageC::releaseClassMapper(ClassMapperI* /*mapper*/)

@@ -17,7 +17,12 @@ namespace ODM {
 class ObjectIdC {
 public:
     ObjectIdC() = default;
-    ObjectIdC(const DatabaseRefC& database, DomainClassIDEnumT classId, uint32_t uniqueId);
+    // Inline, as clear and the comparisons: every object made or freed, and
+    // every reference, makes and clears ids.
+    ObjectIdC(const DatabaseRefC& database, DomainClassIDEnumT classId, uint32_t uniqueId)
+        : m_database(database), m_classId(classId), m_uniqueId(uniqueId)
+    {
+    }
 
     bool is_transient() const { return m_database.is_null(); }
     bool is_null() const { return m_uniqueId == 0; }
@@ -25,7 +30,12 @@ public:
     DomainClassIDEnumT get_class_id() const { return m_classId; }
     uint32_t get_unique_id() const { return m_uniqueId; }
     DatabaseRefC get_database_ref() const { return m_database; }
-    void clear();
+    void clear()
+    {
+        m_uniqueId = 0;
+        m_classId = DCI_None;
+        m_database.release();
+    }
 
     bool operator==(const ObjectIdC& other) const
     {
