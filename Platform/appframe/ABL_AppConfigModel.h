@@ -44,6 +44,7 @@
 #include "Ccf/CCF_ConfigBase.h"
 #include "uikit/GUI_Model.h"
 #include "utilkit/String.h"
+#include "utilkit/UTL_TextTable.h"
 
 namespace ODM {
 class DbApplicationRefC;
@@ -97,7 +98,7 @@ private:
     unsigned long m_key = 0;
     unsigned long m_version = 0;
     unsigned long m_application = 0;
-    unsigned short m_nameTok = 0xFFFF;
+    unsigned short m_nameTok = UTL::TextTableC::NO_TEXT;
     StringC m_displayMask;
     bool m_logFile = false;
     StringC m_logFileName;

@@ -29,7 +29,8 @@
 //   not be made, its tester refused or it could not start what it stands
 //   for. CanExecute asks a fresh command of the factory (false when none
 //   can be made).
-// - A list or menu token of 65535 or 65534 means no text; the menu text is
+// - A list or menu token of UTL::TextTableC::NO_TEXT or NO_MENU_TEXT means no
+//   text; the menu text is
 //   the menu token of the text application of the command's application id
 //   (0: the shared texts).
 // - StartsApplication answers whether the factory's commands start an

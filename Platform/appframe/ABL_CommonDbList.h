@@ -25,12 +25,14 @@
 //   iterator, item ids being element positions (0 the none entry).
 //   SetFilter reads again and keeps the chosen name when it is still
 //   there, else chooses the none entry. Changing the choice notifies the
-//   line's subject with event 1, as every choice line does.
+//   line's subject with GUI::ComboLineCtrlC::EV_CHANGED, as every choice
+//   line does.
 #include "appframe/ABL_ComboLineFactory.h"
 
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_List.h"
 #include "utilkit/String.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <memory>
 #include <string>
@@ -116,12 +118,17 @@ public:
     CommonDbListLineT() : CommonDbListLineC(family) {}
 };
 
-using CoordSystemLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_COORD_SYSTEM>, COMBO_LINE_COORD_SYSTEM, 0xFFFF>;
-using TESSELModelLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_TESSEL_MODEL>, COMBO_LINE_TESSEL_MODEL, 0xFFFF>;
-using EllipsoidLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_ELLIPSOID>, COMBO_LINE_ELLIPSOID, 0xFFFF>;
-using GeoidModelLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_GEOID_MODEL>, COMBO_LINE_GEOID_MODEL, 0xFFFF>;
-using ProjectionLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_PROJECTION>, COMBO_LINE_PROJECTION, 0xFFFF>;
+using CoordSystemLineFactoryC =
+    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_COORD_SYSTEM>, COMBO_LINE_COORD_SYSTEM, UTL::TextTableC::NO_TEXT>;
+using TESSELModelLineFactoryC =
+    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_TESSEL_MODEL>, COMBO_LINE_TESSEL_MODEL, UTL::TextTableC::NO_TEXT>;
+using EllipsoidLineFactoryC =
+    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_ELLIPSOID>, COMBO_LINE_ELLIPSOID, UTL::TextTableC::NO_TEXT>;
+using GeoidModelLineFactoryC =
+    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_GEOID_MODEL>, COMBO_LINE_GEOID_MODEL, UTL::TextTableC::NO_TEXT>;
+using ProjectionLineFactoryC =
+    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_PROJECTION>, COMBO_LINE_PROJECTION, UTL::TextTableC::NO_TEXT>;
 using TransformationLineFactoryC =
-    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_TRANSFORMATION>, COMBO_LINE_TRANSFORMATION, 0xFFFF>;
+    ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_TRANSFORMATION>, COMBO_LINE_TRANSFORMATION, UTL::TextTableC::NO_TEXT>;
 
 } // namespace ABL

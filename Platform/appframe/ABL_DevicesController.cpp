@@ -16,7 +16,6 @@ namespace {
 
 constexpr unsigned short DEVICES_CONTROLLER_TOK_TITLE = 7729;
 constexpr unsigned short TOK_NO_DEVICE = 7728;
-constexpr unsigned short WHOLE_TEXT = 0xFFFF;
 
 bool SameEntry(const DevicesModelC::DeviceProxyPtrT& a, const DevicesModelC::DeviceProxyPtrT& b)
 {
@@ -138,7 +137,8 @@ bool DevicesControllerC::AddDevice(DeviceListT list, const DeviceProxyPtrT& devi
         name = StringC(text);
     }
     (void)rows->SetCellStr(row, DevicesDialogC::COL_NAME, name); // the row just added
-    (void)rows->SetCellStr(row, DevicesDialogC::COL_TYPE, DevicesModelC::GetDeviceTypeAsString(device.get(), WHOLE_TEXT));
+    (void)rows->SetCellStr(row, DevicesDialogC::COL_TYPE,
+                           DevicesModelC::GetDeviceTypeAsString(device.get(), DevicesModelC::WHOLE_TYPE_NAME));
     return current;
 }
 
@@ -192,7 +192,7 @@ void DevicesControllerC::OnF1Pressed()
 
 void DevicesControllerC::OnListEvent(unsigned short event, unsigned long)
 {
-    if (event == 2) {
+    if (event == GUI::ListMultiColCtrlC::EV_ACCEPTED) {
         Choose();
     }
 }

@@ -9,7 +9,8 @@
 // - Cursor left and right change the tab (the lists do not page with them);
 //   up and down move on the shown list.
 // - Each list's subject (GetListCtrlSubject) notifies a new selection with
-//   event 1 and ENTER on a row with event 2, the row id as parameter.
+//   GUI::ListMultiColCtrlC::EV_SELECTED and ENTER on a row with EV_ACCEPTED,
+//   the row id as parameter.
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_TabbedDialog.h"
 #include "uikit/GUI_TableDialog.h"

@@ -13,7 +13,7 @@
 // - Nothing is loaded or stored: the device list is the configurator's, and
 //   the page that gave the model applies the choice.
 // - GetDeviceTypeAsString(proxy, maxLength) names the kind of a device by
-//   its device type, cut to maxLength characters (0xFFFF: whole): RS232,
+//   its device type, cut to maxLength characters (WHOLE_TYPE_NAME: whole): RS232,
 //   Terminal, Export (2, 3, 5, 6), Radio (1000 to 1006, and a plain radio),
 //   Modem (1007), GSM phone (1008), TDMA phone (1009), Hidden point (1010
 //   to 1014), Meteo (1015), Tilt (1016, 1017), Relay gateway (1018),
@@ -49,6 +49,8 @@ public:
     // Whether `device` is the model's device (null: the model has none).
     bool IsCurrentDevice(CCF::ITF::DeviceProxyC* device) const;
 
+    // The maximum length that keeps a device kind's name whole.
+    static constexpr unsigned short WHOLE_TYPE_NAME = 0xFFFF;
     static StringC GetDeviceTypeAsString(CCF::ITF::DeviceProxyC* proxy, unsigned short maxLength);
 
 private:

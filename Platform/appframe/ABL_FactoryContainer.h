@@ -30,7 +30,7 @@
 //   caller keeps the model). Without a model the caller binds the line.
 // - ExecuteCommand answers true when the command exists and ran; false when
 //   there is none or its tester refused (CommandFactoryI::ExecuteCommand).
-//   GetMenuTok answers NO_TEXT (65535) for an unknown command.
+//   GetMenuTok answers UTL::TextTableC::NO_TEXT for an unknown command.
 #include <cstddef>
 #include <map>
 #include <mutex>

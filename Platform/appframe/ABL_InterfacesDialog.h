@@ -7,7 +7,8 @@
 //   (COL_NAME, COL_PORT, COL_DEVICE) under the headings "Interface",
 //   "Port" and "Device"; rows are the interfaces' ids.
 // - The list's subject (GetListCtrlSubject) notifies a new selection with
-//   event 1 and ENTER on a row with event 2, the row id as parameter.
+//   GUI::ListMultiColCtrlC::EV_SELECTED and ENTER on a row with EV_ACCEPTED,
+//   the row id as parameter.
 // - The constructor's kind is the table's kind; 1, the table of
 //   interfaces, is the only one.
 #include "obs/OBS_Subject.h"

@@ -28,6 +28,7 @@
 
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "uikit/GUI_ComboLine.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <vector>
 
@@ -93,8 +94,8 @@ private:
 };
 
 // No text of their own in lists of lines.
-using JobComboLineFactoryC = ComboLineFactoryC<JobComboLineC, COMBO_LINE_JOB, 0xFFFF>;
-using UsageJobComboLineFactoryC = ComboLineFactoryC<UsageJobComboLineC, COMBO_LINE_USAGE_JOB, 0xFFFF>;
-using DtmJobComboLineFactoryC = ComboLineFactoryC<DtmJobComboLineC, COMBO_LINE_DTM_JOB, 0xFFFF>;
+using JobComboLineFactoryC = ComboLineFactoryC<JobComboLineC, COMBO_LINE_JOB, UTL::TextTableC::NO_TEXT>;
+using UsageJobComboLineFactoryC = ComboLineFactoryC<UsageJobComboLineC, COMBO_LINE_USAGE_JOB, UTL::TextTableC::NO_TEXT>;
+using DtmJobComboLineFactoryC = ComboLineFactoryC<DtmJobComboLineC, COMBO_LINE_DTM_JOB, UTL::TextTableC::NO_TEXT>;
 
 } // namespace ABL

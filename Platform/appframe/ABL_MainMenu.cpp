@@ -2,6 +2,7 @@
 
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <algorithm>
 #include <iterator>
@@ -90,7 +91,7 @@ public:
         for (long id : m_commands) {
             const CommandFactoryI* factory = CommandFactoryContainerC::Instance()->GetFactory(id);
             m_page->AddLine(factory != nullptr ? static_cast<unsigned short>(factory->GetApplId()) : 0,
-                            factory != nullptr ? factory->GetMenuTok() : 0xFFFF);
+                            factory != nullptr ? factory->GetMenuTok() : UTL::TextTableC::NO_TEXT);
         }
         (void)AddDialog(MainMenuC::DLG_GROUPS, m_page); // the first dialog: never refused
         (void)SetActiveDialog(MainMenuC::DLG_GROUPS, false); // added just above

@@ -7,7 +7,8 @@
 //   keys only), or with ENTER or F1 (CONT) on the selected line; the cursor
 //   keys move the selection. The page hands the chosen line's index (0 for
 //   the first) to the screen that holds it.
-// - A command without a menu text (token 65535 or 65534) has no line.
+// - A command without a menu text (token UTL::TextTableC::NO_TEXT or
+//   NO_MENU_TEXT) has no line.
 // - StartFromMenu asks the command's execute tester first: a refusal shows
 //   the tester's message and the menu stays. A command that ran closes the
 //   menu (EC_KEY_CONT) beneath what it opened, so that closing that returns

@@ -29,6 +29,7 @@
 //   from their texts (a message number with a text token of its own in the
 //   long form): the text is then that token of that text application.
 #include "utilkit/String.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <initializer_list>
 #include <type_traits>
@@ -81,7 +82,7 @@ public:
             long resultMask, const MsgInsertT& insert1, const MsgInsertT& insert2);
 
     // The box's title: text `token` of text application `appId`. Without
-    // one (token 0xFFFF) the box shows the word of its type.
+    // one (token UTL::TextTableC::NO_TEXT) the box shows the word of its type.
     void SetTitle(unsigned short appId, unsigned short token)
     {
         m_titleApp = appId;
@@ -111,7 +112,7 @@ private:
     long m_type = 0;
     long m_mask = 0;
     unsigned short m_titleApp = 0;
-    unsigned short m_titleToken = 0xFFFF;
+    unsigned short m_titleToken = UTL::TextTableC::NO_TEXT;
     std::vector<StringC> m_inserts;
 };
 

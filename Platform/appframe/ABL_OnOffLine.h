@@ -4,6 +4,7 @@
 // drops its factory with its own lines; pages build it by its id.
 #include "appframe/ABL_ComboLineFactory.h"
 #include "uikit/GUI_ComboLine.h"
+#include "utilkit/UTL_TextTable.h"
 
 namespace ABL {
 
@@ -26,6 +27,6 @@ public:
 GUI::ComboLineCtrlC* NewOnOffLine(long id, unsigned short label);
 
 // No text of its own in lists of lines.
-using OnOffLineFactoryC = ComboLineFactoryC<OnOffLineCtrlC, COMBO_LINE_ON_OFF, 0xFFFF>;
+using OnOffLineFactoryC = ComboLineFactoryC<OnOffLineCtrlC, COMBO_LINE_ON_OFF, UTL::TextTableC::NO_TEXT>;
 
 } // namespace ABL

@@ -13,7 +13,7 @@
 //   sensor models are.
 // - The survey modifier, the annotations, the exit code and the F4 exit
 //   key are stored without notification: their writers and readers are
-//   the screen itself. There is no F4 key (token 0xFFFF) until one is set;
+//   the screen itself. There is no F4 key (token FKDef::NO_KEY) until one is set;
 //   setting it sets the exit code too.
 // - The position is held here so that the measurement results can read
 //   it; a sensor model that keeps its own overrides the three position
@@ -47,6 +47,7 @@
 #include "Api/ODM_DbPointResultRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "SDI_Position.h"
+#include "uikit/GUI_FunctionKey.h"
 
 #include <array>
 #include <optional>
@@ -172,7 +173,7 @@ private:
     std::array<AnnotationT, NUM_ANNOTATIONS> m_lastAnnotations;
     long m_exitCode = 0;
     unsigned short m_exitKeyApp = 0;
-    unsigned short m_exitKeyToken = 0xFFFF;
+    unsigned short m_exitKeyToken = FKDef::NO_KEY;
     unsigned long m_restriction = 0;
     OBS::SubjectC m_positionSubject;
     OBS::SubjectC m_pointResultSubject;

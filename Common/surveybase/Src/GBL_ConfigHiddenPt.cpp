@@ -385,8 +385,11 @@ void DeviceOffsetDlgC::Store()
     }
 }
 
-void DeviceOffsetDlgC::OnListChanged(unsigned short, unsigned long)
+void DeviceOffsetDlgC::OnListChanged(unsigned short event, unsigned long)
 {
+    if (event != GUI::ComboLineCtrlC::EV_CHANGED) {
+        return; // an edit begun or a value entered leaves the choice as it was
+    }
     ApplyStates();
 }
 

@@ -62,7 +62,7 @@ ConfigRadioChannelDlgC::ConfigRadioChannelDlgC(CCF::ITF::RadioProxyC* proxy)
            "m_poRadioTypeCtrl->SetCtrlState( CS_FocusUnable )");
     if (m_spRadio) {
         m_poRadioTypeCtrl->GetStringInputCtrl()->SetValueStr(
-            ABL::DevicesModelC::GetDeviceTypeAsString(m_spRadio.get(), 0xFFFF));
+            ABL::DevicesModelC::GetDeviceTypeAsString(m_spRadio.get(), ABL::DevicesModelC::WHOLE_TYPE_NAME));
     }
     Expect(AddCtrl(m_poRadioTypeCtrl), __FILE__, __LINE__, "AddCtrl( m_poRadioTypeCtrl )");
     (void)InsertEmptyLine(CONFIG_RADIO_CHANNEL_DLG_GAP_HEIGHT);

@@ -352,7 +352,7 @@ void ConfigSatTrackingDlgC::OnShow()
 
 void ConfigSatTrackingDlgC::OnSelChanged(unsigned short event, unsigned long)
 {
-    if (event == 1) { // a new row is selected
+    if (event == GUI::ListMultiColCtrlC::EV_SELECTED) {
         UpdateCycleKey();
     }
 }

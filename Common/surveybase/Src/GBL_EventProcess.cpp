@@ -52,7 +52,6 @@ constexpr long EVENT_PROCESS_BOX_INFORMATION = 0;
 // with one acknowledge answer.
 constexpr long BOX_WARNING = 1;
 constexpr long EVENT_PROCESS_ANSWER_ACKNOWLEDGE = 2;
-constexpr unsigned long NO_SECOND_TOKEN = 0xFFFF;
 constexpr unsigned short TEMPERATURE_TOO_HIGH = 1;
 
 // The wake-up subject's real-time-clock alarm.
@@ -214,7 +213,7 @@ void GblApplicationEventProcessC::OnTemperature(unsigned short event, unsigned l
 {
     const bool tooHigh = event == TEMPERATURE_TOO_HIGH;
     (void)ABL::ShowMessage(ABL::MsgDefC(BOX_WARNING, tooHigh ? 56 : 57, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
-                                        tooHigh ? 5295 : 5294, NO_SECOND_TOKEN,
+                                        tooHigh ? 5295 : 5294, UTL::TextTableC::NO_TEXT,
                                         EVENT_PROCESS_ANSWER_ACKNOWLEDGE)); // a warning: nothing to decide
     ABL::LogMessage(tooHigh ? ABL::szLogInstrumentTempHigh : ABL::szLogInstrumentTempLow);
 }

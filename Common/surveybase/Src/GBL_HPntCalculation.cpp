@@ -24,7 +24,6 @@ constexpr unsigned long QUALITY_WITH_HEIGHT = 7;
 // The height message: an information with one acknowledge answer.
 constexpr long BOX_INFO = 0;
 constexpr long H_PNT_CALCULATION_ANSWER_ACKNOWLEDGE = 2;
-constexpr unsigned long NO_TOKEN = 65535;
 
 bool succeeded(long code)
 {
@@ -115,7 +114,8 @@ bool HPntCalculationC::decideHeights(const PosT& a, const PosT& b, bool& withHei
     if ((!heightA && setA.heightDiffValid) || (twoPoints && !heightB && setB.heightDiffValid)) {
         m_message = MSG_HEIGHT_MISSING;
         m_focusLine = LINE_NONE;
-        (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFO, MSG_HEIGHT_MISSING, 0, TOK_HEIGHT_MISSING_ITEM, NO_TOKEN,
+        (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFO, MSG_HEIGHT_MISSING, 0, TOK_HEIGHT_MISSING_ITEM,
+                                            UTL::TextTableC::NO_TEXT,
                                             H_PNT_CALCULATION_ANSWER_ACKNOWLEDGE)); // acknowledged only
         return false;
     }

@@ -9,11 +9,11 @@
 // desktop icon can so make a controller, run a command or build an info line
 // by id. Ids are unique per container, not across them.
 //
-// Command rows give the list and menu tokens (65535 and 65534: no text of
-// its own) and the application id, 0 for every command of this library; a
-// row without a tester is asked through the framework's default tester.
-// Rows are grouped by family and sorted by id; a screen or command joins
-// this table when its class is part of the library.
+// Command rows give the list and menu tokens (UTL::TextTableC's NO_TEXT and
+// NO_MENU_TEXT: no text of its own) and the application id, 0 for every
+// command of this library; a row without a tester is asked through the
+// framework's default tester. Rows are grouped by family and sorted by id; a
+// screen or command joins this table when its class is part of the library.
 #include "GBL_AntennaHeightCtrl.h"
 #include "GBL_AtCommandLine.h"
 #include "GBL_AntennaManagementApp.h"
@@ -91,6 +91,7 @@
 #include "appframe/ABL_StatusAsciiInput.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
+#include "utilkit/UTL_TextTable.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ using ABL::ControllerFactoryC;
 
 constexpr long PLAIN_COMMAND = UTL::CommandI::TYPE_PLAIN;
 constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
+constexpr unsigned short NO_TEXT = UTL::TextTableC::NO_TEXT;
+constexpr unsigned short NO_MENU_TEXT = UTL::TextTableC::NO_MENU_TEXT;
 
 // ----- controllers -----
 ControllerFactoryC<ABL::ConfigASCIIInputControllerC, 0> g_controller0;
@@ -199,7 +202,7 @@ ControllerCommandFactoryC<GBL::ConfigTiltAndMeteoControllerC, 807, CONTROLLER_CO
     g_command807;
 ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
 ControllerCommandFactoryC<GBL::ConfigSatSettingsControllerC, 809, CONTROLLER_COMMAND, 6039, 6039> g_command809;
-ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, 65535, 65535> g_command811;
+ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, NO_TEXT, NO_TEXT> g_command811;
 
 // ----- application commands -----
 // The antenna management, not while an application of command type 64 runs.
@@ -222,12 +225,12 @@ ABL::ApplicationCommandFactoryC<GBL::WakeUpApplC, 10069, UTL::CommandI::TYPE_APP
     g_command10069;
 
 // ----- commands -----
-CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, 65534, 65534, 0> g_command830;
-CommandFactoryC<GBL::GpsRefBatteryStatusCmdC, 831, PLAIN_COMMAND, 65535, 65535, 0> g_command831;
-CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, 65535, 65535, 0> g_command955;
-CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 65534, 0> g_command958;
-CommandFactoryC<GBL::PortCheckC, 964, PLAIN_COMMAND, 65535, 65535, 0> g_command964;
-CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;
+CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, NO_MENU_TEXT, NO_MENU_TEXT, 0> g_command830;
+CommandFactoryC<GBL::GpsRefBatteryStatusCmdC, 831, PLAIN_COMMAND, NO_TEXT, NO_TEXT, 0> g_command831;
+CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, NO_TEXT, NO_TEXT, 0> g_command955;
+CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, NO_MENU_TEXT, NO_MENU_TEXT, 0> g_command958;
+CommandFactoryC<GBL::PortCheckC, 964, PLAIN_COMMAND, NO_TEXT, NO_TEXT, 0> g_command964;
+CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, NO_TEXT, NO_TEXT, 0> g_command968;
 
 // ----- info lines -----
 ComboLineFactoryC<GBL::ConfigSetComboLineCtrlC, 90, 5259, 0, 0> g_comboLine90;

@@ -96,7 +96,8 @@ void StatusDeviceGsmDlgC::UpdateControls()
     } else {
         StatusLines::Clear(GetBaseLine(LINE_DEVICE));
     }
-    SetBaseLineText(LINE_TYPE, ABL::DevicesModelC::GetDeviceTypeAsString(m_phone.get(), 0xFFFF));
+    SetBaseLineText(LINE_TYPE,
+                    ABL::DevicesModelC::GetDeviceTypeAsString(m_phone.get(), ABL::DevicesModelC::WHOLE_TYPE_NAME));
     SetPortNumber(m_phone->getPortNum());
     char version[VERSION_CHARACTERS + 1] = {};
     if (m_phone->getTAVersion(version, sizeof version) == CPI::RC_OK) {

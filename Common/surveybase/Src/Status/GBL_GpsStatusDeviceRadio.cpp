@@ -57,7 +57,8 @@ void StatusDeviceRadioDlgC::UpdateControls()
     char16_t name[CCF::ITF::DeviceProxyC::NAME_LENGTH] = {};
     m_radio->getName(name);
     SetBaseLineText(LINE_DEVICE, StringC(name));
-    SetBaseLineText(LINE_TYPE, ABL::DevicesModelC::GetDeviceTypeAsString(m_radio.get(), 0xFFFF));
+    SetBaseLineText(LINE_TYPE,
+                    ABL::DevicesModelC::GetDeviceTypeAsString(m_radio.get(), ABL::DevicesModelC::WHOLE_TYPE_NAME));
     SetPortNumber(m_radio->getPortNum());
     short channel = 0;
     if (m_radio->getChannel(channel) == CPI::RC_OK) {
