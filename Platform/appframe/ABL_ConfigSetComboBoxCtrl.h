@@ -20,8 +20,8 @@
 //   application's closed subject, reads the sets again (the management may
 //   have added or renamed some) and, when the application closed with CONT,
 //   stands on the set picked into the model and notifies the box's subject
-//   with event 1 and parameter 1: a choice made elsewhere (a step of the
-//   box notifies parameter 0).
+//   with EV_SELECTED and parameter CHOICE_FROM_MANAGEMENT: a choice made
+//   elsewhere (a step of the box notifies parameter 0).
 #include "Ccf/CCF_ConfigBase.h"
 #include "obs/OBS_Command.h"
 #include "uikit/GUI_ComboBoxDyn.h"

@@ -26,7 +26,7 @@
 //   empty id with false chooses the empty choice when the line offers it.
 // - MoveToEnd(notify, last) chooses the last choice (last true) or the
 //   first (last false). Choices made through the calls notify the line's
-//   subject as a key choice does (event 1, the line id) only in MoveToEnd
+//   subject as a key choice does (EV_CHANGED, the line id) only in MoveToEnd
 //   with notify set; the others leave the telling to the caller.
 // - SetCoordinateType(0 WGS84 | 1 local) sets the filter's coordinate type
 //   and reads the points again.

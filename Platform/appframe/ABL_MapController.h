@@ -19,8 +19,8 @@
 //   it carries one); HideMapFunctionKeys takes a key off. Keys may be set
 //   before the page exists and are given to it when it is made.
 // - The map page's subject (GetDlgSubject) reaches OnEventArrived; the
-//   base redraws the map on a selection (event 1) unless its parameter is
-//   2. GetSelection is the map's selection, null without a page.
+//   base redraws the map on a selection (MapDialogC::EV_Selection) unless
+//   its parameter is MapDialogC::c_noRedraw. GetSelection is the map's selection, null without a page.
 // - SetConfigManuallyToLocalGrid and SetConfigManuallyToWGS84 set the
 //   maps' datum view (MapConfigC); the first answers whether it changed.
 // - OnActiveControllerClosed is the toolkit's: the closed child is

@@ -24,9 +24,9 @@
 //   next, left and up to the previous, in drawing order, round at the
 //   ends; the first key to the first or last point); ENTER picks the point
 //   under the cross: it becomes the newest of the selection and the
-//   subject notifies event 1 (EV_Selection) with parameter 0 after the map
-//   was redrawn. Pages that notify the subject themselves may pass 2: the
-//   map is not to be redrawn.
+//   subject notifies EV_Selection with parameter 0 after the map was
+//   redrawn. Pages that notify the subject themselves may pass c_noRedraw
+//   (2): the map is not to be redrawn.
 // - Fit shows the full extent of the layers that do not ignore theirs and
 //   keeps it when layers change; SetInitialRect goes back to following the
 //   full extent. Zoom(factor) scales the shown extent about its centre.

@@ -17,8 +17,9 @@
 //   shows the model's point code; ENTER on it shows the second page (tab
 //   "Code"), the code page over the model's codes (ABL_CodePageDialog.h). A
 //   change made there shows on the code line and is told on the model's
-//   code-changed subject (event 8). The code page offers free codes: its
-//   request is told on the model's free-code subject (event 9).
+//   code-changed subject (CodePageDialogC::CODES_CHANGED). The code page
+//   offers free codes: its request is told on the model's free-code subject
+//   (CodePageDialogC::FREE_CODE).
 // - Quick codes (ABL_QuickCodeHandler.h): the table is read each time the
 //   dialog is activated. A key reaches the handler while quick coding is
 //   enabled, no line is being edited and the focused line would not take

@@ -54,8 +54,9 @@ public:
     static constexpr unsigned short TOK_UNKNOWN = 6528;
 
     // `line` is the line the box is the input of: a choice handed back from
-    // the antenna list's screen is announced on its subject (event 1, the
-    // line's id), as the line announces any new choice.
+    // the antenna list's screen is announced on its subject
+    // (GUI::ComboLineCtrlC::EV_CHANGED, the line's id), as the line announces
+    // any new choice.
     explicit AntennaComboBoxCtrlC(GUI::ComboLineCtrlC& line);
 
     AntennaMgtModelC* GetAntennaModel() const { return static_cast<AntennaMgtModelC*>(GetModel()); }

@@ -66,7 +66,8 @@ public:
     void RefreshControls() override;
     // The lines into the model, which is marked modified.
     void UpdateData() override;
-    // Event 1 (a new oscillator choice): which lines can be edited.
+    // GUI::ComboBoxCtrlC::EV_SELECTED (a new oscillator choice): which lines
+    // can be edited.
     void OnComboBoxChanged(unsigned short event, unsigned long data);
 
     // The value printed "%-1.3e" and read back as mantissa and exponent

@@ -4,7 +4,8 @@
 // user's value. A screen makes a line by its combo-line id through the
 // framework and binds it to its survey model with SetModel, which refuses
 // any other model. Each line hears one subject of the model and, where it
-// takes input, the line's own subject (ENTER is event 6 there).
+// takes input, the line's own subject (ENTER is
+// GUI::ComboLineCtrlC::EV_ENTERED there).
 #include "GBL_SurveyModel.h"
 
 #include "appframe/ABL_MeasCtrlBase.h"

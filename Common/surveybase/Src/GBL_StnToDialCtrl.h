@@ -77,8 +77,9 @@ public:
     void SetTelNumberStr(const StringC& number);
 
     OBS::SubjectC* GetSubject() { return &m_subject; }
-    // A subject whose events 2 (a station taken) and 9 (the list changed)
-    // make the control show the stations anew (device pages add theirs).
+    // A subject whose events ConfigStnToDialMgntControllerC::STATION_TAKEN
+    // and StnsToDialTableDlgC::STATIONS_CHANGED make the control show the
+    // stations anew (device pages add theirs).
     void AddStationSubject(OBS::SubjectC* subject);
 
     // The stations into the choice, the model's station chosen.
