@@ -103,6 +103,8 @@
 namespace GblRegistrationTests {
 
 constexpr unsigned short NO_TOKEN = 0; // a row whose tokens the framework's factory decides
+constexpr unsigned short NO_TEXT = UTL::TextTableC::NO_TEXT;
+constexpr unsigned short NO_MENU_TEXT = UTL::TextTableC::NO_MENU_TEXT;
 const std::type_index NO_TESTER = typeid(void); // a plain command that brings no tester
 
 struct ControllerRowT {
@@ -244,10 +246,10 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {809, 1, 6039, 6039, typeid(ABL::ControllerCommandC<GBL::ConfigSatSettingsControllerC, 809>),
      typeid(ABL::DefaultExecuteTesterC)},
-    {811, 1, 65535, 65535, typeid(ABL::ControllerCommandC<GBL::ConfigRingBufferControllerC, 811>),
+    {811, 1, NO_TEXT, NO_TEXT, typeid(ABL::ControllerCommandC<GBL::ConfigRingBufferControllerC, 811>),
      typeid(ABL::DefaultExecuteTesterC)},
-    {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
-    {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
+    {830, 0, NO_MENU_TEXT, NO_MENU_TEXT, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
+    {831, 0, NO_TEXT, NO_TEXT, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
     {920, 2, 7897, 7898, typeid(ABL::ApplicationCommandC<GBL::UtiTransferAntennaAppC, 920>),
      typeid(ABL::DefaultExecuteTesterC)},
     // The framework's job screens.
@@ -255,10 +257,10 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {941, 1, 7853, 7864, typeid(ABL::ControllerCommandC<ABL::NewJobControllerC, 941>),
      typeid(ABL::DefaultExecuteTesterC)},
-    {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
-    {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
-    {964, 0, 65535, 65535, typeid(GBL::PortCheckC), NO_TESTER},
-    {968, 0, 65535, 65535, typeid(GBL::ChildrenCommandC), NO_TESTER},
+    {955, 0, NO_TEXT, NO_TEXT, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
+    {958, 0, NO_MENU_TEXT, NO_MENU_TEXT, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
+    {964, 0, NO_TEXT, NO_TEXT, typeid(GBL::PortCheckC), NO_TESTER},
+    {968, 0, NO_TEXT, NO_TEXT, typeid(GBL::ChildrenCommandC), NO_TESTER},
     {10060, 2, 5287, 5288, typeid(ABL::ApplicationCommandC<GBL::HiddenPtApplicationC, 10060, GBL::HiddenPtExecuteTesterC>),
      typeid(GBL::HiddenPtExecuteTesterC)},
     {10069, 2, 5251, 5250, typeid(ABL::ApplicationCommandC<GBL::WakeUpApplC, 10069>), typeid(ABL::DefaultExecuteTesterC)},
@@ -279,20 +281,20 @@ struct ComboLineRowT {
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
     // The framework's job lines and coordinate-system lists, made with ours.
-    {60, 0xFFFF, typeid(ABL::UsageJobComboLineC)},
-    {61, 0xFFFF, typeid(ABL::DtmJobComboLineC)},
-    {62, 0xFFFF, typeid(ABL::JobComboLineC)},
-    {70, 0xFFFF, typeid(ABL::CommonDbListLineT<70>)},
-    {71, 0xFFFF, typeid(ABL::CommonDbListLineT<71>)},
-    {72, 0xFFFF, typeid(ABL::CommonDbListLineT<72>)},
-    {73, 0xFFFF, typeid(ABL::CommonDbListLineT<73>)},
-    {74, 0xFFFF, typeid(ABL::CommonDbListLineT<74>)},
-    {75, 0xFFFF, typeid(ABL::CommonDbListLineT<75>)},
+    {60, NO_TEXT, typeid(ABL::UsageJobComboLineC)},
+    {61, NO_TEXT, typeid(ABL::DtmJobComboLineC)},
+    {62, NO_TEXT, typeid(ABL::JobComboLineC)},
+    {70, NO_TEXT, typeid(ABL::CommonDbListLineT<70>)},
+    {71, NO_TEXT, typeid(ABL::CommonDbListLineT<71>)},
+    {72, NO_TEXT, typeid(ABL::CommonDbListLineT<72>)},
+    {73, NO_TEXT, typeid(ABL::CommonDbListLineT<73>)},
+    {74, NO_TEXT, typeid(ABL::CommonDbListLineT<74>)},
+    {75, NO_TEXT, typeid(ABL::CommonDbListLineT<75>)},
     {90, 5259, typeid(GBL::ConfigSetComboLineCtrlC)},
     // The framework's point id, quality and on/off lines, made with ours.
     {150, 6970, typeid(ABL::PointIdLineCtrlC)},
     {154, 6894, typeid(ABL::QualityLineCtrlC)},
-    {158, 0xFFFF, typeid(ABL::OnOffLineCtrlC)},
+    {158, NO_TEXT, typeid(ABL::OnOffLineCtrlC)},
     {200, 6882, typeid(GBL::AntennaHtStatCtrlC)},
     {201, 6883, typeid(GBL::AntennaHtMovCtrlC)},
     {202, 6884, typeid(GBL::AtmosPresCtrlC)},

@@ -793,8 +793,8 @@ TEST_F(CodedPointStoreTest, AFreeCodeKilledAnywhereIsWholeOrAbsent)
 }
 
 // Quick coding follows the measurement's switch: a digit of the job's table
-// is taken while the screen is ready for a point (1), passed on while one is
-// measured (0), and taken again once the screen is ready.
+// is taken while the screen is ready for a point, passed on while one is
+// measured, and taken again once the screen is ready.
 TEST_F(CodedPointStoreTest, QuickCodesAreOffWhileAPointIsMeasured)
 {
     ABL::QuickCodeHandlerC handler(&m_model);
@@ -807,11 +807,11 @@ TEST_F(CodedPointStoreTest, QuickCodesAreOffWhileAPointIsMeasured)
         return taken;
     };
     EXPECT_TRUE(handler.IsQuickCodeEnabled());
-    measurement->Notify(0, 0);
+    measurement->Notify(ABL::QuickCodeHandlerC::EV_MEASURING_POINT, 0);
     EXPECT_FALSE(handler.IsQuickCodeEnabled());
     EXPECT_FALSE(press(u'1')) << "measuring";
     EXPECT_TRUE(m_model.GetQuickCodeDescriptorRef().IsNull());
-    measurement->Notify(1, 0);
+    measurement->Notify(ABL::QuickCodeHandlerC::EV_READY_FOR_POINT, 0);
     EXPECT_TRUE(press(u'1')) << "ready";
     EXPECT_FALSE(m_model.GetQuickCodeDescriptorRef().IsNull());
     EXPECT_FALSE(press(u'7')) << "a digit the table does not hold";

@@ -213,7 +213,7 @@ TEST_F(ConfigSetTest, AWizardCommandRunByIdWorksOnTheSetItIsGiven)
     ASSERT_TRUE(edited.LoadConfigData());
     edited.SetPort(4);
     ASSERT_TRUE(edited.StoreConfigData());
-    ABL::CommandFactoryC<AsciiPortCmdC, 9170, 0, 65535, 65535> factory;
+    ABL::CommandFactoryC<AsciiPortCmdC, 9170, 0, UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_TEXT> factory;
 
     std::unique_ptr<UTL::CommandI> command(ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(9170));
     auto* wizardCommand = dynamic_cast<ABL::ConfigWizardCmdC*>(command.get());

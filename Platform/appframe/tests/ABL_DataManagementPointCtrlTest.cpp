@@ -297,7 +297,8 @@ TEST_F(SurveyOnF5Test, TheModeTheKeyAndTheReceiverDecideWhatF5Offers)
     EXPECT_NE(ScreenTest::Utf8(Screen().title), "SURVEY");
 
     {
-        ABL::CommandFactoryC<ReferenceReceiverCmdC, 955, 0, 65535, 65535> realTimeModeCheck;
+        ABL::CommandFactoryC<ReferenceReceiverCmdC, 955, 0, UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_TEXT>
+            realTimeModeCheck;
         EXPECT_FALSE(ABL::MeasuringOffered());
         m_measured->SurveyOnF5(m_page, 2, true, nullptr);
         GUI::PresentationLoopC::ProcessPending();

@@ -199,17 +199,18 @@ TEST_F(DevicesScreenTest, TheKindOfADeviceIsNamedByItsType)
         unsigned short maxLength;
         const char* kind;
     };
+    constexpr unsigned short WHOLE = DevicesModelC::WHOLE_TYPE_NAME;
     const CaseT cases[] = {
-        {u"RS232", 0xFFFF, "RS232"},
-        {u"Hazel Terminal", 0xFFFF, "Terminal"},
-        {u"PacificCrest PDL", 0xFFFF, "Radio"},
-        {u"Satelline 3AS", 0xFFFF, "Radio"},
-        {u"Modem", 0xFFFF, "Modem"},
-        {u"Siemens MC45", 0xFFFF, "GSM phone"},
-        {u"Ericsson DM25", 0xFFFF, "TDMA phone"},
-        {u"Relaygate", 0xFFFF, "Relay gateway"},
+        {u"RS232", WHOLE, "RS232"},
+        {u"Hazel Terminal", WHOLE, "Terminal"},
+        {u"PacificCrest PDL", WHOLE, "Radio"},
+        {u"Satelline 3AS", WHOLE, "Radio"},
+        {u"Modem", WHOLE, "Modem"},
+        {u"Siemens MC45", WHOLE, "GSM phone"},
+        {u"Ericsson DM25", WHOLE, "TDMA phone"},
+        {u"Relaygate", WHOLE, "Relay gateway"},
         {u"Relaygate", 5, "Relay"},
-        {nullptr, 0xFFFF, ""},
+        {nullptr, WHOLE, ""},
     };
     for (const CaseT& c : cases) {
         const ProxyPtrT device = c.device != nullptr ? Device(c.device) : ProxyPtrT();
@@ -218,7 +219,7 @@ TEST_F(DevicesScreenTest, TheKindOfADeviceIsNamedByItsType)
             << (c.device != nullptr ? ScreenTest::Utf8(c.device) : "no device");
     }
     const ProxyPtrT network(new CCF::ITF::NetPortDeviceProxyC(system.Devices(), 1));
-    EXPECT_EQ(ScreenTest::Utf8(DevicesModelC::GetDeviceTypeAsString(network.get(), 0xFFFF)), "Ethernet");
+    EXPECT_EQ(ScreenTest::Utf8(DevicesModelC::GetDeviceTypeAsString(network.get(), WHOLE)), "Ethernet");
 }
 
 // A system's variant that decides itself what goes on which list.

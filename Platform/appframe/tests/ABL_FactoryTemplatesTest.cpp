@@ -78,7 +78,8 @@ protected:
 
 TEST_F(FactoryTemplatesTest, EachTemplateRecordsItsTypeTokensAndApplication)
 {
-    ABL::CommandFactoryC<FactoryPlainCmdC, 9101, 0, 65535, 65534, 10005> plain;
+    ABL::CommandFactoryC<FactoryPlainCmdC, 9101, 0, UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_MENU_TEXT, 10005>
+        plain;
     ABL::ControllerCommandFactoryC<FactoryPageC, 9102, 1, 4294, 4293, 0, FactoryTesterC> controller;
     ABL::ApplicationCommandFactoryC<FactoryAppC, 9103, 2, 0, 1, 10040> application;
     ABL::ApplicationCommandFactoryC<FactoryAppC, 9104, 0, 4849, 4848> applicationOfType0;
@@ -89,7 +90,7 @@ TEST_F(FactoryTemplatesTest, EachTemplateRecordsItsTypeTokensAndApplication)
         unsigned short listTok, menuTok;
         unsigned long applId;
     };
-    const RowT rows[] = {{9101, 0, 65535, 65534, 10005},
+    const RowT rows[] = {{9101, 0, UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_MENU_TEXT, 10005},
                          {9102, 1, 4294, 4293, 0},
                          {9103, 2, 0, 1, 10040},
                          {9104, 0, 4849, 4848, 0},
@@ -111,7 +112,7 @@ TEST_F(FactoryTemplatesTest, EachTemplateRecordsItsTypeTokensAndApplication)
     }
     EXPECT_EQ(commands().CreateCommandObject(9199), nullptr);
     EXPECT_FALSE(commands().ExecuteCommand(9199));
-    EXPECT_EQ(commands().GetMenuTok(9199), 65535);
+    EXPECT_EQ(commands().GetMenuTok(9199), UTL::TextTableC::NO_TEXT);
 }
 
 TEST_F(FactoryTemplatesTest, CommandsOpenTheirScreenStartTheirApplicationOrCallTheirFunction)

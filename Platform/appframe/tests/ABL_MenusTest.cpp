@@ -48,10 +48,10 @@ TEST_F(MenusTest, TheMenusListTheRegistryAsItIsWhenTheyOpen)
     const AppCommandT<700, 7724> tool;
     const AppCommandT<12000, 7724> application;
     const UnavailableCommandC unavailable;
-    const AppCommandT<9811, 65535> textless;
+    const AppCommandT<9811, UTL::TextTableC::NO_TEXT> textless;
     const PageCommandT<228, 7724> placed;       // the grouping's first configuration line
     const PageCommandT<9901, 7724> unplaced;    // placed nowhere
-    const PageCommandT<9902, 65534> noMenuText; // no line
+    const PageCommandT<9902, UTL::TextTableC::NO_MENU_TEXT> noMenuText; // no line
     const ABL::FunctionCommandFactoryC<&menusSwitch, 9903, 0, 7724> unplacedSwitch;
 
     EXPECT_EQ(programLines(), (std::vector<long>{12000, 700})) << "no survey without its screens";

@@ -31,6 +31,7 @@ TEST(MsgDefTest, FormsGiveTextTypeAndAnswers)
         long type;
         long mask;
     };
+    constexpr unsigned short NO_TEXT = UTL::TextTableC::NO_TEXT;
     const CaseT cases[] = {
         {"framework information", ABL::MsgDefC(955, 0), "Not possible now", 0, 2},
         {"framework question", ABL::MsgDefC(1650, 0), "Point measured but not stored. Store it?", 2, 12},
@@ -44,8 +45,9 @@ TEST(MsgDefTest, FormsGiveTextTypeAndAnswers)
         {"application token", ABL::MsgDefC(5413, 10005), "A point of this line or arc is no longer in the job", 0, 2},
         {"long form of an application", ABL::MsgDefC(3, 5413, 10005, 162, 163, 2),
          "A point of this line or arc is no longer in the job", 3, 2},
-        {"long form of the framework", ABL::MsgDefC(1, 56, 0xFFFFFFFF, 4211, 0xFFFF, 2), "Stop not possible now", 1, 2},
-        {"long form query with insert", ABL::MsgDefC(2, 67, 0, 0xFFFF, 0xFFFF, 12, u"point 7"), "Delete point 7?", 2, 12},
+        {"long form of the framework", ABL::MsgDefC(1, 56, ABL::MsgDefC::FRAMEWORK_TEXT_APP, 4211, NO_TEXT, 2),
+         "Stop not possible now", 1, 2},
+        {"long form query with insert", ABL::MsgDefC(2, 67, 0, NO_TEXT, NO_TEXT, 12, u"point 7"), "Delete point 7?", 2, 12},
         {"missing token", ABL::MsgDefC(64999, 10005), "[10005:64999]", 0, 2},
     };
     for (const CaseT& c : cases) {
@@ -54,7 +56,7 @@ TEST(MsgDefTest, FormsGiveTextTypeAndAnswers)
         EXPECT_EQ(c.message.GetType(), c.type);
         EXPECT_EQ(c.message.GetResultMask(), c.mask);
     }
-    EXPECT_EQ(ABL::MsgDefC(1, 56, 0xFFFFFFFF, 4211, 0xFFFF, 2).GetNumber(), 56u);
+    EXPECT_EQ(ABL::MsgDefC(1, 56, ABL::MsgDefC::FRAMEWORK_TEXT_APP, 4211, NO_TEXT, 2).GetNumber(), 56u);
 }
 
 class MessageTest : public AblScreenTest {};

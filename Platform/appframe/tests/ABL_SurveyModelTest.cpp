@@ -98,7 +98,7 @@ TEST_F(SurveyModelTest, EveryPositionIsNewsAndTheScreensOwnValuesAreStoredQuietl
     unsigned short token = 1;
     model.GetSurveyExitFunctionKeyOnF4(appId, token);
     EXPECT_EQ(appId, 0);
-    EXPECT_EQ(token, 0xFFFF) << "no exit key until one is set";
+    EXPECT_EQ(token, FKDef::NO_KEY) << "no exit key until one is set";
     EXPECT_EQ(model.GetSurveyModifier(), 0xC0u);
     EXPECT_EQ(model.GetAnnotation2().text, StringC(u"gate"));
     EXPECT_EQ(model.GetLastAnnotation2().text, StringC(u"fence"));

@@ -53,7 +53,7 @@ public:
             return true;
         }
         GUI::MessageDialogC box;
-        box.SetMessageTitle(GUI::MessageDialogC::MT_Query, 0xFFFF);
+        box.SetMessageTitle(GUI::MessageDialogC::MT_Query, UTL::TextTableC::NO_TEXT);
         box.SetMessageStr(u"Quit without storing?");
         box.SetResultMask(GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO);
         return box.Execute() == GUI::MessageDialogC::MBR_YES;

@@ -160,7 +160,7 @@ TEST_F(Lists, MenusChooseByNumberOrEnterAndSkipDisabledItems)
 {
     auto* menu = new GUI::MenuDialogC();
     EXPECT_TRUE(menu->AddItemTok(4313, 0, 10));
-    EXPECT_TRUE(menu->AddItemTok(0xFFFF, 0, 11));
+    EXPECT_TRUE(menu->AddItemTok(UTL::TextTableC::NO_TEXT, 0, 11));
     EXPECT_TRUE(menu->AddItemTok(5329, 0, 12));
     EXPECT_TRUE(menu->AddItemTok(5501, 0, 13));
     EXPECT_FALSE(menu->AddItemTok(5501, 0, 13));

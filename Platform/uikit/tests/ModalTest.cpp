@@ -55,7 +55,7 @@ TEST_F(Modal, AnswersComeFromTheKeysOfTheMask)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", key " << c.key);
         MessageDialogC box;
-        box.SetMessageTitle(MessageDialogC::MT_Query, 0xFFFF);
+        box.SetMessageTitle(MessageDialogC::MT_Query, UTL::TextTableC::NO_TEXT);
         box.SetMessageStr(u"Store the point?");
         box.SetResultMask(c.mask);
         GUI::ScreenTextT shown;
@@ -82,7 +82,7 @@ TEST_F(Modal, ABoxWithKeysOfItsOwnAnswersOnThoseOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key);
         MessageDialogC box;
-        box.SetMessageTitle(MessageDialogC::MT_Query, 0xFFFF);
+        box.SetMessageTitle(MessageDialogC::MT_Query, UTL::TextTableC::NO_TEXT);
         box.SetMessageStr(u"Which section?");
         box.SetResultMask(2);
         box.SetFunctionKey(5, 0, 6432);

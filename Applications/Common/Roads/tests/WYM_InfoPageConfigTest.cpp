@@ -168,12 +168,12 @@ TEST_F(InfoPageConfigTest, ALineTakesOnlyAnOfferedIdAndItemsAreOnePerIdAndApplic
     EXPECT_FALSE(items.GetInfoLineId(0, id, applId));
     EXPECT_TRUE(items.AddInfoMaskItem(39, 10040));
     EXPECT_FALSE(items.AddInfoMaskItem(39, 10040));
-    EXPECT_TRUE(items.AddInfoMaskItem(39, 0, 0xFFFF));
+    EXPECT_TRUE(items.AddInfoMaskItem(39, 0, InfoMaskItemT::NO_TOKEN));
     ASSERT_EQ(2u, items.GetItems().size());
     EXPECT_EQ(7, items.GetItems()[0].token) << "the value line's caption";
-    EXPECT_EQ(0xFFFF, items.GetItems()[1].token) << "another application's line keeps no token";
+    EXPECT_EQ(InfoMaskItemT::NO_TOKEN, items.GetItems()[1].token) << "another application's line keeps no token";
     EXPECT_TRUE(items.AddInfoMaskItem(200, 10040));
-    EXPECT_EQ(0xFFFF, items.GetItems()[2].token) << "no caption known";
+    EXPECT_EQ(InfoMaskItemT::NO_TOKEN, items.GetItems()[2].token) << "no caption known";
     EXPECT_TRUE(items.SetInfoLineId(0, 39));
     EXPECT_TRUE(items.GetInfoLineId(0, id, applId));
     EXPECT_EQ(0u, applId) << "looked up from the last item";
@@ -297,7 +297,7 @@ TEST_F(InfoPageConfigTest, TheEditorsLineListsEveryItemInOrderUnderItsLinesCapti
 
 TEST_F(InfoPageConfigTest, PanelTextsFollowTheActiveSetoutType)
 {
-    constexpr unsigned short N = 0xFFFF;
+    constexpr unsigned short N = UTL::TextTableC::NO_TEXT;
     struct CaseT {
         long panel, type;
         unsigned short title, help;

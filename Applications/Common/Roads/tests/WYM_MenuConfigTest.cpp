@@ -42,7 +42,7 @@ TEST(MenuConfig, TheRoadConfigurationsMenus)
               entriesOf(config.GetCheckMenuConfig()));
     const MenuItemT plain;
     EXPECT_EQ(0, plain.id);
-    EXPECT_EQ(0xFFFF, plain.textToken);
+    EXPECT_EQ(UTL::TextTableC::NO_TEXT, plain.textToken);
     EXPECT_EQ(0u, plain.applicationId);
 }
 
@@ -66,7 +66,7 @@ TEST(MenuConfig, EachMethodHasTheExtrasOfItsFamily)
         const std::unique_ptr<MenuConfigC> config(NewExtraMenuConfig(type));
         IdsT ids;
         for (const auto& [id, token] : entriesOf(config.get())) {
-            EXPECT_EQ(0xFFFF, token) << "an extras entry's text is its command's";
+            EXPECT_EQ(UTL::TextTableC::NO_TEXT, token) << "an extras entry's text is its command's";
             ids.push_back(id);
         }
         EXPECT_EQ(expected, ids);

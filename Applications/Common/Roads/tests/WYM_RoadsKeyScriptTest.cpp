@@ -287,7 +287,7 @@ TEST_F(RoadsKeyScriptTest, ACrownTasksStakeAndInfoPagesShowTheirCaptionsWhole)
 // title or help line where it names one.
 TEST_F(RoadsKeyScriptTest, EveryPanelTitleAndHelpTheScreensLookUpHasItsText)
 {
-    constexpr unsigned short NONE = 0xFFFF;
+    constexpr unsigned short NONE = UTL::TextTableC::NO_TEXT;
     const long setoutTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 501, 502, 503, 504, 505, 506, 507, 508};
     for (long panel = 0; panel <= 51; ++panel) {
         for (const long type : setoutTypes) {

@@ -365,7 +365,7 @@ TEST_F(TaskStoreTest, EachStageResetsItsPageAndTheLaterOnes)
     fill();
     m_wizard->Init(ObjectWizardModelC::STAGE_DEFINE);
     EXPECT_DOUBLE_EQ(LENGTH, m_wizard->GetChainageMax()->GetChainage().GetDbl());
-    EXPECT_EQ(65535, m_wizard->GetChainageMax()->GetScopeId());
+    EXPECT_EQ(ChainageC::NO_SCOPE, m_wizard->GetChainageMax()->GetScopeId());
     // A store's id is cleared by any stage, 5 included.
     DefineTask(u"Id");
     ASSERT_TRUE(m_wizard->StoreTask());

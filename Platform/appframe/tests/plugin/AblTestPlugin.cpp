@@ -19,7 +19,7 @@ struct PluginCountCmdC : UTL::CommandI {
 };
 
 const ABL::ControllerFactoryC<PluginPageC, 9701> g_page;
-const ABL::CommandFactoryC<PluginCountCmdC, 9702, 0, 65535, 65535, 9700> g_count;
+const ABL::CommandFactoryC<PluginCountCmdC, 9702, 0, UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_TEXT, 9700> g_count;
 const ABL::ControllerCommandFactoryC<PluginPageC, 9703, 1, 0, 1, 9700> g_open;
 
 } // namespace
