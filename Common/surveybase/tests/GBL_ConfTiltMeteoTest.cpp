@@ -170,7 +170,8 @@ TEST_F(ConfTiltMeteoTest, TheNotificationPortIsChosenNeverMadeUp)
     Open(Ctl::CONTROLLER_METEO);
     EXPECT_FALSE(PortKeyEnabled());
     ASSERT_TRUE(Line(Page::LINE_NOTIFY)->GetComboBoxCtrl()->SetSelectedId(1));
-    Line(Page::LINE_NOTIFY)->GetSubject()->NotifySync(1, Page::LINE_NOTIFY); // as a key would
+    // as a key would
+    Line(Page::LINE_NOTIFY)->GetSubject()->NotifySync(GUI::ComboLineCtrlC::EV_CHANGED, Page::LINE_NOTIFY);
     EXPECT_TRUE(PortKeyEnabled());
     Press({GUI::KEY_F1});
     ASSERT_NE(Chooser(), nullptr) << "no port was chosen for the message";

@@ -234,7 +234,7 @@ namespace {
 void hpaEnter(GUI::ComboLineCtrlC* line, double value)
 {
     ABL::ShowValue(line, value);
-    line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+    line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(line->GetId()));
     GUI::PresentationLoopC::ProcessPending();
 }
 

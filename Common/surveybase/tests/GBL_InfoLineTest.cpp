@@ -136,7 +136,7 @@ TEST_F(InfoLineTest, WeatherLinesSwitchOnTheWeatherDataWhenBoundAndWriteOnlyTheM
         EXPECT_EQ(line->GetValueInputCtrl()->GetValueStd(), (model->*row.get)()) << row.id;
         line->GetValueInputCtrl()->SetValueStd(42.0);
         line->SetChangedByUser(true);
-        line->GetSubject()->Notify(6, static_cast<unsigned long>(row.id));
+        line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_ENTERED, static_cast<unsigned long>(row.id));
         EXPECT_EQ((model->*row.get)(), 42.0) << row.id;
         delete line; // lets the model go
     }

@@ -99,7 +99,8 @@ protected:
         ASSERT_NE(nullptr, line) << id;
         ASSERT_TRUE(line->GetComboBoxCtrl()->SetSelectedId(value)) << id;
         line->SetChangedByUser(true);
-        line->GetSubject()->Notify(1, static_cast<unsigned long>(id)); // as a choice on the line tells
+        // as a choice on the line tells
+        line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(id));
     }
     void Enter(long id, double value)
     {
@@ -526,7 +527,7 @@ TEST_F(TaskWizardTest, TheSlopePageKeepsCutAndFill)
     enter(ObjectWizardSlopeDialogC::L_BATTER, 1.5);
     GUI::ComboLineCtrlC* side = dialog->GetComboLineCtrl(ObjectWizardSlopeDialogC::L_CUT_FILL);
     ASSERT_TRUE(side->GetComboBoxCtrl()->SetSelectedId(ObjectWizardSlopeDialogC::FILL));
-    side->GetSubject()->Notify(1, ObjectWizardSlopeDialogC::L_CUT_FILL);
+    side->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, ObjectWizardSlopeDialogC::L_CUT_FILL);
     EXPECT_EQ(242, dialog->GetDrawCtrl(ObjectWizardSlopeDialogC::L_PICTURE)->GetBitmap()) << "fill";
     enter(ObjectWizardSlopeDialogC::L_BATTER, 2.5);
     EXPECT_FALSE(page->GetFunctionKey(GUI::FK_F6)->IsDefined()) << "no F6 outside the wizard";
