@@ -352,3 +352,34 @@ TEST_F(CommandTaskTest, ABarrierBehindAHeldTaskFailsItsWaitWithAReason)
     task.stop(StopModeT{});
     ASSERT_TRUE(task.waitForStop(5000));
 }
+
+// A barrier whose wait failed may go out of scope (its caller returns) while
+// its pass is still queued: the task that comes to the pass later signals
+// memory that is still there (the sanitizer build reports any use after
+// free), and a barrier behind it passes.
+TEST_F(CommandTaskTest, ABarrierGoneAfterAFailedWaitIsReachedSafelyByItsTask)
+{
+    CommandTaskC task(33, 8);
+    GatedReceiverC receiver;
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
+    ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
+    {
+        BSS::TSK::TEST::BarrierC gone;
+        ASSERT_TRUE(gone.post(&task));
+        EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(gone.waitPassed(std::chrono::milliseconds(20))),
+                                "did not pass within 20 ms");
+    }
+    receiver.open();
+    BSS::TSK::TEST::BarrierC after;
+    EXPECT_TRUE(after.pass(&task));
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
+}
+
+// A wait without a post that its task took fails with the reason at once.
+TEST_F(CommandTaskTest, ABarrierWaitedForWithoutAPostFails)
+{
+    BSS::TSK::TEST::BarrierC barrier;
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(barrier.waitPassed()), "without a post that its task took");
+}

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace BSS::TSK::TEST {
 
@@ -23,8 +25,7 @@ namespace BSS::TSK::TEST {
 constexpr std::chrono::milliseconds kBarrierBound = std::chrono::minutes(2);
 
 // Waits for a barrier's signal up to `bound`; false, and the test fails with
-// the reason, when it does not come. A barrier whose wait failed stays
-// queued on its task, which signals it if it ever comes to it.
+// the reason, when it does not come.
 inline bool waitForBarrier(OS::SemaphoreC& done, std::chrono::milliseconds bound, const char* what)
 {
     if (done.wait(long(bound.count()))) {
@@ -35,14 +36,69 @@ inline bool waitForBarrier(OS::SemaphoreC& done, std::chrono::milliseconds bound
     return false;
 }
 
-// A command that runs after everything queued on its task before it.
-class BarrierC : public CommandC {
+// What a barrier queues on a task: a heap object held by the barrier that
+// waits for it and by each task queue it is on, freed by the last of them
+// to let go. A barrier whose wait failed may so go out of scope while its
+// pass is still queued: the task that comes to it later signals a pass that
+// is still there, and frees it. A pass whose task ends without coming to it
+// is not freed (the test already failed on its wait).
+class BarrierPassC : public CommandC {
 public:
     void execute(Param0T param0, unsigned short event, unsigned long param) override
     {
         dispatch(param0, event, param);
     }
 
+    // Queues `handler` of this pass on `task`, which then holds it until
+    // it lets go; false, and not held, when the task refuses it.
+    template <class T>
+    bool queueOn(CommandTaskC* task, void (T::*handler)(unsigned short, unsigned long))
+    {
+        // Held before the post: the task may run it and let go before
+        // requestExecution returns.
+        m_holders.fetch_add(1, std::memory_order_relaxed);
+        if (task->requestExecution(handler, this, 0, 0) == CPI::RC_OK) {
+            return true;
+        }
+        letGo();
+        return false;
+    }
+    void letGo()
+    {
+        if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete this;
+        }
+    }
+    bool waitPassed(std::chrono::milliseconds bound, const char* what) { return waitForBarrier(m_done, bound, what); }
+
+protected:
+    BarrierPassC() = default; // held by its maker
+    virtual ~BarrierPassC() = default;
+
+    // The task's last step on the pass: the signal, then its hold let go.
+    void signalAndLetGo()
+    {
+        // One signal a pass, so the count is never at its maximum here.
+        (void)m_done.signal();
+        letGo();
+    }
+
+private:
+    std::atomic<int> m_holders{1};
+    OS::SemaphoreC m_done{0, 1};
+};
+
+// Lets go of a pass when it goes: the hold of the barrier that waits for it.
+struct BarrierPassLetGo {
+    void operator()(BarrierPassC* pass) const { pass->letGo(); }
+};
+template <class PassT>
+using HeldPassT = std::unique_ptr<PassT, BarrierPassLetGo>;
+
+// A barrier: a pass that runs after everything queued on its task before it.
+// Each post queues a new pass; the barrier waits for the last one it posted.
+class BarrierC {
+public:
     // A task that refuses commands (a full queue is being worked off) is
     // asked again; false when it keeps refusing.
     bool pass(CommandTaskC* task) { return post(task) && waitPassed(); }
@@ -52,8 +108,9 @@ public:
     // before it waits.
     bool post(CommandTaskC* task)
     {
-        return TestSupport::eventually([&] {
-            if (task->requestExecution(&BarrierC::reached, this, 0, 0) == CPI::RC_OK) {
+        m_pass.reset(new PassC);
+        const bool queued = TestSupport::eventually([&] {
+            if (m_pass->queueOn(task, &PassC::reached)) {
                 return true;
             }
             // The task cannot work off its full queue while its wake-up is
@@ -61,18 +118,29 @@ public:
             OS::DeferredWakesC::release();
             return false;
         });
+        if (!queued) {
+            m_pass.reset();
+        }
+        return queued;
     }
+    // A failed wait leaves the pass queued: a later wait waits for the same
+    // pass.
     bool waitPassed(std::chrono::milliseconds bound = kBarrierBound)
     {
-        return waitForBarrier(m_done, bound, "a task barrier");
+        if (!m_pass) {
+            ADD_FAILURE() << "a task barrier waited for without a post that its task took";
+            return false;
+        }
+        return m_pass->waitPassed(bound, "a task barrier");
     }
 
 private:
-    // One pass at a time: the count goes up once and the pass takes it, so
-    // it is never at its maximum here.
-    void reached(unsigned short, unsigned long) { (void)m_done.signal(); }
+    class PassC : public BarrierPassC {
+    public:
+        void reached(unsigned short, unsigned long) { signalAndLetGo(); }
+    };
 
-    OS::SemaphoreC m_done{0, 1};
+    HeldPassT<PassC> m_pass;
 };
 
 // The task a component runs its work on: the first command task among its

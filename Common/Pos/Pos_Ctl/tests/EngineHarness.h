@@ -86,16 +86,12 @@ inline BSS::TSK::CommandTaskC* engineTask(POS::PositionEngineC& engine, int chil
 
 enum EngineTaskT { TASK_POSITION = 0, TASK_ORBIT = 1, TASK_AMBIGUITY = 2 };
 
-// A barrier through two tasks: it runs on the first after everything queued
-// there before it, then queues itself on the second and runs there after
-// everything the first queued. The caller waits once, not once per task.
-class ChainedBarrierC : public BSS::TSK::CommandC {
+// A barrier through two tasks: its pass runs on the first after everything
+// queued there before it, then queues itself on the second and runs there
+// after everything the first queued. The caller waits once, not once per
+// task. Its passes outlive a failed wait as BarrierC's do.
+class ChainedBarrierC {
 public:
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
-    {
-        dispatch(param0, event, param);
-    }
-
     // False when a task keeps refusing commands.
     bool pass(BSS::TSK::CommandTaskC* first, BSS::TSK::CommandTaskC* second)
     {
@@ -105,40 +101,58 @@ public:
     // The two halves of pass(), as BarrierC's.
     bool post(BSS::TSK::CommandTaskC* first, BSS::TSK::CommandTaskC* second)
     {
-        m_second = second;
-        m_forwarded = true;
-        return TestSupport::eventually([&] {
-            if (first->requestExecution(&ChainedBarrierC::forward, this, 0, 0) == CPI::RC_OK) {
+        m_pass.reset(new PassC(second));
+        const bool queued = TestSupport::eventually([&] {
+            if (m_pass->queueOn(first, &PassC::forward)) {
                 return true;
             }
             OS::DeferredWakesC::release(); // as in BarrierC::post
             return false;
         });
+        if (!queued) {
+            m_pass.reset();
+        }
+        return queued;
     }
     bool waitPassed()
     {
-        if (!BSS::TSK::TEST::waitForBarrier(m_done, BSS::TSK::TEST::kBarrierBound, "a barrier through two tasks")) {
+        if (!m_pass) {
+            ADD_FAILURE() << "a barrier through two tasks waited for without a post that its first task took";
+            return false;
+        }
+        if (!m_pass->waitPassed(BSS::TSK::TEST::kBarrierBound, "a barrier through two tasks")) {
             return false;
         }
         // The second task refused it (a full queue being worked off): the
         // caller asks again and waits for it.
-        return m_forwarded || m_last.pass(m_second);
+        return m_pass->forwarded() || m_last.pass(m_pass->second());
     }
 
 private:
-    void forward(unsigned short, unsigned long)
-    {
-        if (m_second->requestExecution(&ChainedBarrierC::reached, this, 0, 0) != CPI::RC_OK) {
-            m_forwarded = false;
-            (void)m_done.signal();
-        }
-    }
-    // One pass at a time: the count goes up once and the pass takes it.
-    void reached(unsigned short, unsigned long) { (void)m_done.signal(); }
+    class PassC : public BSS::TSK::TEST::BarrierPassC {
+    public:
+        explicit PassC(BSS::TSK::CommandTaskC* second) : m_second(second) {}
 
-    BSS::TSK::CommandTaskC* m_second = nullptr;
-    bool m_forwarded = true; // written before the post that leads to the signal
-    OS::SemaphoreC m_done{0, 1};
+        void forward(unsigned short, unsigned long)
+        {
+            if (queueOn(m_second, &PassC::reached)) {
+                letGo(); // the first task's hold; the second holds it now
+                return;
+            }
+            m_forwarded = false;
+            signalAndLetGo();
+        }
+        void reached(unsigned short, unsigned long) { signalAndLetGo(); }
+
+        bool forwarded() const { return m_forwarded; }
+        BSS::TSK::CommandTaskC* second() const { return m_second; }
+
+    private:
+        BSS::TSK::CommandTaskC* const m_second;
+        bool m_forwarded = true; // written before the signal the waiter reads it after
+    };
+
+    BSS::TSK::TEST::HeldPassT<PassC> m_pass;
     BarrierC m_last;
 };
 
