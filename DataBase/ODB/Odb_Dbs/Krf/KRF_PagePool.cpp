@@ -684,24 +684,20 @@ int allocatePool()
 
 namespace {
 
-// The pool buffer of page `page`, taken into the pool from the spare tier or
-// the file when the pool does not hold it.
-int holdInPool(KRF_Context* ctx, std::int32_t page, PoolBuffer*& out)
+// Fills the pool buffer `pb` a look-up missed with page `page`, from the
+// spare tier or the file. Out of line: the look-up's hit, the common case,
+// makes no call for it.
+[[gnu::noinline]] int fillMissed(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 {
-    bool hit = false;
-    PoolBuffer* pb = lookup(engine(), ctx, page, hit);
-    if (!hit) {
-        int rc = letGo(pb);
-        if (rc != 0) {
-            return rc;
-        }
-        freeBuffer(pb);
-        if (!takeSpare(ctx, page, pb) && (rc = readMissing(ctx, page, pb)) != 0) {
-            return rc;
-        }
-        setIdentity(pb, ctx, ctx->priv->handle(), page);
+    int rc = letGo(pb);
+    if (rc != 0) {
+        return rc;
     }
-    out = pb;
+    freeBuffer(pb);
+    if (!takeSpare(ctx, page, pb) && (rc = readMissing(ctx, page, pb)) != 0) {
+        return rc;
+    }
+    setIdentity(pb, ctx, ctx->priv->handle(), page);
     return 0;
 }
 
@@ -790,9 +786,12 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
             return 0;
         }
     }
-    PoolBuffer* pb = nullptr;
-    if (const int rc = holdInPool(ctx, page, pb); rc != 0) {
-        return rc;
+    bool hit = false;
+    PoolBuffer* pb = lookup(e, ctx, page, hit);
+    if (!hit) {
+        if (const int rc = fillMissed(ctx, page, pb); rc != 0) {
+            return rc;
+        }
     }
     if (buffer != nullptr) {
         std::memcpy(buffer->b, pb->data.get(), kPageSize);
@@ -879,9 +878,14 @@ int changeInPool(KRF_Context* ctx, std::int32_t page, int room, PoolChange& chan
     if (spare != t.used.end() && e.held.find(PoolKey{ctx, p->handle(), page}) == nullptr) {
         t.lookedAt(spare);
         at = PoolChange{nullptr, &*spare, spare->data.get(), &spare->entries};
-    } else if (const int rc = holdInPool(ctx, page, at.pool); rc != 0) {
-        return rc;
     } else {
+        bool hit = false;
+        at.pool = lookup(e, ctx, page, hit);
+        if (!hit) {
+            if (const int rc = fillMissed(ctx, page, at.pool); rc != 0) {
+                return rc;
+            }
+        }
         at.bytes = at.pool->data.get();
         at.entries = &at.pool->entries;
     }
