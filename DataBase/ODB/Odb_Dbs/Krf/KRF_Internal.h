@@ -458,6 +458,15 @@ struct SpareTier {
             dirtied.push_back(s.page);
         }
     }
+    // `s` was written back: the file holds its bytes again. Its page stays
+    // listed (see listedDirty).
+    void markWritten(Spare& s)
+    {
+        if (s.dirty) {
+            s.dirty = false;
+            --dirtyCount;
+        }
+    }
     // Every page marked dirty since the list was last emptied, each once; a
     // page since written back or taken out of the tier is listed still.
     const std::vector<std::int32_t>& listedDirty() const { return dirtied; }

@@ -337,9 +337,8 @@ int writeSpareRun(KRF_Context* owner, SpareTier::Spare& oldest)
     }
     if (rc == 0) {
         for (SpareTier::Spare* s : pages) {
-            s->dirty = false;
+            t.markWritten(*s);
         }
-        t.dirtyCount -= pages.size();
     }
     return rc;
 }
@@ -916,10 +915,7 @@ int endPoolChange(KRF_Context* ctx, const PoolChange& change)
             p->spares.markDirty(s);
             return rc;
         }
-        if (s.dirty) {
-            s.dirty = false;
-            --p->spares.dirtyCount;
-        }
+        p->spares.markWritten(s);
     } else {
         p->spares.markDirty(s);
     }
@@ -1094,8 +1090,7 @@ int writeBackFile(KRF_Context* ctx)
         if (d.pooled != nullptr) {
             d.pooled->dirty = false;
         } else {
-            d.spare->dirty = false;
-            --p->spares.dirtyCount;
+            p->spares.markWritten(*d.spare);
         }
     };
     const std::size_t most = longestRun(p);
