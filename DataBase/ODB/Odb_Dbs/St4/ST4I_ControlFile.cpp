@@ -305,14 +305,17 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     takeIntoSession(*session, project);
 
     const std::string path = ST4I_ControlFilePath(list->directory, stored.szFileName);
+    // A tail that cannot be written is a failure: what the caller asked to
+    // record (a new file slot above all) is not recorded, and a file the
+    // control file does not record is taken for a dead writer's leftover.
     std::vector<std::uint8_t> file;
     if (!readWholeFile(path, file)) {
-        return rc;
+        return ST4_ERR_INVALID_DATA;
     }
     const std::size_t size = file.size() >= kHeaderSize ? payloadSize(file) : 0;
     if (!headerReadable(file) || std::memcmp(file.data() + 4, ST4I_Release(ST4_DBTYPE_CONTROLFILE), 4) != 0 ||
         size < kTailFromEnd || file.size() < kHeaderSize + size) {
-        return rc;
+        return ST4_ERR_FORMAT;
     }
     OS::ByteSinkC tail(file.data() + kHeaderSize + size - kTailFromEnd, kTailSize, kOrder);
     packTail(tail, project);

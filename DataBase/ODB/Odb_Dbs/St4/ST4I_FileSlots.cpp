@@ -552,14 +552,14 @@ short ST4I_CreateFileSlot(int slot)
     // Made whole aside and recorded before it joins the job's transaction
     // (whose commit file may be there already): a transaction taken back
     // leaves it as made, empty, where the control file records it.
-    if (recorded && ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+    if (const short tail = recorded ? ST4I_UpdateControlFileTail(session.project) : ST4_OK; tail != ST4_OK) {
         // A file the control file does not record is not used.
         (void)KRF_CloseFile(ctx);  // it goes: what it held does not matter
         // One left unremoved is removed by the next make, the control file
         // not recording it; the control file's failure is the answer.
         (void)ST4I_RemoveFile(path);
         state = ST4I_SLOT_ABSENT;
-        return ST4_ERR_INVALID_DATA;
+        return tail;
     }
     return rc == ST4_OK ? joinOpenedFile(session, slot) : rc;
 }

@@ -592,6 +592,55 @@ TEST_F(ProjectTest, ANewSlotFileWhoseNameIsNotFlushedIsUsedOnceTheControlFileRec
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
+TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    const std::string vectors = ST4I_Lib().current->slotPath(9);
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
+    const auto addVector = [job](const char* id) {
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, id);
+        return ST4_Add(job, v);
+    };
+    struct Damage {
+        const char* what;
+        std::size_t keep;  // bytes kept (the rest cut off); 0: no file
+        std::size_t offset;
+        std::uint8_t value;
+        short expected;
+    };
+    const Damage damages[] = {{"gone", 0, 0, 0, ST4_ERR_INVALID_DATA},
+                              {"header cut", 10, 0, 'X', ST4_ERR_FORMAT},
+                              {"tail cut", good.size() - 1, 0, 'X', ST4_ERR_FORMAT},
+                              {"magic", good.size(), 0, 0x0E, ST4_ERR_FORMAT},
+                              {"release", good.size(), 5, 7, ST4_ERR_FORMAT}};
+    for (const Damage& d : damages) {
+        if (d.keep == 0) {
+            fs::remove(control);
+        } else {
+            std::vector<std::uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(d.keep));
+            bad[d.offset] = d.value;
+            TestSupport::writeBytes(control, bad);
+        }
+        EXPECT_EQ(d.expected, addVector("V0")) << d.what;
+        EXPECT_FALSE(fs::exists(vectors)) << d.what << ": a file the control file does not record";
+        TestSupport::writeBytes(control, good);
+    }
+    // Once the control file takes the record, the file is made and what it
+    // acknowledged is there after the next open.
+    ASSERT_EQ(ST4_OK, addVector("V1"));
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", job));
+    ST4_VECTOR found{};
+    found.ulVecNum = 1;
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_OK, ST4_Find(job, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("V1", found.szVectorId);
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+}
+
 TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
 {
     unsigned long size = 1;
