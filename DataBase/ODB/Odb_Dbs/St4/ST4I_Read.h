@@ -46,10 +46,12 @@ int ST4I_PositionType(ST4_RECTYPE type);
 // the spatial query's entry).
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence);
 // The step to take when the iteration's record is gone (ST4I_ReadRecord
-// answered 3346): the file is put where the record stood, so that next and
-// previous land on its neighbours; first or last when it has none on the
-// side the step comes from.
-int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence);
+// answered 3346), into `sequence`: the file is put where the record stood,
+// so that next and previous land on its neighbours; first or last when it
+// has none on the side the step comes from. 0, or 3334 when a damaged entry
+// or a read the system refused keeps that place from being found (`sequence`
+// then as it was).
+[[nodiscard]] short ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int& sequence);
 // Clears the record number of the group's positions.
 void ST4I_ForgetPosition(ST4_RECTYPE type);
 // Ends a read whose step failed: the group's positions forget their record,

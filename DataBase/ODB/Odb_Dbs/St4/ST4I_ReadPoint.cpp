@@ -328,9 +328,11 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     }
     const ST4_PNTCOORD saved = record;
     const ST4_ITERATORSTATE savedState = state;
-    const short back = ST4I_ReadRecord(type, &record, &state);
+    short back = ST4I_ReadRecord(type, &record, &state);
     if (back == ST4_ERR_NO_DATA) {
-        sequence = ST4I_SequenceAfterGone(type, state, sequence);
+        if (const short after = ST4I_SequenceAfterGone(type, state, sequence); after != ST4_OK) {
+            back = after;
+        }
     }
     const int index = ST4I_Session().readIndex[std::size_t(type)];
     RecordBudgetC records(budget);

@@ -386,26 +386,37 @@ short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERAT
     return resumeIteration(type, state, false, false);
 }
 
-int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence)
+short ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int& sequence)
 {
     if (sequence != 1 && sequence != 2) {
-        return sequence;
+        return ST4_OK;
     }
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     const int index = state.indexNumber;
+    // A damaged entry or a refused read on the way leaves the place of the
+    // record gone unknown: a step from the first or the last record would
+    // deliver again what the iteration delivered already.
+    const auto known = [](ST4I_RecordState s) { return ST4I_AnswerFor(s, ST4_OK); };
     if (index == 19) {
         // A lookup of a missing number leaves the record-number index on the
         // next number that exists.
         ctx->currentRecord = std::int32_t(state.recordNumber);
-        const int at = KRF_GetCurrentStatus(ctx);
-        if (sequence == 1 && at != 0) {
-            return KRF_ReadSequential(ctx, 19, 2) == 0 ? 1 : 3;
+        const ST4I_RecordState at = ST4I_StateOf(KRF_GetCurrentStatus(ctx));
+        if (const short cut = known(at); cut != ST4_OK) {
+            return cut;
         }
-        return sequence;
+        if (sequence == 1 && at == ST4I_RecordState::Gone) {
+            const ST4I_RecordState before = ST4I_StateOf(KRF_ReadSequential(ctx, 19, 2));
+            if (const short cut = known(before); cut != ST4_OK) {
+                return cut;
+            }
+            sequence = before == ST4I_RecordState::Present ? 1 : 3;
+        }
+        return ST4_OK;
     }
     const ST4I_POSITION& p = ST4I_Session().positions[std::size_t(ST4I_PositionType(type))];
     if (p.recordNumber != state.recordNumber || p.indexNumber != index) {
-        return sequence;  // its key is not known any more
+        return ST4_OK;  // its key is not known any more
     }
     // The index orders the entries of one key by their record numbers: the
     // first entry past the one gone is the first of a greater key, or of the
@@ -414,19 +425,27 @@ int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int
         std::uint8_t at[sizeof p.key] = {};   // as the position's key, zeros past its length
         return KRF_GetCurrentKey(ctx, index, at, int(sizeof at)) == 0 && std::memcmp(at, p.key, sizeof at) == 0;
     };
-    int rc = KRF_FindKey(ctx, index, p.key, 'N', 3) >= 0 ? 0 : -1;
-    while (rc == 0 && ctx->currentRecord < std::int32_t(state.recordNumber) && onGoneKey()) {
-        rc = KRF_ReadSequential(ctx, index, 1);
+    ST4I_RecordState past = ST4I_StateOf(KRF_FindKey(ctx, index, p.key, 'N', 3));
+    while (past == ST4I_RecordState::Present && ctx->currentRecord < std::int32_t(state.recordNumber) &&
+           onGoneKey()) {
+        past = ST4I_StateOf(KRF_ReadSequential(ctx, index, 1));
+    }
+    if (const short cut = known(past); cut != ST4_OK) {
+        return cut;
     }
     // Onto the neighbour on the side the step comes from; none there: the
     // step starts from the end of the index.
     if (sequence == 2) {
-        return rc == 0 ? 2 : 4;
+        sequence = past == ST4I_RecordState::Present ? 2 : 4;
+        return ST4_OK;
     }
-    if (rc != 0) {
-        return KRF_ReadSequential(ctx, index, 4) == 0 ? 1 : 3;
+    const int onto = past == ST4I_RecordState::Present ? 2 : 4;
+    const ST4I_RecordState before = ST4I_StateOf(KRF_ReadSequential(ctx, index, onto));
+    if (const short cut = known(before); cut != ST4_OK) {
+        return cut;
     }
-    return KRF_ReadSequential(ctx, index, 2) == 0 ? 1 : 3;
+    sequence = before == ST4I_RecordState::Present ? 1 : 3;
+    return ST4_OK;
 }
 
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence)
@@ -541,9 +560,11 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     }
     const int slot = ST4I_SessionSlot(type);
     const ST4_ITERATORSTATE saved = state;
-    const short back = resumeIteration(type, &state, sequence == 1 || sequence == 2, true);
+    short back = resumeIteration(type, &state, sequence == 1 || sequence == 2, true);
     if (back == ST4_ERR_NO_DATA) {
-        sequence = ST4I_SequenceAfterGone(type, state, sequence);
+        if (const short after = ST4I_SequenceAfterGone(type, state, sequence); after != ST4_OK) {
+            back = after;
+        }
     }
     const bool filtered = type == 15 || type == 41 || type == 12 || type == 42 || type == 48;
     RecordBudgetC records(budget);

@@ -1032,6 +1032,45 @@ TEST_F(ReadTest, AnIterationGoesOnWhenItsRecordIsDeleted)
     }
 }
 
+TEST_F(ReadTest, AStepFromADeletedRecordWhosePlaceAReadRefusalHidesIsRefusedNotRestarted)
+{
+    // Vectors A, B, C; an iteration in record-number order stands on B when
+    // B is deleted.
+    std::vector<std::uint32_t> n;
+    for (int i = 0; i < 3; ++i) {
+        ST4_VECTOR v{};
+        std::snprintf(v.szVectorId, sizeof v.szVectorId, "G%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, v));
+        n.push_back(v.ulVecNum);
+    }
+    ST4_ITERATORSTATE state{0, 19};
+    ST4_VECTOR v{};
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, v, state, ST4_SEQ_FIRST, 0));
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, v, state, ST4_SEQ_NEXT, 0));
+    ASSERT_EQ(n[1], v.ulVecNum);
+    ST4_VECTOR gone{};
+    gone.ulVecNum = n[1];
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone));
+    // In a file just opened the step has to read where B stood.
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    constexpr int kVectorSlot = 9;
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(kVectorSlot));
+    {
+        const TestSupport::RefusedReads refused(ST4I_SlotContext(kVectorSlot)->priv->file.handle(), m_work);
+        ASSERT_TRUE(refused.set());
+        int sequence = ST4_SEQ_NEXT;
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_SequenceAfterGone(43, state, sequence));
+        EXPECT_EQ(ST4_SEQ_NEXT, sequence) << "a step from the first record would deliver A again";
+        ST4_VECTOR during{};
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Read(m_handle, during, state, ST4_SEQ_NEXT, 0));
+    }
+    // Answered again, the iteration goes on past B: C, then the end.
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, v, state, ST4_SEQ_NEXT, 0));
+    EXPECT_EQ(n[2], v.ulVecNum);
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4_Read(m_handle, v, state, ST4_SEQ_NEXT, 0));
+}
 }  // namespace
 
 namespace {
