@@ -553,10 +553,17 @@ short ST4I_CreateFileSlot(int slot)
     // (whose commit file may be there already): a transaction taken back
     // leaves it as made, empty, where the control file records it.
     if (const short tail = recorded ? ST4I_UpdateControlFileTail(session.project) : ST4_OK; tail != ST4_OK) {
-        // A file the control file does not record is not used.
-        (void)KRF_CloseFile(ctx);  // it goes: what it held does not matter
-        // One left unremoved is removed by the next make, the control file
-        // not recording it; the control file's failure is the answer.
+        (void)KRF_CloseFile(ctx);  // empty still: nothing it held is lost
+        // The control file's failure is the answer. A replacement that
+        // failed only at the directory's flush after its rename has put the
+        // record in place: the file stays, recorded, for the next use.
+        if (recordedOnDisk(session, slot)) {
+            state = ST4I_SLOT_PRESENT;
+            return tail;
+        }
+        // A file the control file does not record is not used. One left
+        // unremoved is removed by the next make, the control file not
+        // recording it.
         (void)ST4I_RemoveFile(path);
         state = ST4I_SLOT_ABSENT;
         return tail;
@@ -1094,7 +1101,7 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
         return refused;
     }
     if (found == 0 && ctx->currentRecord > 0) {
-        const short read = ST4I_ReadResult(KRF_ReadCurrent(ctx, ST4I_FieldList(80)));
+        const short read = ST4I_WalkResult(KRF_ReadCurrent(ctx, ST4I_FieldList(80)), ST4_ERR_NO_DATA);
         if (read != ST4_OK) {
             return read;
         }

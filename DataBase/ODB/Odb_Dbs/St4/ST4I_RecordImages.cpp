@@ -163,11 +163,6 @@ void copyKeyText(const std::uint8_t* key, std::size_t offset, char* out, std::si
 
 }  // namespace
 
-short ST4I_ReadResult(int engineResult)
-{
-    return ST4I_AnswerFor(ST4I_StateOf(engineResult), ST4_ERR_NO_DATA);
-}
-
 short ST4I_WalkResult(int engineResult, short atEnd)
 {
     return ST4I_AnswerFor(ST4I_StateOf(engineResult), atEnd);
@@ -256,7 +251,7 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
         fields[partFields[j]].length = std::int16_t(room);
         fields[partFields[j]].value = load != 0 ? rooms.data() + std::size_t(j) * std::size_t(room) : nullptr;
     }
-    short rc = ST4I_ReadResult(KRF_ReadCurrent(ctx, fields));
+    short rc = ST4I_WalkResult(KRF_ReadCurrent(ctx, fields), ST4_ERR_NO_DATA);
     for (int i = 0; i < count; ++i) {
         if (parts[i].length != nullptr) {
             *parts[i].length = 0;

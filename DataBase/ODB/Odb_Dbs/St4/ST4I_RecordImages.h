@@ -13,16 +13,13 @@
 // the project's file or the work directory's transformation sets as chosen.
 int ST4I_SessionSlot(ST4_RECTYPE type);
 
-// What a failed read of a record answers, from the engine's result as
-// ST4I_StateOf classifies it: 0; 3346 when the record is not there (any
-// more); 3334 when it is damaged or a read was refused.
-[[nodiscard]] short ST4I_ReadResult(int engineResult);
-
-// How a search or a step through an index ended, from the engine's result:
-// 0 on an entry; `atEnd` when no entry answers it (the end of the index),
-// there is no record to step from or the file is not open; 3334 when a
-// damaged page or a read the system refused cut it short, so that a walk it
-// ended is not taken for whole, nor the entry it stopped before for the last.
+// How a search or a step through an index (or a read of the record it
+// stands on) ended, from the engine's result as ST4I_StateOf classifies it:
+// 0 on an entry; `atEnd` when no entry answers it (the end of the index, or
+// the record is gone), there is no record to step from or the file is not
+// open; 3334 when a damaged page or record or a read the system refused cut
+// it short, so that a walk it ended is not taken for whole, nor the entry it
+// stopped before for the last.
 [[nodiscard]] short ST4I_WalkResult(int engineResult, short atEnd = ST4_OK);
 
 // What a search or step that found nothing answers: as ST4I_WalkResult

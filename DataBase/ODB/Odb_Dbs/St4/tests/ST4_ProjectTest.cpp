@@ -641,6 +641,88 @@ TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
+TEST_F(ProjectTest, ANewSlotFileStaysWhenOnlyTheFlushAfterTheControlFilesRenameFails)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    const std::string vectors = ST4I_Lib().current->slotPath(9);
+    constexpr std::int32_t kFirst = 1;
+    constexpr std::int32_t kSecond = 2;
+    constexpr std::int32_t kFoundAfterOpen = 3;
+    constexpr std::int32_t kKept = 4;
+    const auto writer = [this, &job, &vectors] {
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, "V1");
+        TestSupport::KillSweep::note(kFirst, ST4_Add(job, v));
+        // Another opener of the project may use it already: the control
+        // file records it.
+        TestSupport::KillSweep::note(kKept, fs::exists(vectors));
+        ST4_VECTOR w{};
+        std::strcpy(w.szVectorId, "V2");
+        TestSupport::KillSweep::note(kSecond, ST4_Add(job, w));
+        ST4_VECTOR found{};
+        found.ulVecNum = w.ulVecNum;
+        ST4_ITERATORSTATE state{};
+        short rc = ST4_Close(job);
+        if (rc == ST4_OK) {
+            rc = open("PRJ0001", job);
+        }
+        if (rc == ST4_OK) {
+            rc = ST4_Find(job, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0);
+        }
+        TestSupport::KillSweep::note(kFoundAfterOpen, rc == ST4_OK && std::strcmp(found.szVectorId, "V2") == 0);
+        (void)ST4_Close(job);
+    };
+    const fs::path saved = m_dir / "saved";
+    fs::create_directories(saved);
+    for (const auto& entry : fs::directory_iterator(m_work)) {
+        fs::copy_file(entry.path(), saved / entry.path().filename());
+    }
+    const auto asNow = [&] {
+        for (const auto& entry : fs::directory_iterator(m_work)) {
+            if (!fs::exists(saved / entry.path().filename())) {
+                fs::remove(entry.path());
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(saved)) {
+            fs::copy_file(entry.path(), fs::path(m_work) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(m_work).before(asNow).skipSync(false).run(0, writer);
+    ASSERT_EQ(ST4_OK, whole.last(kFirst, -1));
+    // The flush of the directory after the rename that records the new file.
+    std::string directory = m_work;
+    directory.pop_back();
+    const auto linked = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
+        return call.rfind("link", 0) == 0 && call.find(vectors) != std::string::npos;
+    });
+    ASSERT_NE(whole.calls.end(), linked);
+    const auto recorded = std::find_if(linked, whole.calls.end(), [](const std::string& call) {
+        return call.rfind("rename", 0) == 0 && call.find("PRJ0001.XCF") != std::string::npos;
+    });
+    ASSERT_NE(whole.calls.end(), recorded);
+    const auto flushed = std::find(recorded, whole.calls.end(), "fsync " + directory);
+    ASSERT_NE(whole.calls.end(), flushed);
+    const TestSupport::KillSweep::Run failed = TestSupport::KillSweep(m_work)
+                                                   .before(asNow)
+                                                   .skipSync(false)
+                                                   .failCall(long(flushed - whole.calls.begin()) + 1, EIO)
+                                                   .run(0, writer);
+    EXPECT_EQ(ST4_ERR_CREATE, failed.last(kFirst, -1)) << "the failed flush is reported";
+    EXPECT_EQ(1, failed.last(kKept, -1)) << "the file the control file records stays";
+    EXPECT_EQ(ST4_OK, failed.last(kSecond, -1)) << "the recorded file is used";
+    EXPECT_EQ(1, failed.last(kFoundAfterOpen, -1)) << "what it acknowledged is there after the next open";
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_TRUE(stored.aucSlotState[9] == ST4I_SLOT_PRESENT || stored.aucSlotState[9] == ST4I_SLOT_OPEN)
+        << "the control file records the file";
+    EXPECT_TRUE(fs::exists(vectors));
+    asNow();
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+}
+
 TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
 {
     unsigned long size = 1;
