@@ -552,21 +552,21 @@ short ST4I_CreateFileSlot(int slot)
     // Made whole aside and recorded before it joins the job's transaction
     // (whose commit file may be there already): a transaction taken back
     // leaves it as made, empty, where the control file records it.
-    if (const short tail = recorded ? ST4I_UpdateControlFileTail(session.project) : ST4_OK; tail != ST4_OK) {
+    if (recorded && ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         (void)KRF_CloseFile(ctx);  // empty still: nothing it held is lost
         // The control file's failure is the answer. A replacement that
         // failed only at the directory's flush after its rename has put the
         // record in place: the file stays, recorded, for the next use.
         if (recordedOnDisk(session, slot)) {
             state = ST4I_SLOT_PRESENT;
-            return tail;
+            return ST4_ERR_INVALID_DATA;
         }
         // A file the control file does not record is not used. One left
         // unremoved is removed by the next make, the control file not
         // recording it.
         (void)ST4I_RemoveFile(path);
         state = ST4I_SLOT_ABSENT;
-        return tail;
+        return ST4_ERR_INVALID_DATA;
     }
     return rc == ST4_OK ? joinOpenedFile(session, slot) : rc;
 }

@@ -609,7 +609,7 @@ TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
         std::size_t keep;  // bytes kept (the rest cut off); 0: no file
         std::size_t offset;
         std::uint8_t value;
-        short expected;
+        short tail;  // what the tail's rewrite answers (the slot's creation: 3334)
     };
     const Damage damages[] = {{"gone", 0, 0, 0, ST4_ERR_INVALID_DATA},
                               {"header cut", 10, 0, 'X', ST4_ERR_FORMAT},
@@ -624,7 +624,8 @@ TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
             bad[d.offset] = d.value;
             TestSupport::writeBytes(control, bad);
         }
-        EXPECT_EQ(d.expected, addVector("V0")) << d.what;
+        EXPECT_EQ(d.tail, ST4I_UpdateControlFileTail(ST4I_Lib().current->project)) << d.what;
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, addVector("V0")) << d.what;
         EXPECT_FALSE(fs::exists(vectors)) << d.what << ": a file the control file does not record";
         TestSupport::writeBytes(control, good);
     }
@@ -710,7 +711,7 @@ TEST_F(ProjectTest, ANewSlotFileStaysWhenOnlyTheFlushAfterTheControlFilesRenameF
                                                    .skipSync(false)
                                                    .failCall(long(flushed - whole.calls.begin()) + 1, EIO)
                                                    .run(0, writer);
-    EXPECT_EQ(ST4_ERR_CREATE, failed.last(kFirst, -1)) << "the failed flush is reported";
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, failed.last(kFirst, -1)) << "the failed flush is reported";
     EXPECT_EQ(1, failed.last(kKept, -1)) << "the file the control file records stays";
     EXPECT_EQ(ST4_OK, failed.last(kSecond, -1)) << "the recorded file is used";
     EXPECT_EQ(1, failed.last(kFoundAfterOpen, -1)) << "what it acknowledged is there after the next open";
