@@ -41,7 +41,8 @@ inline bool waitForBarrier(OS::SemaphoreC& done, std::chrono::milliseconds bound
 // to let go. A barrier whose wait failed may so go out of scope while its
 // pass is still queued: the task that comes to it later signals a pass that
 // is still there, and frees it. A pass whose task ends without coming to it
-// is not freed (the test already failed on its wait).
+// is not freed: its wait failed, or the test failed between its post and its
+// wait (either way the leak is reported beside a failure already made).
 class BarrierPassC : public CommandC {
 public:
     void execute(Param0T param0, unsigned short event, unsigned long param) override
