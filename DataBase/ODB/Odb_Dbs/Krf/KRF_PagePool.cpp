@@ -700,6 +700,15 @@ namespace {
     return 0;
 }
 
+// The pool buffer of page `page` in `pb`, filled from the spare tier or the
+// file where the look-up missed. Inline, so that a hit makes no call.
+[[gnu::always_inline]] inline int holdInPool(EngineState& e, KRF_Context* ctx, std::int32_t page, PoolBuffer*& pb)
+{
+    bool hit = false;
+    pb = lookup(e, ctx, page, hit);
+    return hit ? 0 : fillMissed(ctx, page, pb);
+}
+
 // What every store of a page notes before its bytes change: the page kept
 // for the running operation's undo, the header to be written, the store
 // counted, and the working buffers other than `except` that hold the page
@@ -785,12 +794,9 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
             return 0;
         }
     }
-    bool hit = false;
-    PoolBuffer* pb = lookup(e, ctx, page, hit);
-    if (!hit) {
-        if (const int rc = fillMissed(ctx, page, pb); rc != 0) {
-            return rc;
-        }
+    PoolBuffer* pb = nullptr;
+    if (const int rc = holdInPool(e, ctx, page, pb); rc != 0) {
+        return rc;
     }
     if (buffer != nullptr) {
         std::memcpy(buffer->b, pb->data.get(), kPageSize);
@@ -877,14 +883,9 @@ int changeInPool(KRF_Context* ctx, std::int32_t page, int room, PoolChange& chan
     if (spare != t.used.end() && e.held.find(PoolKey{ctx, p->handle(), page}) == nullptr) {
         t.lookedAt(spare);
         at = PoolChange{nullptr, &*spare, spare->data.get(), &spare->entries};
+    } else if (const int rc = holdInPool(e, ctx, page, at.pool); rc != 0) {
+        return rc;
     } else {
-        bool hit = false;
-        at.pool = lookup(e, ctx, page, hit);
-        if (!hit) {
-            if (const int rc = fillMissed(ctx, page, at.pool); rc != 0) {
-                return rc;
-            }
-        }
         at.bytes = at.pool->data.get();
         at.entries = &at.pool->entries;
     }
