@@ -98,7 +98,8 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 
 // Closes every open file of the session but the transformation-set file
 // (the quad trees stored first); writes the control file's tail when the project changed since it
-// was opened. 3349 when a file did not close.
+// was opened. 3349 when a file did not close or the tail could not be written (every file is
+// closed all the same; the open stamp stays, so the next close writes the tail again).
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
@@ -127,6 +128,8 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
         ST4_PROJECT tail = session.project;
         if (ST4I_UpdateControlFileTail(tail) == ST4_OK) {
             session.openStamp = session.project.dLastUpdate;
+        } else {
+            rc = ST4_ERR_CLOSE;
         }
     }
     return committed && recordPlaced ? rc : ST4_ERR_CLOSE;

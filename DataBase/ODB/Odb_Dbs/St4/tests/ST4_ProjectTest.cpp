@@ -592,6 +592,49 @@ TEST_F(ProjectTest, ANewSlotFileWhoseNameIsNotFlushedIsUsedOnceTheControlFileRec
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
+// Ways a project's control file is found damaged.
+struct ControlFileDamage {
+    const char* what;
+    std::size_t keep;  // bytes kept (the rest cut off); 0: no file
+    std::size_t offset;
+    std::uint8_t value;
+    short tail;  // what a rewrite of the tail answers
+};
+
+std::vector<ControlFileDamage> controlFileDamages(std::size_t size)
+{
+    return {{"gone", 0, 0, 0, ST4_ERR_INVALID_DATA},
+            {"header cut", 10, 0, 'X', ST4_ERR_FORMAT},
+            {"tail cut", size - 1, 0, 'X', ST4_ERR_FORMAT},
+            {"magic", size, 0, 0x0E, ST4_ERR_FORMAT},
+            {"release", size, 5, 7, ST4_ERR_FORMAT}};
+}
+
+void damageControlFile(const fs::path& control, const std::vector<std::uint8_t>& good, const ControlFileDamage& d)
+{
+    if (d.keep == 0) {
+        fs::remove(control);
+        return;
+    }
+    std::vector<std::uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(d.keep));
+    bad[d.offset] = d.value;
+    TestSupport::writeBytes(control, bad);
+}
+
+// The names of the files under `directory` this process holds open.
+std::vector<std::string> openFilesUnder(const std::string& directory)
+{
+    std::vector<std::string> open;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(directory)) {
+            open.push_back(target);
+        }
+    }
+    return open;
+}
+
 TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
 {
     short job = 0;
@@ -604,26 +647,9 @@ TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
         std::strcpy(v.szVectorId, id);
         return ST4_Add(job, v);
     };
-    struct Damage {
-        const char* what;
-        std::size_t keep;  // bytes kept (the rest cut off); 0: no file
-        std::size_t offset;
-        std::uint8_t value;
-        short tail;  // what the tail's rewrite answers (the slot's creation: 3334)
-    };
-    const Damage damages[] = {{"gone", 0, 0, 0, ST4_ERR_INVALID_DATA},
-                              {"header cut", 10, 0, 'X', ST4_ERR_FORMAT},
-                              {"tail cut", good.size() - 1, 0, 'X', ST4_ERR_FORMAT},
-                              {"magic", good.size(), 0, 0x0E, ST4_ERR_FORMAT},
-                              {"release", good.size(), 5, 7, ST4_ERR_FORMAT}};
-    for (const Damage& d : damages) {
-        if (d.keep == 0) {
-            fs::remove(control);
-        } else {
-            std::vector<std::uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(d.keep));
-            bad[d.offset] = d.value;
-            TestSupport::writeBytes(control, bad);
-        }
+    // The slot's creation answers 3334 whatever the tail's rewrite answered.
+    for (const ControlFileDamage& d : controlFileDamages(good.size())) {
+        damageControlFile(control, good, d);
         EXPECT_EQ(d.tail, ST4I_UpdateControlFileTail(ST4I_Lib().current->project)) << d.what;
         EXPECT_EQ(ST4_ERR_INVALID_DATA, addVector("V0")) << d.what;
         EXPECT_FALSE(fs::exists(vectors)) << d.what << ": a file the control file does not record";
@@ -639,6 +665,44 @@ TEST_F(ProjectTest, ANewSlotFileIsNotMadeWhenTheControlFileCannotRecordIt)
     ST4_ITERATORSTATE state{};
     ASSERT_EQ(ST4_OK, ST4_Find(job, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0));
     EXPECT_STREQ("V1", found.szVectorId);
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+}
+
+// A close whose rewrite of the control file's tail fails closes every file
+// all the same and answers 3349; the project stays open, and the close that
+// follows, once the control file is whole again, writes the tail and closes
+// it. Nothing the job acknowledged before is lost.
+TEST_F(ProjectTest, ACloseWhoseControlFileTailCannotBeWrittenFailsWithEveryFileClosed)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::string directory = fs::canonical(m_work).string();
+    std::vector<std::string> ids;
+    for (const ControlFileDamage& d : controlFileDamages(TestSupport::readBytes(control).size())) {
+        ids.push_back("V" + std::to_string(ids.size() + 1));
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, ids.back().c_str());
+        ASSERT_EQ(ST4_OK, ST4_Add(job, v)) << d.what;
+        // A change stamped later than the open (the clock may not have
+        // moved since), which the close records in the tail.
+        ST4I_SESSION& session = *ST4I_Lib().current;
+        session.project.dLastUpdate = session.openStamp + 0.001;
+        const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
+        damageControlFile(control, good, d);
+        EXPECT_EQ(ST4_ERR_CLOSE, ST4_Close(job)) << d.what;
+        EXPECT_EQ(std::vector<std::string>{}, openFilesUnder(directory)) << d.what;
+        TestSupport::writeBytes(control, good);
+        ASSERT_EQ(ST4_OK, ST4_Close(job)) << d.what << ": the project stayed open";
+        ASSERT_EQ(ST4_OK, open("PRJ0001", job)) << d.what;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ST4_VECTOR found{};
+            found.ulVecNum = std::uint32_t(i + 1);
+            ST4_ITERATORSTATE state{};
+            ASSERT_EQ(ST4_OK, ST4_Find(job, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0)) << d.what;
+            EXPECT_EQ(ids[i], found.szVectorId) << d.what;
+        }
+    }
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
