@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -137,7 +138,32 @@ std::vector<std::uint8_t> sharedTable()
     return std::vector<std::uint8_t>(table.data(), table.data() + table.size());
 }
 
-class ProjectTest : public St4Fixture {};
+class ProjectTest : public St4Fixture {
+protected:
+    // Keeps a copy of the work directory's files as they are now; the answer
+    // puts them back (written over in place, so that descriptors open on
+    // them stay on them) and removes what was made since.
+    std::function<void()> filesAsNow()
+    {
+        const fs::path saved = m_dir / "saved";
+        fs::remove_all(saved);
+        fs::create_directories(saved);
+        for (const auto& entry : fs::directory_iterator(m_work)) {
+            EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+            fs::copy_file(entry.path(), saved / entry.path().filename());
+        }
+        return [saved, work = fs::path(m_work)] {
+            for (const auto& entry : fs::directory_iterator(work)) {
+                if (!fs::exists(saved / entry.path().filename())) {
+                    fs::remove(entry.path());
+                }
+            }
+            for (const auto& entry : fs::directory_iterator(saved)) {
+                fs::copy_file(entry.path(), work / entry.path().filename(), fs::copy_options::overwrite_existing);
+            }
+        };
+    }
+};
 
 TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
 {
@@ -553,23 +579,7 @@ TEST_F(ProjectTest, ANewSlotFileWhoseNameIsNotFlushedIsUsedOnceTheControlFileRec
     };
     // Each run starts from the files as they are now, written over in place
     // (the open job's descriptors stay on them), what a run made removed.
-    const fs::path saved = m_dir / "saved";
-    fs::create_directories(saved);
-    for (const auto& entry : fs::directory_iterator(m_work)) {
-        ASSERT_TRUE(entry.is_regular_file()) << entry.path();
-        fs::copy_file(entry.path(), saved / entry.path().filename());
-    }
-    const auto asNow = [&] {
-        for (const auto& entry : fs::directory_iterator(m_work)) {
-            if (!fs::exists(saved / entry.path().filename())) {
-                fs::remove(entry.path());
-            }
-        }
-        for (const auto& entry : fs::directory_iterator(saved)) {
-            fs::copy_file(entry.path(), fs::path(m_work) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
-        }
-    };
+    const std::function<void()> asNow = filesAsNow();
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asNow).skipSync(false).run(
         0, addVector);
     ASSERT_EQ(ST4_OK, whole.last(kAdded, -1));
@@ -738,22 +748,7 @@ TEST_F(ProjectTest, ANewSlotFileStaysWhenOnlyTheFlushAfterTheControlFilesRenameF
         TestSupport::KillSweep::note(kFoundAfterOpen, rc == ST4_OK && std::strcmp(found.szVectorId, "V2") == 0);
         (void)ST4_Close(job);
     };
-    const fs::path saved = m_dir / "saved";
-    fs::create_directories(saved);
-    for (const auto& entry : fs::directory_iterator(m_work)) {
-        fs::copy_file(entry.path(), saved / entry.path().filename());
-    }
-    const auto asNow = [&] {
-        for (const auto& entry : fs::directory_iterator(m_work)) {
-            if (!fs::exists(saved / entry.path().filename())) {
-                fs::remove(entry.path());
-            }
-        }
-        for (const auto& entry : fs::directory_iterator(saved)) {
-            fs::copy_file(entry.path(), fs::path(m_work) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
-        }
-    };
+    const std::function<void()> asNow = filesAsNow();
     const TestSupport::KillSweep::Run whole =
         TestSupport::KillSweep(m_work).before(asNow).skipSync(false).run(0, writer);
     ASSERT_EQ(ST4_OK, whole.last(kFirst, -1));
