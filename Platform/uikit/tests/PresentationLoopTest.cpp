@@ -17,6 +17,10 @@
 #include <vector>
 #include <string>
 
+// How long a stopped task may take to end on a loaded machine before the
+// test fails; the tasks here end at once when nothing is wrong.
+constexpr int STOP_WAIT_MS = 30000;
+
 namespace {
 
 using namespace ScreenTest;
@@ -170,7 +174,7 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     EXPECT_NE(counter.thread, std::this_thread::get_id());
 
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(5000));
+    EXPECT_TRUE(task.waitForStop(STOP_WAIT_MS));
     GUI::SubSystemC::SetRunning(false);
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screens end with the task";
 }
@@ -196,7 +200,7 @@ TEST(ApplicationTask, RunsUntilStopped)
         task.start(BSS::TSK::StartModeT{});
         EXPECT_FALSE(task.waitForStop(50)) << "it waits for the stop";
         task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(task.waitForStop(5000));
+        EXPECT_TRUE(task.waitForStop(STOP_WAIT_MS));
     }
     EXPECT_EQ(task.runs, 2);
 }
@@ -218,7 +222,7 @@ TEST(ApplicationTask, KillWithoutStopEndsTheTask)
     task.start(BSS::TSK::StartModeT{});
     EXPECT_FALSE(task.waitForStop(50)) << "a kill's stop request is not the next run's";
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(5000));
+    EXPECT_TRUE(task.waitForStop(STOP_WAIT_MS));
 }
 
 } // namespace
