@@ -24,6 +24,7 @@
 //   own keys (it has no search modes).
 #include "obs/OBS_Subject.h"
 #include "utilkit/String.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <array>
 #include <initializer_list>
@@ -38,7 +39,7 @@ namespace WYM {
 
 struct InfoMaskItemT {
     // No token given: the list looks the line's name up when it is made.
-    static constexpr unsigned short NO_TOKEN = 0xFFFF;
+    static constexpr unsigned short NO_TOKEN = UTL::TextTableC::NO_TEXT;
 
     long id = 0;
     unsigned short token = NO_TOKEN;
