@@ -92,12 +92,6 @@ int makeCommitFile(KRF_GroupPrivate& g)
     return 0;
 }
 
-bool changedSinceWritten(const KRF_Context* ctx)
-{
-    const KRF_ContextPrivate* p = ctx->priv;
-    return p->journal.active || p->headerDirty || hasDirtyPages(ctx);
-}
-
 // A removal's answer `removed` (0 or an errno value) with the directory
 // entry on disk: the commit point outlives a power cut.
 int removalFlushed(int removed, const std::string& path)
@@ -225,7 +219,7 @@ int commit(KRF_GroupPrivate& g)
     // Every member's changes on disk, its journal still holding them (a
     // member whose pages waited in the pool becomes a writer here).
     for (std::size_t i = 0; rc == 0 && i < g.members.size(); ++i) {
-        if (changedSinceWritten(g.members[i])) {
+        if (holdsUnsettledChanges(g.members[i])) {
             rc = settleFile(g.members[i]);
         }
     }
@@ -364,7 +358,7 @@ int groupLeave(KRF_Context* ctx)
     const int rc = commit(*g);
     std::erase(g->members, ctx);
     std::erase(g->writers, ctx);
-    if (rc == 0 || !changedSinceWritten(ctx)) {
+    if (rc == 0 || !holdsUnsettledChanges(ctx)) {
         ctx->priv->group = nullptr;  // committed, or nothing of it in the transaction
     } else if (g->transaction == transaction) {
         g->leaving = ctx;  // failed before the commit point: the transaction goes on
@@ -432,7 +426,7 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
         return KRF_FAILED;
     }
     // What the file changed before it joined is its own transaction.
-    if (changedSinceWritten(ctx)) {
+    if (holdsUnsettledChanges(ctx)) {
         const int rc = settleFile(ctx);
         if (rc != 0) {
             return rc;

@@ -560,14 +560,6 @@ int openFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access
     return 0;
 }
 
-// Whether the file holds changes of this opener not yet complete on disk:
-// a transaction's journal, a header or pages not written back.
-bool holdsUnsettledChanges(KRF_Context* ctx)
-{
-    const KRF_ContextPrivate* p = ctx->priv;
-    return p->journal.active || p->headerDirty || hasDirtyPages(ctx);
-}
-
 // Whether a shared writer's close has anything to write: its unsettled
 // changes, a marker it could not clear, the entries of the records it holds
 // locked, or a group's part it could not commit. Each of its operations

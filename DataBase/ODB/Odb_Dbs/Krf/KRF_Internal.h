@@ -1062,6 +1062,13 @@ int headerChanged(KRF_Context* ctx);
 int writeBackFile(KRF_Context* ctx);
 // Pages of the context changed in memory and not yet written.
 bool hasDirtyPages(const KRF_Context* ctx);
+// Whether the file holds changes of this opener not yet complete on disk:
+// a transaction's journal, a header or pages not written back.
+inline bool holdsUnsettledChanges(const KRF_Context* ctx)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    return p->journal.active || p->headerDirty || hasDirtyPages(ctx);
+}
 int endOperationDurability(KRF_Context* ctx);
 // The outermost write operation begins: its changes are kept to be undone.
 void beginOperationUndo(KRF_Context* ctx);
