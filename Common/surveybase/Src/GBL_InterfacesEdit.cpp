@@ -2,7 +2,6 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfNmeaOutput.h"
-#include "GBL_ConfigRadioChannelDlg.h"
 #include "GBL_ConfigRealTimeMode.h"
 #include "GBL_DeviceConfigPage.h"
 #include "GBL_DeviceSupportInfoTester.h"
@@ -87,9 +86,6 @@ void GpsConfigInterfacesEditCtrlC::UnsetFunctionKeys()
 
 void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
 {
-    if (dynamic_cast<ConfigRadioChannelDlgC*>(GetDialog(eF4Ctrl)) != nullptr) {
-        return; // the radio's channel dialog keeps its own keys
-    }
     UnsetFunctionKeys();
     GPSConfigInterfacesControllerC::UpdateFunctionKeys();
     const PIT_InterfaceType row = GetSelectedInterface();

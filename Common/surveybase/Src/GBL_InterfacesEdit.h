@@ -11,7 +11,10 @@
 // says so in a box.
 //
 // The connect key belongs to the selected row: it shows only while the
-// row is in use and its device is one the connector takes.
+// row is in use and its device is one the connector takes. The keys are
+// worked out the same way while a device page is up (a radio's channel
+// dialog as any other): the page's keys are off the bar then, so the
+// connector follows the row's device without touching the page's screen.
 #include "GBL_ConfInterfaces.h"
 #include "GBL_DeviceConnector.h"
 

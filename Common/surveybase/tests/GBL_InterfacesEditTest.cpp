@@ -266,4 +266,42 @@ TEST_F(InterfacesEditTest, TheConnectKeyFollowsTheSelectedRow)
     EXPECT_FALSE(page->GetConnector().HasDevice());
 }
 
+// The radio's channel dialog over the table, and a phone put on the port
+// under it: shown again from the program menu, the screen keeps the
+// dialog's keys alone and SHIFT+F4 connects nothing, while the connector
+// already holds the phone; back on the table its connect key is there.
+TEST_F(InterfacesEditTest, TheConnectorFollowsThePortUnderTheRadiosDialog)
+{
+    NmeaOnPort(NMEA_PORT);
+    ASSERT_NO_FATAL_FAILURE(PutOnPort(u"Satelline 2ASx", NMEA_PORT));
+    ABL::InstallMenuKeys();
+    struct MenuKeysOff {
+        ~MenuKeysOff() { ABL::RemoveMenuKeys(); }
+    } menuKeysOff;
+    Press({GUI::KEY_USER, '1', '5'}); // Configuration, Interfaces
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetApplication(216);
+    ASSERT_NE(app, nullptr);
+    auto* page = dynamic_cast<PageT*>(app->GetController(GUI::SingleControllerAppC::CONTROLLER_ID));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(*page, RowT::PIT_NmeaOut1));
+    EXPECT_FALSE(page->GetConnector().HasDevice()) << "a radio is not the connector's";
+
+    Press({GUI::KEY_F4});
+    ASSERT_NE(dynamic_cast<GBL::ConfigRadioChannelDlgC*>(page->GetActiveDialog()), nullptr);
+    const std::array<std::u16string, 6> dialogKeys = Screen().keys;
+    ASSERT_NO_FATAL_FAILURE(PutOnPort(u"GSM", NMEA_PORT));
+    Press({GUI::KEY_PROG, GUI::KEY_ESC});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app);
+    ASSERT_NE(dynamic_cast<GBL::ConfigRadioChannelDlgC*>(page->GetActiveDialog()), nullptr);
+    EXPECT_EQ(Screen().keys, dialogKeys) << "the dialog's keys alone";
+    EXPECT_TRUE(page->GetConnector().HasDevice()) << "the phone now on the port";
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    EXPECT_FALSE(page->GetConnector().IsConnected()) << "no connect key under the dialog";
+
+    Press({GUI::KEY_F1}); // the dialog's CONT
+    EXPECT_EQ(page->GetDialog(PageT::eF4Ctrl), nullptr);
+    EXPECT_EQ(Key(*page, GUI::FK_SHF4), GBL::ConnectDeviceC::TOK_CONNECT);
+    EXPECT_TRUE(OnBar(*page, GUI::FK_SHF4));
+}
+
 } // namespace GblInterfacesEditTests
