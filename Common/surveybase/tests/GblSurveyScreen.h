@@ -12,7 +12,11 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
+#include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
@@ -119,18 +123,6 @@ private:
     ABL::TransactionManagerC m_transaction;
 };
 
-} // namespace GBL::TEST
-
-#include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
-#include "Dat/DAT_DatManager.h"
-#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
-#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
-#include "GBL_Firmware.h"
-#include "Qmn/QMN_CorvoSystemAccessor.h"
-#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
-#include "TestSupport.h"
-
-namespace GBL::TEST {
 
 // The survey's raw-data log, which keeps the points' GNSS data, started on
 // the job's device once the screen handed it the job. The log and the

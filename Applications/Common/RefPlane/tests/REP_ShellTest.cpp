@@ -95,7 +95,7 @@ TEST_F(RefPlaneShellTest, TheCommandIsRegistered)
 // the choice.
 TEST_F(RefPlaneShellTest, TheProgramMenuLeadsToTheChoiceAndANewPlane)
 {
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     EXPECT_EQ(App()->GetType(), 10035);
     ASSERT_NE(Choice(), nullptr) << Screen().Dump();
     EXPECT_EQ(Utf8(Screen().title), "Reference plane") << Screen().Dump();
@@ -125,7 +125,7 @@ TEST_F(RefPlaneShellTest, TheProgramMenuLeadsToTheChoiceAndANewPlane)
 TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
 {
     StorePlane();
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ASSERT_NE(Choice(), nullptr) << Screen().Dump();
     EXPECT_EQ(Shown("Points"), "5") << Screen().Dump();
     EXPECT_NE(Shown("Std. deviation"), "") << Screen().Dump();
@@ -165,7 +165,7 @@ TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
 TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
 {
     StorePlane();
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ASSERT_NE(Choice(), nullptr);
     REP::PlaneComboLineCtrlC* line = Choice()->GetChooseDialog()->GetPlaneLine();
     ASSERT_TRUE(Choice()->GetChooseDialog()->SetFocusCtrl(line));
@@ -199,7 +199,7 @@ TEST_F(RefPlaneShellTest, APlaneThatDoesNotComputeIsOpenedForEditing)
         ASSERT_TRUE(model->StorePlane());
         m_cursor.reset();
     }
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ASSERT_NE(Choice(), nullptr);
     EXPECT_EQ(Shown("Points"), "1") << Screen().Dump();
     Press({GUI::KEY_F1});
@@ -224,7 +224,7 @@ TEST_F(RefPlaneShellTest, TheOffsetOfAStoredPointIsShownAndStored)
             return p;
         }(), ++m_time);
     (void)flat;
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     Press({GUI::KEY_F1});
     ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
     Press({GUI::KEY_F4});
@@ -308,7 +308,7 @@ TEST_F(RefPlaneShellTest, TheOffsetOfAStoredPointIsShownAndStored)
 TEST_F(RefPlaneShellTest, APlaneRenamedInTheManagementScreenIsTheChosenOne)
 {
     StorePlane();
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     REP::PlaneComboLineCtrlC* line = Choice()->GetChooseDialog()->GetPlaneLine();
     ASSERT_TRUE(Choice()->GetChooseDialog()->SetFocusCtrl(line));
     Press({GUI::KEY_ENTER});
@@ -338,7 +338,7 @@ TEST_F(RefPlaneShellTest, APlaneRenamedInTheManagementScreenIsTheChosenOne)
 TEST_F(RefPlaneShellTest, TheScanTaskLeadsBackToTheChoice)
 {
     StorePlane();
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ASSERT_NE(Choice(), nullptr);
     App()->GetPlaneModel()->SetTask(REP::RefPlaneModelC::TASK_SCAN);
     ASSERT_TRUE(Choice()->Close(REP::RESULT_CONTINUE, false));
@@ -361,7 +361,7 @@ TEST_F(RefPlaneShellTest, APlaneIsDefinedOnItsPagesByKeys)
         config.GetConfigModel()->SetDistanceLimit(0.001);
         ASSERT_TRUE(config.StoreConfigData());
     }
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ABL::SelectChoice(Choice()->GetChooseDialog()->GetLine(REP::ChooseTaskAndPlaneDialogC::LINE_MODE), 0);
     Press({GUI::KEY_F1});
     ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_NEW) << Screen().Dump();

@@ -83,7 +83,7 @@ TEST_F(DetExistingSystemTest, AnExistingSystemGoesStraightToItsPairs)
 {
     const std::vector<ControlPointT> points = MakePoints(3);
     StoreSystem(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(), u"Old", points, "../evil.gem");
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ABL::ShowText(Begin()->GetDialog()->GetNameLine(), StringC(u"Old"));
     // No keeps the begin panel.
     ABL::MessageAnswersC::Push(8);
@@ -123,7 +123,7 @@ TEST_F(DetExistingSystemTest, AnExistingSystemGoesStraightToItsPairs)
 TEST_F(DetExistingSystemTest, TheTypePanelCopiesTheJobsSystemIntoTheDatabase)
 {
     StoreSystem(m_local, u"JobSys", MakePoints(2), nullptr);
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     ABL::ShowText(Begin()->GetDialog()->GetNameLine(), StringC(u"New"));
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 1) << Screen().Dump();

@@ -125,7 +125,7 @@ protected:
     // the type (1 one-step, 2 two-step: datum "Datum", Bessel, TM9).
     void KeyToCommonPoint(const char16_t* name, long type)
     {
-        StartFromProgramMenu();
+        ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
         auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
         ASSERT_NE(begin, nullptr);
         ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
@@ -166,7 +166,7 @@ protected:
     // name is updated (6123 answered yes).
     void KeyTwoStepToCrdSys(const char16_t* name, const char16_t* id, double scale, bool existing)
     {
-        StartFromProgramMenu();
+        ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
         auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
         ASSERT_NE(begin, nullptr);
         ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));

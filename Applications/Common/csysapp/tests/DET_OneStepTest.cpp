@@ -137,7 +137,10 @@ protected:
     DET::ParameterDialogC* KeyToParameterPanel(long type)
     {
         StartFromProgramMenu();
-        auto* begin = App() != nullptr ? dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0)) : nullptr;
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
         if (begin == nullptr) {
             ADD_FAILURE() << "no begin panel: " << Screen().Dump();
             return nullptr;

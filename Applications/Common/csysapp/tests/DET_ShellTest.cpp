@@ -149,7 +149,7 @@ TEST(DetLoadTest, LoadingRegistersTheCommandAndUnloadingWithdrawsIt)
 // panel with its lines and keys.
 TEST_F(DetShellTest, TheProgramMenuReachesTheBeginPanel)
 {
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     EXPECT_EQ(App()->GetType(), 10030);
     EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_BEGIN);
     EXPECT_EQ(Utf8(Screen().title), "Coordinate system") << Screen().Dump();
@@ -173,7 +173,7 @@ TEST_F(DetShellTest, TheProgramMenuReachesTheBeginPanel)
 // Names the begin panel refuses, each with its message, the panel staying.
 TEST_F(DetShellTest, TheBeginPanelRefusesEmptyAndReservedNames)
 {
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     struct CaseT {
         const char16_t* name;
         unsigned long message;

@@ -780,7 +780,7 @@ TEST_F(DetStoreTest, AClassicLocalisationShiftsTheCommonPointOntoItsLocalCoordin
 {
     m_points = MakePoints(3);
     Store(m_points);
-    StartFromProgramMenu();
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
     auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
     ASSERT_NE(begin, nullptr);
     ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"One"));

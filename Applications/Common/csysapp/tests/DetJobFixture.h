@@ -276,7 +276,7 @@ protected:
     // Keys from the desktop to the pair table of a new classic system.
     void KeyToPairTable(const char16_t* name)
     {
-        StartFromProgramMenu();
+        ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
         auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
         ASSERT_NE(begin, nullptr);
         ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
@@ -298,7 +298,7 @@ protected:
     // picked on the begin panel (6100 answered yes).
     void PickStoredSystem(const char16_t* name)
     {
-        StartFromProgramMenu();
+        ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
         auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
         ASSERT_NE(begin, nullptr);
         ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
