@@ -184,6 +184,18 @@ short findNodeAndSession(const ST4_PROJECT& project, ST4I_PROJECTLIST*& list, in
     return ST4_ERR_NOT_FOUND;
 }
 
+// Whether the record stores a file of the project as open (the work
+// directory's transformation sets file is the session's, not the project's).
+bool storesOpenFile(const ST4_PROJECT& project)
+{
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        if (slot != ST4I_SLOT_TRFSET && project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void takeIntoSession(ST4I_SESSION& session, const ST4_PROJECT& project)
 {
     ST4I_CopyCallerPart(session.project, project);
@@ -301,13 +313,13 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
         return placed;
     }
     ST4_PROJECT& stored = list->nodes[std::size_t(node)];
-    stored = project;
-    takeIntoSession(*session, project);
 
     const std::string path = ST4I_ControlFilePath(list->directory, stored.szFileName);
     // A tail that cannot be written is a failure: what the caller asked to
     // record (a new file slot above all) is not recorded, and a file the
     // control file does not record is taken for a dead writer's leftover.
+    // The list's copy of the record, from which the project opens again,
+    // keeps the control file's tail then.
     std::vector<std::uint8_t> file;
     if (!readWholeFile(path, file)) {
         return ST4_ERR_INVALID_DATA;
@@ -319,9 +331,16 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     }
     OS::ByteSinkC tail(file.data() + kHeaderSize + size - kTailFromEnd, kTailSize, kOrder);
     packTail(tail, project);
-    const int error = ST4I_ReplaceFile(path, file);
-    return error == 0 ? ST4_OK : ST4_ERR_CREATE;
+    if (ST4I_ReplaceFile(path, file) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    stored = project;
+    takeIntoSession(*session, project);
+    // A file stored as open is stored as closed by the close.
+    session->tailChanged = storesOpenFile(project);
+    return ST4_OK;
 }
+
 
 short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
 {

@@ -190,16 +190,17 @@ void refreshState(ST4I_SESSION& session, int slot, const std::string& path)
     }
 }
 
-// Whether the project's control file on disk records the slot's file: the
-// session may have taken its slot states from a project list read before
-// another opener of the project made the file.
-bool recordedOnDisk(const ST4I_SESSION& session, int slot)
+}  // namespace
+
+bool ST4I_RecordedOnDisk(const ST4I_SESSION& session, int slot)
 {
     ST4_PROJECT stored;
     return ST4I_ReadControlFile(ST4I_ControlFilePath(session.directory, session.project.szFileName), stored) ==
                ST4_OK &&
            (stored.aucSlotState[slot] == ST4I_SLOT_PRESENT || stored.aucSlotState[slot] == ST4I_SLOT_OPEN);
 }
+
+namespace {
 
 const _ST4_RELEASE& slotRelease(int slot)
 {
@@ -515,7 +516,7 @@ short ST4I_CreateFileSlot(int slot)
         return ST4_ERR_INVALID_DATA;
     }
     if (session.isOpen != 0 && !stateFromFileSystem(slot) && ST4I_FileExists(path)) {
-        if (recordedOnDisk(session, slot)) {
+        if (ST4I_RecordedOnDisk(session, slot)) {
             state = ST4I_SLOT_PRESENT;
             return ST4I_OpenFileSlot(slot);
         }
@@ -556,9 +557,11 @@ short ST4I_CreateFileSlot(int slot)
         (void)KRF_CloseFile(ctx);  // empty still: nothing it held is lost
         // The control file's failure is the answer. A replacement that
         // failed only at the directory's flush after its rename has put the
-        // record in place: the file stays, recorded, for the next use.
-        if (recordedOnDisk(session, slot)) {
+        // record in place: the file stays, recorded, for the next use, and
+        // the close stores it as closed.
+        if (ST4I_RecordedOnDisk(session, slot)) {
             state = ST4I_SLOT_PRESENT;
+            session.tailChanged = true;
             return ST4_ERR_INVALID_DATA;
         }
         // A file the control file does not record is not used. One left
@@ -761,7 +764,7 @@ short openSharedJobFiles(ST4I_SESSION& session)
             continue;
         }
         // Made by another opener since this session read the control file.
-        if (state == ST4I_SLOT_ABSENT && recordedOnDisk(session, slot)) {
+        if (state == ST4I_SLOT_ABSENT && ST4I_RecordedOnDisk(session, slot)) {
             state = ST4I_SLOT_PRESENT;
         }
         const short rc = state == ST4I_SLOT_PRESENT ? ST4I_OpenFileSlot(slot) : ST4_OK;

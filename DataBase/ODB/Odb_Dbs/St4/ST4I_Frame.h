@@ -115,10 +115,12 @@ struct ST4I_SESSION {
     short recordNotPlacedReason = ST4_OK;
     ST4_PROJECT stagedProject = {};
     ST4_PROJECT project = {};
-    // dLastUpdate of the project when it was opened: tells close whether the
-    // project changed. Kept per session, so projects of several sessions do
-    // not overwrite each other's.
-    double openStamp = 0;
+    // The control file's tail lacks what the session's holds: a change was
+    // stamped since it was last written (whatever the clock, which counts
+    // whole seconds, says), or it stores a file as open. The close writes
+    // it, once the files are closed. Kept per session, so projects of
+    // several sessions do not overwrite each other's.
+    bool tailChanged = false;
     std::int32_t coordSysSlot = ST4I_SLOT_TRFSET;
     std::int32_t codeListSlot = ST4I_SLOT_CODELIST;
     std::array<std::int32_t, ST4I_RECTYPE_COUNT> readIndex = {};
@@ -234,6 +236,10 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 [[nodiscard]] short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project);
 [[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
 [[nodiscard]] short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
+// Whether the project's control file on disk records the slot's file: the
+// session may have taken its slot states from a project list read before
+// another opener of the project made the file.
+bool ST4I_RecordedOnDisk(const ST4I_SESSION& session, int slot);
 // The project's record (the caller's part) in its control file, replaced in
 // one step. Inside the job's transaction of the project's session it is
 // part of that transaction: kept in the session (read back from there at

@@ -252,12 +252,24 @@ short ST4I_CreateGeometryFile(int slot)
     if (g.quadTreeFile->Create(path.c_str()) < 0) {
         return ST4_ERR_CREATE;
     }
-    const short rc = takeSessionLevel(*g.quadTreeFile, session, ST4_ERR_CREATE);
-    if (rc != ST4_OK) {
-        return rc;
+    // Made whole and empty: a failure from here on leaves it there, closed,
+    // for the next use to open (the quad-tree file is found by its name).
+    short rc = takeSessionLevel(*g.quadTreeFile, session, ST4_ERR_CREATE);
+    if (rc == ST4_OK) {
+        state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
+        if (ST4I_UpdateControlFileTail(session.project) == ST4_OK) {
+            return ST4_OK;
+        }
+        // The control file's failure is the answer. One that took the
+        // record all the same (its replacement failed only at the
+        // directory's flush) stores the file as open: the close stores it
+        // as closed.
+        (void)g.quadTreeFile->Close();  // nothing was written to it
+        session.tailChanged = session.tailChanged || ST4I_RecordedOnDisk(session, kQuadTreeSlot);
+        rc = ST4_ERR_INVALID_DATA;
     }
-    state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
-    return ST4I_UpdateControlFileTail(session.project) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+    state(session, kQuadTreeSlot) = ST4I_FileExists(path) ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
+    return rc;
 }
 
 GMP::DataFileC* ST4I_FeatureGeometryFile()

@@ -97,9 +97,9 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 }
 
 // Closes every open file of the session but the transformation-set file
-// (the quad trees stored first); writes the control file's tail when the project changed since it
-// was opened. 3349 when a file did not close or the tail could not be written (every file is
-// closed all the same; the open stamp stays, so the next close writes the tail again).
+// (the quad trees stored first); writes the control file's tail when it lacks the session's
+// (ST4I_SESSION::tailChanged). 3349 when a file did not close or the tail could not be written
+// (every file is closed all the same; the tail stays to write, so the next close writes it again).
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
@@ -124,11 +124,9 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
             rc = ST4_ERR_CLOSE;
         }
     }
-    if (recordPlaced && session.project.dLastUpdate != session.openStamp) {
+    if (recordPlaced && session.tailChanged) {
         ST4_PROJECT tail = session.project;
-        if (ST4I_UpdateControlFileTail(tail) == ST4_OK) {
-            session.openStamp = session.project.dLastUpdate;
-        } else {
+        if (ST4I_UpdateControlFileTail(tail) != ST4_OK) {
             rc = ST4_ERR_CLOSE;
         }
     }
@@ -343,7 +341,7 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
         project.usMeaningMismatch = meaningMismatch;
         return rc;
     }
-    session.openStamp = session.project.dLastUpdate;
+    session.tailChanged = false;
     session.handle = nextFreeHandle(*context);
     session.isOpen = 1;
     session.openMode = mode;

@@ -41,7 +41,9 @@ bool injectedFailure()
 
 void touchProject()
 {
-    ST4I_Session().project.dLastUpdate = ST4I_CurrentMjd();
+    ST4I_SESSION& session = ST4I_Session();
+    session.project.dLastUpdate = ST4I_CurrentMjd();
+    session.tailChanged = true;
 }
 
 std::size_t valueSize(const KRF_FieldDesc& f)

@@ -116,6 +116,31 @@ TEST_F(GeometryFilesTest, QuadTreesAreMadeStoredAndLoadedAgain)
     EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0001.X22"));
 }
 
+// A quad-tree file whose creation the control file cannot record is not
+// left open as if it had been made: the creation fails, the file is closed
+// and reads as there, and the next tree's creation opens and records it.
+TEST_F(GeometryFilesTest, AQuadTreeFileTheControlFileCannotRecordIsLeftClosed)
+{
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
+    fs::remove(control);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CreateQuadTree(0));
+    EXPECT_EQ(ST4I_SLOT_PRESENT, ST4I_Lib().current->project.aucSlotState[22]);
+    EXPECT_FALSE(ST4I_QuadTreeLoaded(0));
+    TestSupport::writeBytes(control, good);
+    ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(0));
+    EXPECT_EQ(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[22]);
+    const std::int32_t id = ST4I_Lib().current->project.alQuadTreeDescId[0];
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_EQ(ST4I_SLOT_PRESENT, stored.aucSlotState[22]);
+    EXPECT_EQ(id, stored.alQuadTreeDescId[0]);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    EXPECT_EQ(ST4_OK, ST4I_LoadQuadTree(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+}
+
 }  // namespace
 
 namespace {

@@ -198,6 +198,7 @@ TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
     // A changed project rewrites the tail of its control file only.
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     ST4I_Lib().current->project.dLastUpdate += 1.0;
+    ST4I_Lib().current->tailChanged = true;
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     std::vector<std::uint8_t> closed = TestSupport::readBytes(control);
     ASSERT_EQ(created.size(), closed.size());
@@ -694,10 +695,6 @@ TEST_F(ProjectTest, ACloseWhoseControlFileTailCannotBeWrittenFailsWithEveryFileC
         ST4_VECTOR v{};
         std::strcpy(v.szVectorId, ids.back().c_str());
         ASSERT_EQ(ST4_OK, ST4_Add(job, v)) << d.what;
-        // A change stamped later than the open (the clock may not have
-        // moved since), which the close records in the tail.
-        ST4I_SESSION& session = *ST4I_Lib().current;
-        session.project.dLastUpdate = session.openStamp + 0.001;
         const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
         damageControlFile(control, good, d);
         EXPECT_EQ(ST4_ERR_CLOSE, ST4_Close(job)) << d.what;
@@ -779,6 +776,142 @@ TEST_F(ProjectTest, ANewSlotFileStaysWhenOnlyTheFlushAfterTheControlFilesRenameF
     EXPECT_TRUE(stored.aucSlotState[9] == ST4I_SLOT_PRESENT || stored.aucSlotState[9] == ST4I_SLOT_OPEN)
         << "the control file records the file";
     EXPECT_TRUE(fs::exists(vectors));
+    asNow();
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+}
+
+// Why a slot's state is wrong, as wrongSlotState tells it (slot * 10 + why).
+enum WrongState : int {
+    kOpenWithoutFile = 1,   // reads 3 (open), its file is not held open
+    kFileWithoutOpen = 2,   // its file is held open, the state is not 3
+    kAbsentFileThere = 3,   // reads 1 (absent), the file is there
+    kPresentNoFile = 4,     // reads 2 (present), there is no file
+    kListedOpen = 5,        // the project list's copy reads 3, the file is not held open
+};
+
+// -1 when every slot of the current session's job (the work directory's
+// transformation sets and the numbering file aside) reads what its file
+// is: 3 while this process holds it open, 2 closed, 1 when it is not there
+// (0, not yet asked, as 1), and the project list's copy reads 3 only for a
+// file held open. Otherwise the first slot that does not, with why.
+long wrongSlotState(const std::string& directory)
+{
+    const ST4I_SESSION& session = *ST4I_Lib().current;
+    std::set<std::string> held;
+    for (const std::string& file : openFilesUnder(directory)) {
+        held.insert(fs::path(file).filename().string());
+    }
+    int node = -1;
+    const ST4_PROJECT* listed = nullptr;
+    if (ST4I_FindProjectInList(session.project, node) == ST4_OK) {
+        listed = &ST4I_Lib().currentContext->currentProjectList().nodes[std::size_t(node)];
+    }
+    for (int slot = 0; slot < 25; ++slot) {
+        if (slot == ST4I_SLOT_TRFSET || slot == ST4I_SLOT_NUMBERING) {
+            continue;
+        }
+        const fs::path file = session.slotPath(slot);
+        const bool open = held.count(file.filename().string()) != 0;
+        const std::uint8_t state = session.project.aucSlotState[slot];
+        const int why = state == ST4I_SLOT_OPEN && !open                      ? kOpenWithoutFile
+                        : state != ST4I_SLOT_OPEN && open                     ? kFileWithoutOpen
+                        : state <= ST4I_SLOT_ABSENT && fs::exists(file)       ? kAbsentFileThere
+                        : state == ST4I_SLOT_PRESENT && !fs::exists(file)     ? kPresentNoFile
+                        : listed != nullptr && listed->aucSlotState[slot] == ST4I_SLOT_OPEN && !open ? kListedOpen
+                                                                                                     : 0;
+        if (why != 0) {
+            return slot * 10 + why;
+        }
+    }
+    return -1;
+}
+
+// The first slot whose state the control file `path` stores as 3 (open), -1
+// when none does (the work directory's transformation sets aside).
+long firstStoredOpen(const std::string& path)
+{
+    ST4_PROJECT stored;
+    if (ST4I_ReadControlFile(path, stored) != ST4_OK) {
+        return 100;
+    }
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        if (slot != ST4I_SLOT_TRFSET && stored.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+// A job's new record file and its quad-tree file, each made and recorded
+// in the control file, with one of the calls that change files failing in
+// each run (a write, a flush, a rename, ...): whatever the failure, every
+// slot reads what its file is, in the session and in the project list, no
+// slot is stored as open once the job is closed, and the job, closed and
+// opened again, takes the vector and the tree.
+TEST_F(ProjectTest, EverySlotReadsWhatItsFileIsWhicheverCallOfItsCreationFails)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    const std::string directory = fs::canonical(m_work).string();
+    const std::string control = m_work + "PRJ0001.XCF";
+    constexpr std::int32_t kAfterAdd = 1;
+    constexpr std::int32_t kAfterTree = 2;
+    constexpr std::int32_t kClosed = 3;
+    constexpr std::int32_t kStoredOpen = 4;
+    constexpr std::int32_t kListedAfterClose = 5;
+    constexpr std::int32_t kUsable = 6;
+    // Each step of the job once it is closed is tried twice: the one call
+    // that fails may be one of its.
+    const auto twice = [](const std::function<short()>& step) { return step() == ST4_OK || step() == ST4_OK; };
+    const auto writer = [&] {
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, "V1");
+        (void)ST4_Add(job, v);  // whatever it answers, the states must tell the truth
+        TestSupport::KillSweep::note(kAfterAdd, wrongSlotState(directory));
+        (void)ST4I_CreateQuadTree(0);
+        TestSupport::KillSweep::note(kAfterTree, wrongSlotState(directory));
+        TestSupport::KillSweep::note(kClosed, twice([&] { return ST4_Close(job); }));
+        TestSupport::KillSweep::note(kStoredOpen, firstStoredOpen(control));
+        ST4_PROJECT listed{};
+        std::strcpy(listed.szFileName, "PRJ0001");
+        int node = -1;
+        const bool found = ST4I_FindProjectInList(listed, node) == ST4_OK;
+        TestSupport::KillSweep::note(
+            kListedAfterClose,
+            found ? std::count(std::begin(ST4I_Lib().currentContext->currentProjectList().nodes[std::size_t(node)].aucSlotState),
+                               std::end(ST4I_Lib().currentContext->currentProjectList().nodes[std::size_t(node)].aucSlotState),
+                               ST4I_SLOT_OPEN)
+                  : -1);
+        const bool usable = twice([&] { return open("PRJ0001", job); }) && twice([&] {
+                                ST4_VECTOR w{};
+                                std::strcpy(w.szVectorId, "V2");
+                                return ST4_Add(job, w);
+                            }) &&
+                            twice([] {
+                                return ST4I_QuadTreeLoaded(0) || ST4I_LoadQuadTree(0) == ST4_OK ? ST4_OK
+                                                                                                : ST4I_CreateQuadTree(0);
+                            }) &&
+                            twice([&] { return ST4_Close(job); });
+        TestSupport::KillSweep::note(kUsable, usable);
+    };
+    const std::function<void()> asNow = filesAsNow();
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(m_work).before(asNow).skipSync(false).run(0, writer);
+    EXPECT_EQ(-1, whole.last(kAfterAdd));
+    EXPECT_EQ(-1, whole.last(kAfterTree));
+    EXPECT_EQ(-1, whole.last(kStoredOpen));
+    ASSERT_EQ(1, whole.last(kUsable));
+    for (long call = 1; call <= long(whole.calls.size()); ++call) {
+        const TestSupport::KillSweep::Run run =
+            TestSupport::KillSweep(m_work).before(asNow).skipSync(false).failCall(call, EIO).run(0, writer);
+        const std::string failed = whole.calls[std::size_t(call - 1)];
+        EXPECT_EQ(-1, run.last(kAfterAdd)) << failed;
+        EXPECT_EQ(-1, run.last(kAfterTree)) << failed;
+        EXPECT_EQ(1, run.last(kClosed)) << failed;
+        EXPECT_EQ(-1, run.last(kStoredOpen)) << failed;
+        EXPECT_EQ(0, run.last(kListedAfterClose)) << failed;
+        EXPECT_EQ(1, run.last(kUsable)) << failed;
+    }
     asNow();
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
