@@ -185,8 +185,7 @@ void refreshState(ST4I_SESSION& session, int slot, const std::string& path)
 {
     std::uint8_t& state = session.project.aucSlotState[slot];
     if (stateFromFileSystem(slot) && state != ST4I_SLOT_OPEN) {
-        struct stat st {};
-        state = ::stat(hostPath(slot, path).c_str(), &st) == 0 ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
+        state = ST4I_FileExistsAsWritten(hostPath(slot, path)) ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
     }
 }
 

@@ -35,8 +35,13 @@ std::string ST4I_HostPath(const std::string& path)
 
 bool ST4I_FileExists(const std::string& path)
 {
+    return ST4I_FileExistsAsWritten(ST4I_HostPath(path));
+}
+
+bool ST4I_FileExistsAsWritten(const std::string& path)
+{
     struct stat st {};
-    return ::stat(ST4I_HostPath(path).c_str(), &st) == 0;
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 int ST4I_RemoveFile(const std::string& path)

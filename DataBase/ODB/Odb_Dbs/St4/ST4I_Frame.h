@@ -389,6 +389,7 @@ std::string ST4I_NumberingFilePath(const ST4I_TASKCONTEXT& context);
 // File and date primitives.
 std::string ST4I_HostPath(const std::string& path);  // the existing file ignoring case
 bool ST4I_FileExists(const std::string& path);
+bool ST4I_FileExistsAsWritten(const std::string& path);  // its case as given
 [[nodiscard]] int ST4I_RemoveFile(const std::string& path);  // 0 or an errno value
 [[nodiscard]] int ST4I_RenameFile(const std::string& from, const std::string& to);  // 0 or an errno value
 // Copies `from` over `to` so that a reader of `to` finds its old contents or
