@@ -48,8 +48,9 @@ short readCurrentFeature(ST4_FEATURE& out)
     if (ctx->currentRecord < 0) {
         return ST4_ERR_NO_DATA;
     }
-    if (const ST4I_CurrentStatusT there = ST4I_CurrentStatus(ctx); there.tag != ST4I_FEATURE_TAG) {
-        return there.state == ST4I_RecordState::Present ? ST4_ERR_NO_DATA : ST4I_AnswerFor(there.state, ST4_ERR_NO_DATA);
+    if (const ST4I_RecordState there = ST4I_CurrentStateAs(ctx, ST4I_FEATURE_TAG);
+        there != ST4I_RecordState::Present) {
+        return ST4I_AnswerFor(there, ST4_ERR_NO_DATA);
     }
     const std::int32_t number = ctx->currentRecord;
     dropParts(out);
@@ -266,15 +267,8 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
     // Relations share the file: on to the first feature. A record that
     // cannot be told is not taken for a relation; an index that ends first
     // leads to no feature.
-    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != ST4I_FEATURE_TAG;
-         current = ST4I_CurrentStatus(ctx)) {
-        if (current.state != ST4I_RecordState::Present) {
-            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
-        }
-        if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, 1), ST4_ERR_NOT_FOUND);
-            stepped != ST4_OK) {
-            return stepped;
-        }
+    if (const short onFeature = ST4I_StepToTag(ctx, index, 1, ST4I_FEATURE_TAG); onFeature != ST4_OK) {
+        return onFeature;
     }
     return ST4I_UnlessRefused(readCurrentFeature(read), ST4_ERR_NOT_FOUND);
 }

@@ -219,6 +219,28 @@ ST4I_CurrentStatusT ST4I_CurrentStatus(KRF_Context* ctx)
     return {state, state == ST4I_RecordState::Present ? int(ctx->statusByte) : -1};
 }
 
+ST4I_RecordState ST4I_CurrentStateAs(KRF_Context* ctx, int tag)
+{
+    const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+    return current.state == ST4I_RecordState::Present && current.tag != tag ? ST4I_RecordState::Gone
+                                                                              : current.state;
+}
+
+short ST4I_StepToTag(KRF_Context* ctx, int index, int direction, int tag)
+{
+    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != tag;
+         current = ST4I_CurrentStatus(ctx)) {
+        if (current.state != ST4I_RecordState::Present) {
+            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
+        }
+        if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, direction), ST4_ERR_NOT_FOUND);
+            stepped != ST4_OK) {
+            return stepped;
+        }
+    }
+    return ST4_OK;
+}
+
 ST4I_RecordState ST4I_UnreadState(KRF_Context* ctx, int tag)
 {
     const std::int32_t number = ctx->currentRecord;
@@ -353,18 +375,7 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
         }
         return ST4I_AnswerFor(ST4I_UnreadState(ctx, tag), ST4_ERR_NOT_FOUND);
     }
-    const int index = ST4I_Session().readIndex[std::size_t(type)];
-    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != tag;
-         current = ST4I_CurrentStatus(ctx)) {
-        if (current.state != ST4I_RecordState::Present) {
-            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
-        }
-        if (const short stepped = ST4I_WalkResult(KRF_ReadSequential(ctx, index, direction), ST4_ERR_NOT_FOUND);
-            stepped != ST4_OK) {
-            return stepped;
-        }
-    }
-    return ST4_OK;
+    return ST4I_StepToTag(ctx, ST4I_Session().readIndex[std::size_t(type)], direction, tag);
 }
 
 void ST4I_ReturnToRecord(int slot, int /*step*/, ST4_RECTYPE /*type*/, std::int32_t recordNumber)
@@ -429,11 +440,9 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
             return refused;
         }
         while (rc >= 0) {
-            const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
-            if (current.tag != tag) {
+            if (const ST4I_RecordState state = ST4I_CurrentStateAs(ctx, tag); state != ST4I_RecordState::Present) {
                 // Past the descriptors, or on one that cannot be told.
-                result = current.state == ST4I_RecordState::Present ? ST4_ERR_NOT_FOUND
-                                                                    : ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
+                result = ST4I_AnswerFor(state, ST4_ERR_NOT_FOUND);
                 break;
             }
             if (readCurrentRecord(15) != ST4_OK) {

@@ -104,6 +104,15 @@ struct ST4I_CurrentStatusT {
     int tag;
 };
 [[nodiscard]] ST4I_CurrentStatusT ST4I_CurrentStatus(KRF_Context* ctx);
+// The state of the context's current record as a record tagged `tag`: one
+// there under another tag is none of it (Gone).
+[[nodiscard]] ST4I_RecordState ST4I_CurrentStateAs(KRF_Context* ctx, int tag);
+// In a file several types share: from the context's current record on
+// through `index` in `direction` (1 forward, 2 back) over the records of
+// other tags. 0 on a record tagged `tag`; 3347 when the index ends first;
+// 3334 when a record on the way cannot be told, or a damaged page or a read
+// the system refused cuts the steps short.
+[[nodiscard]] short ST4I_StepToTag(KRF_Context* ctx, int index, int direction, int tag);
 // The state of the context's current record after a read of it as a record
 // tagged `tag` (any tag when negative) failed: its entry's state; Gone when
 // the entry carries another tag (no record of the type is there); Damaged

@@ -270,8 +270,8 @@ ST4I_RecordState readIndexedRecord(ST4_RECTYPE type)
         return ST4I_RecordState::Gone;
     }
     if (const std::uint8_t tag = readTagOf(type); tag != 0) {
-        if (const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); current.tag != tag) {
-            return current.state == ST4I_RecordState::Present ? ST4I_RecordState::Gone : current.state;
+        if (const ST4I_RecordState state = ST4I_CurrentStateAs(ctx, tag); state != ST4I_RecordState::Present) {
+            return state;
         }
     }
     const std::int32_t number = ctx->currentRecord;

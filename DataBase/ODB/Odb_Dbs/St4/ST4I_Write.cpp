@@ -4,6 +4,7 @@
 
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "SDI_NexoMdbInterface.h"
@@ -700,18 +701,21 @@ short ST4I_RecountTableCounts(int slot)
     }
     int step = KRF_ReadSequential(ctx, 19, 3);
     for (; step == 0; step = KRF_ReadSequential(ctx, 19, 1)) {
-        if (KRF_GetCurrentStatus(ctx) != 0) {
+        // A record the index names whose kind cannot be told: no count is
+        // taken for whole.
+        const ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx);
+        if (current.state != ST4I_RecordState::Present) {
             break;
         }
         for (const WriteTypeRow* row : counted) {
-            if (ST4I_TypeInfo(row->type)->kind == ctx->statusByte) {
+            if (ST4I_TypeInfo(row->type)->kind == current.tag) {
                 ++records[counterOf(table, codes, *row->count)];
                 break;
             }
         }
     }
     ctx->currentRecord = position;
-    if (step != -1) {
+    if (step != KRF_FAILED) {  // not the index's end
         return ST4_ERR_INVALID_DATA;
     }
     bool differs = false;

@@ -263,15 +263,8 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
     }
     // Several types share the file: on to the first record of this one. A
     // record whose tag cannot be read is taken for no other type's.
-    for (ST4I_CurrentStatusT current = ST4I_CurrentStatus(ctx); tag != 0 && current.tag != tag;
-         current = ST4I_CurrentStatus(ctx)) {
-        if (current.state != ST4I_RecordState::Present) {
-            return ST4I_AnswerFor(current.state, ST4_ERR_NOT_FOUND);
-        }
-        const short stepped = ST4I_SearchResult(KRF_ReadSequential(ctx, row.index, 1));
-        if (stepped != ST4_OK) {
-            return stepped;
-        }
+    if (const short onType = tag == 0 ? ST4_OK : ST4I_StepToTag(ctx, row.index, 1, tag); onType != ST4_OK) {
+        return onType;
     }
     const std::int32_t number = ctx->currentRecord;
     if (ST4I_ReadCurrentOf(type) != ST4_OK) {
