@@ -916,6 +916,25 @@ TEST_F(ProjectTest, EverySlotReadsWhatItsFileIsWhicheverCallOfItsCreationFails)
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
+// The clock counts whole seconds: a change made within the second of the
+// stamp the project was opened with leaves the stamp as it was, and the
+// close stores the tail all the same (the new file as closed).
+TEST_F(ProjectTest, TheCloseStoresTheTailOfAChangeWithinTheSecondOfTheLastStamp)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    double opened = 0;
+    ASSERT_EQ(ST4_OK, ST4_GetPrjUpdate(job, &opened));
+    ST4_VECTOR v{};
+    std::strcpy(v.szVectorId, "V1");
+    ASSERT_EQ(ST4_OK, ST4_Add(job, v));
+    ST4I_Lib().current->project.dLastUpdate = opened;  // the clock had not moved on
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_EQ(ST4I_SLOT_PRESENT, stored.aucSlotState[9]);
+}
+
 TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
 {
     unsigned long size = 1;
