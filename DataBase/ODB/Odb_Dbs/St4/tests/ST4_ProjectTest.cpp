@@ -901,7 +901,8 @@ TEST_F(ProjectTest, EverySlotReadsWhatItsFileIsWhicheverCallOfItsCreationFails)
     EXPECT_EQ(-1, whole.last(kAfterTree));
     EXPECT_EQ(-1, whole.last(kStoredOpen));
     ASSERT_EQ(1, whole.last(kUsable));
-    for (long call = 1; call <= long(whole.calls.size()); ++call) {
+    // Every call, or the sample of this turn on request (a quick run).
+    for (const long call : TestSupport::KillSweep(m_work).quickOnRequest(40).killPoints(long(whole.calls.size()))) {
         const TestSupport::KillSweep::Run run =
             TestSupport::KillSweep(m_work).before(asNow).skipSync(false).failCall(call, EIO).run(0, writer);
         const std::string failed = whole.calls[std::size_t(call - 1)];
