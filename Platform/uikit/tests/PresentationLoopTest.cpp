@@ -17,10 +17,6 @@
 #include <vector>
 #include <string>
 
-// How long a stopped task may take to end on a loaded machine before the
-// test fails; the tasks here end at once when nothing is wrong.
-constexpr int STOP_WAIT_MS = 30000;
-
 namespace {
 
 using namespace ScreenTest;
@@ -174,7 +170,7 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     EXPECT_NE(counter.thread, std::this_thread::get_id());
 
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(STOP_WAIT_MS));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     GUI::SubSystemC::SetRunning(false);
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screens end with the task";
 }
@@ -200,7 +196,7 @@ TEST(ApplicationTask, RunsUntilStopped)
         task.start(BSS::TSK::StartModeT{});
         EXPECT_FALSE(task.waitForStop(50)) << "it waits for the stop";
         task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(task.waitForStop(STOP_WAIT_MS));
+        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     }
     EXPECT_EQ(task.runs, 2);
 }
@@ -222,7 +218,7 @@ TEST(ApplicationTask, KillWithoutStopEndsTheTask)
     task.start(BSS::TSK::StartModeT{});
     EXPECT_FALSE(task.waitForStop(50)) << "a kill's stop request is not the next run's";
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(STOP_WAIT_MS));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(CommandTaskTest, ContainerOfTasksRunsEveryCommandOnceInOrderAndNoneAfterS
         t.join();
     }
     container.stop(StopModeT{});
-    ASSERT_TRUE(container.waitForStop(10000));
+    ASSERT_TRUE(container.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     container.cleanup(StopModeT{});
 
     for (int t = 0; t < taskCount; ++t) {
@@ -151,7 +151,7 @@ TEST_F(CommandTaskTest, OverflowRefusesUntilWorkedOffAndIsReportedOnce)
     }));
     EXPECT_EQ(overflow.m_count, 1);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     std::lock_guard lock(receiver.m_mutex);
     const std::vector<unsigned long> ran = receiver.m_runs[0];
     ASSERT_GE(ran.size(), 5u);
@@ -169,7 +169,7 @@ TEST_F(CommandTaskTest, StopInOverflowStillEndsTheTask)
     }
     task.start(StartModeT{});
     task.stop(StopModeT{}); // the stop marker itself is refused
-    EXPECT_TRUE(task.waitForStop(5000));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
 }
@@ -207,7 +207,7 @@ TEST_F(CommandTaskTest, KeptPostsOutlastTheOverflowInOrderBeforeItIsTold)
     EXPECT_EQ(overflow.m_runs, 4) << "the kept commands ran before the overflow was told";
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 4), CPI::RC_OK);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1, 2, 3, 4}));
 }
@@ -220,7 +220,7 @@ TEST_F(CommandTaskTest, AStopInOverflowRunsTheKeptPostsFirst)
     task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 1);
     task.start(StartModeT{});
     task.stop(StopModeT{});
-    EXPECT_TRUE(task.waitForStop(5000));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
 }
@@ -275,7 +275,7 @@ TEST_F(CommandTaskTest, AStopMarkerQueuedBeforeTheOverflowRunsTheKeptPostsBefore
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 99), CPI::RC_NOTOK);
     task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 2);
     receiver.open();
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     std::lock_guard lock(receiver.m_mutex);
     // What was queued behind the marker does not run; what was kept does.
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{2}));
@@ -290,7 +290,7 @@ TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
     EXPECT_EQ(task.requestExecution(Param0T{}, nullptr, 1, 0), CPI::RC_OK);
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0), CPI::RC_OK);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     EXPECT_EQ(receiver.m_others, 1);
 }
 
@@ -305,7 +305,7 @@ TEST_F(CommandTaskTest, ObserverHandsNotificationsToTheTask)
     subject.notify(7, 70);
     subject.notify(7, 71);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[7], (std::vector<unsigned long>{70, 71}));
     EXPECT_EQ(receiver.m_threads, std::set<TaskC*>{&task});
@@ -350,7 +350,7 @@ TEST_F(CommandTaskTest, ABarrierBehindAHeldTaskFailsItsWaitWithAReason)
     receiver.open();
     EXPECT_TRUE(barrier.waitPassed());
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 // A barrier whose wait failed may go out of scope (its caller returns) while
@@ -374,7 +374,7 @@ TEST_F(CommandTaskTest, ABarrierGoneAfterAFailedWaitIsReachedSafelyByItsTask)
     BSS::TSK::TEST::BarrierC after;
     EXPECT_TRUE(after.pass(&task));
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 // A wait without a post that its task took fails with the reason at once.

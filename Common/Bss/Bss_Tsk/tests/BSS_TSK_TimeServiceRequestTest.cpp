@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         task.stop(StopModeT{});
-        EXPECT_TRUE(task.waitForStop(5000));
+        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         GpsC::c_llSysTimeOffset = 0;
     }
     // Before the members below: tasks need the manager.
@@ -146,7 +146,7 @@ TEST_F(TimeServiceRequestTest, RequestOfAStoppedTaskStopsFiring)
     ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
     firings.waitFor(2);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(5000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     const size_t stopped = firings.count();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(firings.count(), stopped);
