@@ -333,37 +333,52 @@ TEST_F(CommandTaskTest, KillEndsABlockedQueueWait)
     EXPECT_TRUE(task.waitForStop(0));
 }
 
+namespace {
+
+// A running task held by the first command it took until the test opens the
+// receiver's gate; let go, stopped and waited for after the test.
+class HeldCommandTaskTest : public CommandTaskTest {
+protected:
+    void SetUp() override
+    {
+        task.start(StartModeT{});
+        ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
+        ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
+    }
+    void TearDown() override
+    {
+        receiver.open();
+        task.stop(StopModeT{});
+        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    }
+
+    // Before the members below: tasks need the manager.
+    bool m_managerReady = (BSS::TSK::TEST::ensureTaskManager(), true);
+    GatedReceiverC receiver; // outlives the task that runs its commands
+    CommandTaskC task{32, 8};
+};
+
+} // namespace
+
 // A barrier behind a task that is held fails its pass with the reason once
 // its bound is over, instead of waiting for ever; once the task is let go it
 // comes to the barrier, and the next wait passes.
-TEST_F(CommandTaskTest, ABarrierBehindAHeldTaskFailsItsWaitWithAReason)
+TEST_F(HeldCommandTaskTest, ABarrierBehindAHeldTaskFailsItsWaitWithAReason)
 {
-    CommandTaskC task(32, 8);
-    GatedReceiverC receiver;
-    task.start(StartModeT{});
-    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
-    ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
     BSS::TSK::TEST::BarrierC barrier;
     ASSERT_TRUE(barrier.post(&task));
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(barrier.waitPassed(std::chrono::milliseconds(20))),
                             "did not pass within 20 ms: its task hangs");
     receiver.open();
     EXPECT_TRUE(barrier.waitPassed());
-    task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 // A barrier whose wait failed may go out of scope (its caller returns) while
 // its pass is still queued: the task that comes to the pass later signals
 // memory that is still there (the sanitizer build reports any use after
 // free), and a barrier behind it passes.
-TEST_F(CommandTaskTest, ABarrierGoneAfterAFailedWaitIsReachedSafelyByItsTask)
+TEST_F(HeldCommandTaskTest, ABarrierGoneAfterAFailedWaitIsReachedSafelyByItsTask)
 {
-    CommandTaskC task(33, 8);
-    GatedReceiverC receiver;
-    task.start(StartModeT{});
-    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
-    ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
     {
         BSS::TSK::TEST::BarrierC gone;
         ASSERT_TRUE(gone.post(&task));
@@ -373,8 +388,6 @@ TEST_F(CommandTaskTest, ABarrierGoneAfterAFailedWaitIsReachedSafelyByItsTask)
     receiver.open();
     BSS::TSK::TEST::BarrierC after;
     EXPECT_TRUE(after.pass(&task));
-    task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 // A wait without a post that its task took fails with the reason at once.
