@@ -390,6 +390,16 @@ TEST_F(HeldCommandTaskTest, ABarrierGoneAfterAFailedWaitIsReachedSafelyByItsTask
     EXPECT_TRUE(after.pass(&task));
 }
 
+// A task that ends without coming to a barrier's pass (here it never ran)
+// drops the pass from its queue unseen; the pass is still freed, by the end
+// of the test program (the sanitizer build reports a leak otherwise).
+TEST_F(CommandTaskTest, ABarrierPassItsTaskNeverComesToIsFreed)
+{
+    CommandTaskC task(34, 8);
+    BSS::TSK::TEST::BarrierC barrier; // goes first, while the queue holds its pass
+    ASSERT_TRUE(barrier.post(&task));
+}
+
 // A wait without a post that its task took fails with the reason at once.
 TEST_F(CommandTaskTest, ABarrierWaitedForWithoutAPostFails)
 {

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace BSS::TSK::TEST {
 
@@ -40,9 +42,11 @@ inline bool waitForBarrier(OS::SemaphoreC& done, std::chrono::milliseconds bound
 // waits for it and by each task queue it is on, freed by the last of them
 // to let go. A barrier whose wait failed may so go out of scope while its
 // pass is still queued: the task that comes to it later signals a pass that
-// is still there, and frees it. A pass whose task ends without coming to it
-// is not freed: its wait failed, or the test failed between its post and its
-// wait (either way the leak is reported beside a failure already made).
+// is still there. A task that ends without coming to its pass drops it from
+// its queue unseen, so a barrier that goes while a queue still holds its
+// pass leaves its hold to the test program, which frees every such pass
+// when it ends, once no test's task runs (a task that still comes to one
+// before then only lets go of its own hold).
 class BarrierPassC : public CommandC {
 public:
     void execute(Param0T param0, unsigned short event, unsigned long param) override
@@ -70,6 +74,20 @@ public:
             delete this;
         }
     }
+    // The hold of the barrier that waited for it, let go when the barrier
+    // goes; kept to the program's end while a task queue holds a pass its
+    // task has not come to. Only a task that holds a pass adds holders, so
+    // a pass held by none but the barrier stays so.
+    void barrierGone()
+    {
+        if (m_reached.load(std::memory_order_acquire) || m_holders.load(std::memory_order_acquire) == 1) {
+            letGo();
+            return;
+        }
+        static UnreachedPassesT unreached;
+        std::lock_guard lock(unreached.mutex);
+        unreached.passes.push_back(this);
+    }
     bool waitPassed(std::chrono::milliseconds bound, const char* what) { return waitForBarrier(m_done, bound, what); }
 
 protected:
@@ -79,19 +97,34 @@ protected:
     // The task's last step on the pass: the signal, then its hold let go.
     void signalAndLetGo()
     {
+        m_reached.store(true, std::memory_order_release);
         // One signal a pass, so the count is never at its maximum here.
         (void)m_done.signal();
         letGo();
     }
 
 private:
+    // The passes whose barriers went while a task queue held them, freed
+    // when the program ends.
+    struct UnreachedPassesT {
+        ~UnreachedPassesT()
+        {
+            for (BarrierPassC* pass : passes) {
+                delete pass;
+            }
+        }
+        std::mutex mutex;
+        std::vector<BarrierPassC*> passes;
+    };
+
     std::atomic<int> m_holders{1};
+    std::atomic<bool> m_reached{false};
     OS::SemaphoreC m_done{0, 1};
 };
 
 // Lets go of a pass when it goes: the hold of the barrier that waits for it.
 struct BarrierPassLetGo {
-    void operator()(BarrierPassC* pass) const { pass->letGo(); }
+    void operator()(BarrierPassC* pass) const { pass->barrierGone(); }
 };
 template <class PassT>
 using HeldPassT = std::unique_ptr<PassT, BarrierPassLetGo>;
