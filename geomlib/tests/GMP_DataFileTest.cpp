@@ -432,7 +432,7 @@ TEST_F(DataFileTest, AnOperationWhoseLookUpIsRefusedFailsAndChangesNothing)
             ASSERT_EQ(S_OK, parent.Connect(kChild));
             ASSERT_EQ(S_OK, file.Close());
         }
-        const std::vector<std::uint8_t> before = TestSupport::readBytes(path);
+        const std::uintmax_t sizeBefore = std::filesystem::file_size(path);
         {
             DataFileC file(path.c_str());
             ASSERT_EQ(S_OK, file.Open(nullptr));
@@ -460,7 +460,7 @@ TEST_F(DataFileTest, AnOperationWhoseLookUpIsRefusedFailsAndChangesNothing)
         }
         EXPECT_EQ(std::vector<int32_t>{kChild}, linked) << "the one link, once";
         EXPECT_EQ(E_FAIL, load(file, 4)) << "no object added";
-        EXPECT_EQ(before.size(), TestSupport::readBytes(path).size());
+        EXPECT_EQ(sizeBefore, std::filesystem::file_size(path));
     }
 }
 
