@@ -61,7 +61,7 @@ TEST(ApplicationTaskTest, ConfigurationChangesReachTheFrameworkWhileTheTaskRuns)
     ASSERT_EQ(started.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     configurator.getNewConfigSubject()->notify(2111, 0);
     task.stop(BSS::TSK::StopModeT{});
-    ASSERT_TRUE(task.waitForStop(30000));
+    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     configurator.getNewConfigSubject()->notify(2112, 0); // after the end
     EXPECT_EQ(heard.events, (std::vector<ScreenTest::EventLog::EventT>{{2111, 2111}}));
 }

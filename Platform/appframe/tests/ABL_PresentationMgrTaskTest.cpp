@@ -52,7 +52,7 @@ std::string startAndSee()
     task.start(BSS::TSK::StartModeT{});
     const bool started = seen.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(30000));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     return started ? seen.get() : "(not started)";
 }
 
@@ -132,7 +132,7 @@ TEST_F(PresentationMgrTaskTest, ANewlyActiveSetBringsItsDisplaySettings)
     EXPECT_EQ(shownAfter(0xFFFE), 5) << "a newly active set";
 
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(30000));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     resetToolkit();
 }
 
