@@ -76,48 +76,113 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     }
 }
 
-// Walks the items of an image; values[i] receives the item of descriptor i.
+// One item of a stored image: the descriptor it holds the value of, that
+// descriptor's type letter, where the value lies and its length (a text's
+// without its zero).
+struct ImageItem {
+    int field = -1;
+    std::uint8_t letter = 0;
+    int valueAt = 0;
+    int length = 0;
+};
+
+// The one reader of a stored image's layout. After the image's 5 bytes of
+// head come its items in ascending field order, each a 2-byte descriptor
+// position followed by its value: for a byte field a 2-byte length and the
+// bytes, for a text its characters and a zero, for a compound key nothing,
+// else the type's fixed width; a position of -1 ends the image. `known`
+// bytes are there to read: the whole image, or as much as has been taken.
+class ItemStepper {
+public:
+    enum Outcome { Item, End, Short, Bad };
+
+    ItemStepper(const std::uint8_t* image, int known, const KRF_FieldDesc* fields, int count, int at = 5,
+                int previous = -1)
+        : m_image(image), m_known(known), m_fields(fields), m_count(count), m_at(at), m_previous(previous)
+    {
+    }
+
+    // The next item, the stepper then past it. Short when the known bytes
+    // end inside the item's position, length or text (the stepper stays on
+    // the item); Bad for a damaged item. A value's bytes may lie beyond the
+    // known ones (see nextWhole). Inlined: it runs once an item of every
+    // record read.
+    [[gnu::always_inline]] Outcome next(ImageItem& item)
+    {
+        if (m_at + 2 > m_known) {
+            return Short;
+        }
+        const int pos = getI16(m_image + m_at);
+        if (pos == -1) {
+            return End;
+        }
+        if (pos <= m_previous || pos >= m_count) {
+            return Bad;
+        }
+        const std::uint8_t letter = m_fields[pos].type & 0x7F;
+        int valueAt = m_at + 2;
+        // Most items hold a value of fixed width; the other kinds have none.
+        int length = valueWidth(letter);
+        int after = 0;
+        if (length < 0 && letter == 'B') {
+            if (valueAt + 2 > m_known) {
+                return Short;
+            }
+            length = getI16(m_image + valueAt);
+            valueAt += 2;
+        } else if (length < 0 && letter == 'S') {
+            const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(std::max(m_known - valueAt, 0)));
+            if (zero == nullptr) {
+                return Short;
+            }
+            length = int(static_cast<const std::uint8_t*>(zero) - (m_image + valueAt));
+            after = 1;
+        } else if (letter == 'X') {
+            length = 0;
+        }
+        if (length < 0) {
+            return Bad;
+        }
+        item = ImageItem{pos, letter, valueAt, length};
+        m_previous = pos;
+        m_at = valueAt + length + after;
+        return Item;
+    }
+
+    // As next, of a whole image: an item that does not end inside it is Bad.
+    [[gnu::always_inline]] Outcome nextWhole(ImageItem& item)
+    {
+        const Outcome o = next(item);
+        return o == Short || (o == Item && item.valueAt + item.length > m_known) ? Bad : o;
+    }
+
+    // Where the next item begins, and the descriptor of the last one.
+    int at() const { return m_at; }
+    int previous() const { return m_previous; }
+
+private:
+    const std::uint8_t* m_image;
+    int m_known;
+    const KRF_FieldDesc* m_fields;
+    int m_count;
+    int m_at;
+    int m_previous;
+};
+
+// The items of a whole image; values[i] receives the item of descriptor i.
 // The image is checked whole before the caller uses any value.
 int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, std::vector<FieldValue>& values)
 {
     const int count = fieldCount(fields);
     values.assign(std::size_t(count), FieldValue{});
-    int off = 5;
-    int previous = -1;
-    while (off + 2 <= length) {
-        const int pos = getI16(image + off);
-        off += 2;
-        if (pos == -1) {
-            return 0;
-        }
-        if (pos < 0 || pos >= count || pos <= previous) {
-            return KRF_BAD_IMAGE;
-        }
-        previous = pos;
-        const std::uint8_t type = fields[pos].type & 0x7F;
-        int valueLength = 0;
-        if (type == 'B') {
-            if (off + 2 > length) {
-                return KRF_BAD_IMAGE;
-            }
-            valueLength = getI16(image + off);
-            off += 2;
-        } else if (type == 'S') {
-            const void* zero = std::memchr(image + off, 0, std::size_t(length - off));
-            if (zero == nullptr) {
-                return KRF_BAD_IMAGE;
-            }
-            valueLength = int(static_cast<const std::uint8_t*>(zero) - (image + off));
-        } else if (type != 'X') {
-            valueLength = valueWidth(type);
-        }
-        if (valueLength < 0 || off + valueLength > length) {
-            return KRF_BAD_IMAGE;
-        }
-        values[std::size_t(pos)] = FieldValue{type == 'X' ? nullptr : image + off, valueLength, true};
-        off += valueLength + (type == 'S' ? 1 : 0);
+    ItemStepper items(image, length, fields, count);
+    ImageItem item;
+    ItemStepper::Outcome step;
+    while ((step = items.nextWhole(item)) == ItemStepper::Item) {
+        values[std::size_t(item.field)] =
+            FieldValue{item.letter == 'X' ? nullptr : image + item.valueAt, item.length, true};
     }
-    return KRF_BAD_IMAGE;  // no end word
+    return step == ItemStepper::End ? 0 : KRF_BAD_IMAGE;
 }
 
 int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, const std::vector<FieldValue>& values,
@@ -588,67 +653,47 @@ int ImageReader::takeChunks(const std::uint8_t* image, const RecordMemory::Chunk
     }
 }
 
-// Walks the items taken so far (as imageValues does) up to the first large
-// byte field that fits its caller's buffer. A text, the end word or a damaged
-// item ends the looking: the image is then taken whole.
+// Steps over the items taken so far up to the first large byte field that
+// fits its caller's buffer. The end word or a damaged item ends the looking:
+// the image is then taken whole.
 void ImageReader::lookForValue()
 {
     if (m_fieldCount < 0) {
         m_fieldCount = fieldCount(m_fields);
     }
-    const int known = std::min(m_taken, m_room);
-    while (m_looking) {
-        if (m_next + 2 > known) {
+    ItemStepper items(m_image, std::min(m_taken, m_room), m_fields, m_fieldCount, m_next, m_previous);
+    ImageItem item;
+    for (;;) {
+        const ItemStepper::Outcome step = items.next(item);
+        if (step == ItemStepper::Short) {
+            // More of the image to come.
+            m_next = items.at();
+            m_previous = items.previous();
             return;
         }
-        const int pos = getI16(m_image + m_next);
-        if (pos < 0 || pos >= m_fieldCount || pos <= m_previous) {
+        if (step != ItemStepper::Item) {
             m_looking = false;
             return;
         }
-        const KRF_FieldDesc& f = m_fields[pos];
-        const std::uint8_t type = f.type & 0x7F;
-        int valueAt = m_next + 2;
-        int length = 0;
-        if (type == 'B') {
-            if (valueAt + 2 > known) {
-                return;
-            }
-            length = getI16(m_image + valueAt);
-            valueAt += 2;
-            if (length < 0) {
-                m_looking = false;
-                return;
-            }
-            const bool setApart = m_changes != nullptr
-                                      ? f.keyCode == 'N'
-                                      : f.value != nullptr && length <= f.length;
-            if (setApart && length >= kPageSize) {
-                m_looking = false;
-                m_diverted = DivertedValue{pos, valueAt, length};
-                if (m_changes == nullptr) {
-                    m_target = static_cast<std::uint8_t*>(f.value);
-                    // The value's first bytes came with its item.
-                    const int had = std::min(known, valueAt + length) - valueAt;
-                    if (had > 0) {
-                        std::memcpy(m_target, m_image + valueAt, std::size_t(had));
-                    }
+        if (item.letter != 'B' || item.length < kPageSize) {
+            continue;
+        }
+        const KRF_FieldDesc& f = m_fields[item.field];
+        const bool setApart = m_changes != nullptr ? f.keyCode == 'N' : f.value != nullptr && item.length <= f.length;
+        if (setApart) {
+            m_looking = false;
+            m_diverted = DivertedValue{item.field, item.valueAt, item.length};
+            if (m_changes == nullptr) {
+                m_target = static_cast<std::uint8_t*>(f.value);
+                // The value's first bytes came with its item.
+                const int had = std::min(std::min(m_taken, m_room), item.valueAt + item.length) - item.valueAt;
+                if (had > 0) {
+                    std::memcpy(m_target, m_image + item.valueAt, std::size_t(had));
                 }
-                setFastWindow();
-                return;
             }
-        } else if (type == 'S') {
-            m_looking = false;
+            setFastWindow();
             return;
-        } else if (type != 'X') {
-            length = valueWidth(type);
-            if (length < 0) {
-                m_looking = false;
-                return;
-            }
         }
-        m_previous = pos;
-        m_next = valueAt + length;
     }
 }
 
@@ -721,12 +766,10 @@ void clearValue(KRF_FieldDesc& f, bool diverted)
     const std::uint8_t letter = f.type & 0x7F;
     if (diverted) {
         f.length = 0;
-    } else if (letter == 'S') {
-        if (f.length > 0) {
-            out[0] = 0;
-        }
-    } else if (letter != 'X' && letter != 'B') {
-        putFixedValue(out, nullptr, valueWidth(letter));
+    } else if (const int width = valueWidth(letter); width > 0) {
+        putFixedValue(out, nullptr, width);
+    } else if (letter == 'S' && f.length > 0) {
+        out[0] = 0;
     }
 }
 
@@ -747,37 +790,21 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     // damaged image stops the walk with the fields before the damage read.
     int result = 0;
     int next = 0;   // the first field not read yet
-    int off = 5;
-    for (;;) {
-        if (off + 2 > length) {
-            return KRF_BAD_IMAGE;   // no end word
-        }
-        const int pos = getI16(image + off);
-        off += 2;
-        if (pos == -1) {
-            break;
-        }
-        if (pos < next || pos >= n) {
-            return KRF_BAD_IMAGE;
-        }
-        for (; next < pos; ++next) {
+    ItemStepper items(image, length, fields, n);
+    ImageItem item;
+    ItemStepper::Outcome step;
+    while ((step = items.nextWhole(item)) == ItemStepper::Item) {
+        for (; next < item.field; ++next) {
             clearValue(fields[next], next == diverted.field);
         }
         KRF_FieldDesc& f = fields[next++];
         auto* out = static_cast<std::uint8_t*>(f.value);
-        const std::uint8_t letter = f.type & 0x7F;
-        if (letter == 'B') {
-            if (off + 2 > length) {
-                return KRF_BAD_IMAGE;
-            }
-            const int stored = getI16(image + off);
-            off += 2;
-            if (stored < 0 || off + stored > length) {
-                return KRF_BAD_IMAGE;
-            }
-            if (pos == diverted.field && out != nullptr) {
+        const std::uint8_t* value = image + item.valueAt;
+        switch (item.letter) {
+        case 'B':
+            if (item.field == diverted.field && out != nullptr) {
                 // In the caller's buffer already: it must be this item.
-                if (off != diverted.from || stored != diverted.length) {
+                if (item.valueAt != diverted.from || item.length != diverted.length) {
                     return KRF_BAD_IMAGE;
                 }
             } else if (out != nullptr) {
@@ -786,35 +813,31 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
                 // buffer was too small learns how much to allocate (without a
                 // buffer too, to allocate and read again).
                 const int room = f.length > 0 ? f.length : 0;
-                std::memcpy(out, image + off, std::size_t(stored <= room ? stored : room));
-                if (stored > room) {
+                std::memcpy(out, value, std::size_t(std::min(item.length, room)));
+                if (item.length > room) {
                     result = KRF_BUFFER_TOO_SMALL;
                 }
             }
-            f.length = std::int16_t(stored);
-            off += stored;
-        } else if (letter == 'S') {
-            const void* zero = std::memchr(image + off, 0, std::size_t(length - off));
-            if (zero == nullptr) {
-                return KRF_BAD_IMAGE;
-            }
-            const int chars = int(static_cast<const std::uint8_t*>(zero) - (image + off));
+            f.length = std::int16_t(item.length);
+            break;
+        case 'S':
             if (out != nullptr && f.length > 0) {
-                const int copied = chars + 1 <= f.length ? chars + 1 : f.length;
-                std::memcpy(out, image + off, std::size_t(copied));
-                out[f.length - 1 < chars ? f.length - 1 : chars] = 0;
+                const int chars = std::min(item.length, f.length - 1);
+                std::memcpy(out, value, std::size_t(chars));
+                out[chars] = 0;
             }
-            off += chars + 1;
-        } else if (letter != 'X') {
-            const int width = valueWidth(letter);
-            if (width < 0 || off + width > length) {
-                return KRF_BAD_IMAGE;
-            }
+            break;
+        case 'X':
+            break;
+        default:
             if (out != nullptr) {
-                putFixedValue(out, image + off, width);
+                putFixedValue(out, value, item.length);
             }
-            off += width;
+            break;
         }
+    }
+    if (step != ItemStepper::End) {
+        return KRF_BAD_IMAGE;
     }
     for (; next < n; ++next) {
         clearValue(fields[next], next == diverted.field);
