@@ -12,7 +12,6 @@
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
-#include <cstring>
 #include <string>
 
 namespace ODM {
@@ -70,13 +69,15 @@ d_ObjectC* ST4AbstractPointMapperC::read(const ObjectIdC& id)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     MapperCheckerC::checkForUpdate(m_storage, DCI_AbstractPoint, id);
+    // The point's info, of a cached image read in place.
     ST4_PNTCOORD record{};
+    const ST4_PNTINFO* info = &record.stPntInfo;
     if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
-        const std::uint16_t size = ST4StorageCacheC::getEntrySize(cached);
-        if (size != sizeof(ST4_PNTCOORD) && size != sizeof(ST4_PNTINFO)) {
+        const ST4_PNTCOORD* both = cached->imageAs<ST4_PNTCOORD>();
+        info = both != nullptr ? &both->stPntInfo : cached->imageAs<ST4_PNTINFO>();
+        if (info == nullptr) {
             DbErrorC::throwSpecializedError(20005, "", "", kST4AbstractPointMapperSource, __LINE__);
         }
-        std::memcpy(&record, cached->getImage(), size);
     } else {
         const short handle = m_storage.getProjectHandle();
         record.stPntInfo.ulPntNum = id.get_unique_id();
@@ -96,9 +97,9 @@ d_ObjectC* ST4AbstractPointMapperC::read(const ObjectIdC& id)
             getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, kST4AbstractPointMapperSource, __LINE__);
         }
     }
-    const auto pointId = getUtf8Field<AbstractPointC::MAX_POINT_ID_SIZE>(
-        record.stPntInfo.szPointId, sizeof record.stPntInfo.szPointId, kST4AbstractPointMapperSource, __LINE__);
-    return new AbstractPointC(id, pointId.wcstr(), std::uint16_t(record.stPntInfo.usInfFlags & kStatusMask));
+    const auto pointId = getUtf8Field<AbstractPointC::MAX_POINT_ID_SIZE>(info->szPointId, sizeof info->szPointId,
+                                                                         kST4AbstractPointMapperSource, __LINE__);
+    return new AbstractPointC(id, pointId.wcstr(), std::uint16_t(info->usInfFlags & kStatusMask));
 }
 
 void ST4AbstractPointMapperC::update(d_ObjectC* object)

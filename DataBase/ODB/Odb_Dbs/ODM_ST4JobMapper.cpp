@@ -12,7 +12,6 @@
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "os/FixedText.h"
 
-#include <cstring>
 
 namespace ODM {
 
@@ -77,18 +76,20 @@ d_ObjectC* ST4JobMapperC::read(const ObjectIdC& id)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     MapperCheckerC::checkForUpdate(m_storage, m_classId, id);
-    ST4_PROJECT record{};
     const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id);
     m_storage.activateWorkDB();
+    // The cached image is read in place.
+    ST4_PROJECT found{};
+    const ST4_PROJECT* record = &found;
     if (cached != nullptr) {
-        if (ST4StorageCacheC::getEntrySize(cached) != sizeof record) {
+        record = cached->imageAs<ST4_PROJECT>();
+        if (record == nullptr) {
             DbErrorC::throwSpecializedError(20005, "", "", c_source, __LINE__);
         }
-        std::memcpy(&record, cached->getImage(), sizeof record);
     } else {
-        record.usProjectNum = std::uint16_t(id.get_unique_id());
-        OS::copyText(record.szFileName, m_storage.getDatabaseName());
-        const short result = ST4_Find(record, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0);
+        found.usProjectNum = std::uint16_t(id.get_unique_id());
+        OS::copyText(found.szFileName, m_storage.getDatabaseName());
+        const short result = ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0);
         if (result != ST4_OK) {
             getRet(result, "ST4_Find()", 30002, c_source, __LINE__);
         }
@@ -98,7 +99,7 @@ d_ObjectC* ST4JobMapperC::read(const ObjectIdC& id)
     if (result != ST4_OK) {
         getRet(result, "ST4_GetPrjUpdate()", 30002, c_source, __LINE__);
     }
-    return recordToObject(record, id, lastUpdate).release();
+    return recordToObject(*record, id, lastUpdate).release();
 }
 
 void ST4JobMapperC::update(d_ObjectC* object)

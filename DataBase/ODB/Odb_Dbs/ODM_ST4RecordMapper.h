@@ -42,7 +42,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -149,20 +148,18 @@ public:
         auto& derived = static_cast<DerivedT&>(*this);
         const short handle = m_storage.getProjectHandle();
         if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
-            if (ST4StorageCacheC::getEntrySize(cached) != sizeof(RecordT)) {
-                DbErrorC::throwSpecializedError(20005, "", "", DerivedT::c_source, __LINE__);
-            }
             if constexpr (std::is_trivially_copyable_v<RecordT>) {
-                // The image's parts stay the cache's.
-                RecordT record{};
-                std::memcpy(&record, cached->getImage(), sizeof record);
-                return derived.recordToObject(record, id).release();
-            } else {
+                // Read in place: the image and its parts stay the cache's.
+                if (const RecordT* record = cached->imageAs<RecordT>()) {
+                    return derived.recordToObject(*record, id).release();
+                }
+            } else if (ST4StorageCacheC::getEntrySize(cached) == sizeof(RecordT)) {
                 // A private copy, parts included: the cache keeps its own.
                 RecordT record(*static_cast<const RecordT*>(cached->getImage()));
                 const ReadPartsT parts{handle, record};
                 return derived.recordToObject(record, id).release();
             }
+            DbErrorC::throwSpecializedError(20005, "", "", DerivedT::c_source, __LINE__);
         }
         if (handle == 0) {
             // The global transformation set is a file of the storage's work

@@ -123,10 +123,9 @@ void ST4TechPointMapperC::objectToRecord(TechnicalPointC& point, ST4_PNTCOORD& r
     }
 }
 
-std::unique_ptr<TechnicalPointC> ST4TechPointMapperC::recordToObject(const ST4_PNTCOORD& view, const ObjectIdC& id)
+std::unique_ptr<TechnicalPointC> ST4TechPointMapperC::recordToObject(const ST4_COORD& record, const ObjectIdC& id)
 {
     const DatabaseRefC database = m_storage.getDatabaseRef();
-    ST4_COORD record = view.stCoord;
     std::unique_ptr<GenericResultC> block =
         blobToBlock(record.pBlob, record.usBlobLen, database, TechnicalPointC::c_blockCapacity);
     QMatrixC q;
@@ -320,21 +319,17 @@ d_ObjectC* ST4TechPointMapperC::read(const ObjectIdC& id)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     MapperCheckerC::checkForUpdate(m_storage, m_classId, id);
-    ST4_PNTCOORD record{};
     if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
-        // The image's parts stay the cache's.
-        const std::uint16_t size = ST4StorageCacheC::getEntrySize(cached);
-        if (size == sizeof(ST4_PNTCOORD)) {
-            std::memcpy(&record, cached->getImage(), sizeof record);
-        } else if (size == sizeof(ST4_COORD)) {
-            std::memcpy(&record.stCoord, cached->getImage(), sizeof record.stCoord);
-        } else {
+        // Read in place: the image and its parts stay the cache's.
+        const ST4_PNTCOORD* both = cached->imageAs<ST4_PNTCOORD>();
+        const ST4_COORD* coordinate = both != nullptr ? &both->stCoord : cached->imageAs<ST4_COORD>();
+        if (coordinate == nullptr) {
             DbErrorC::throwSpecializedError(20005, "", "", c_source, __LINE__);
         }
-        return recordToObject(record, id).release();
+        return recordToObject(*coordinate, id).release();
     }
     const short handle = m_storage.getProjectHandle();
-    ST4_COORD& coordinate = record.stCoord;
+    ST4_COORD coordinate{};
     coordinate.ulTPntNum = id.get_unique_id();
     // The parts the record layer read go however the read ends.
     struct ReadPartsT {
@@ -345,7 +340,7 @@ d_ObjectC* ST4TechPointMapperC::read(const ObjectIdC& id)
     findRecordByKey(handle, &switchFilterOff, coordinate, ST4_KEY_POINT_NUMBER, id.get_unique_id(),
                     [](const ST4_COORD& found) { return found.ulTPntNum; },
                     uniqueIdText(id.get_unique_id()) + "ST4_Find()", c_source, __LINE__);
-    return recordToObject(record, id).release();
+    return recordToObject(coordinate, id).release();
 }
 
 void ST4TechPointMapperC::printDBG()
@@ -393,7 +388,7 @@ CoordinateReferenceSystemC ST4TechPointMapperC::unpackCoordinateSystem(const std
                                       CoordinateReferenceSystemC::HeightKindT(crs[2]));
 }
 
-void ST4TechPointMapperC::mapGeoidBlock(const PositionC& position, const ST4CoordinateBlockT& block)
+void ST4TechPointMapperC::mapGeoidBlock(const PositionC& position, const ST4CoordinateBlockT<>& block)
 {
     const CoordinatePointC& coords = position.getCoords();
     block.ord1 = coords.getOrd1();
@@ -404,12 +399,12 @@ void ST4TechPointMapperC::mapGeoidBlock(const PositionC& position, const ST4Coor
     block.undulationDatum = static_cast<std::uint8_t>(undulation.getGeodeticDatum());
 }
 
-void ST4TechPointMapperC::mapParameterBlockBack(const ST4CoordinateBlockT& block, CoordinatePointC& point)
+void ST4TechPointMapperC::mapParameterBlockBack(const ST4CoordinateBlockT<true>& block, CoordinatePointC& point)
 {
     point = CoordinatePointC(block.ord1, block.ord2, block.ord3);
 }
 
-void ST4TechPointMapperC::mapTransformationBlock(const PositionC& position, const ST4QualityBlockT& block)
+void ST4TechPointMapperC::mapTransformationBlock(const PositionC& position, const ST4QualityBlockT<>& block)
 {
     const CoordinateQualityC& quality = position.getQuality();
     const QMatrixC& q = quality.getQMatrix();
@@ -423,7 +418,7 @@ void ST4TechPointMapperC::mapTransformationBlock(const PositionC& position, cons
     block.values[6] = q.getElem33();
 }
 
-void ST4TechPointMapperC::mapTransformationBlockBack(const ST4QualityBlockT& block, QMatrixC& qMatrix,
+void ST4TechPointMapperC::mapTransformationBlockBack(const ST4QualityBlockT<true>& block, QMatrixC& qMatrix,
                                                      float& meanError, std::uint8_t& flags)
 {
     flags = block.flags;

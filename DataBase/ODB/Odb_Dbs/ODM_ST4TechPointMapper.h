@@ -46,23 +46,32 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace ODM {
 
+// A field of a block of a record: a plain reference in a block written, a
+// const one in a block only read (`Read`), so that a stored record is read
+// where it lies.
+template <bool Read, class T>
+using ST4BlockFieldT = std::conditional_t<Read, const T&, T&>;
+
 // The coordinate block of a position in a record.
+template <bool Read = false>
 struct ST4CoordinateBlockT {
-    double& ord1;
-    double& ord2;
-    double& ord3;
-    float& undulation;
-    std::uint8_t& undulationDatum;
+    ST4BlockFieldT<Read, double> ord1;
+    ST4BlockFieldT<Read, double> ord2;
+    ST4BlockFieldT<Read, double> ord3;
+    ST4BlockFieldT<Read, float> undulation;
+    ST4BlockFieldT<Read, std::uint8_t> undulationDatum;
 };
 
 // The quality block of a position in a record: the flags, then the mean
 // error and the Q matrix.
+template <bool Read = false>
 struct ST4QualityBlockT {
-    std::uint8_t& flags;
-    float (&values)[7];
+    ST4BlockFieldT<Read, std::uint8_t> flags;
+    ST4BlockFieldT<Read, float[7]> values;
 };
 
 class ST4TechPointMapperC : public ST4MapperBaseT<ST4TechPointMapperI> {
@@ -110,8 +119,9 @@ public:
     // The search record of the point: its coordinate record and, when its
     // abstract point is loaded, that point's id.
     static void objectToRecord(TechnicalPointC& point, ST4_PNTCOORD& record, BlobsT& blobs);
-    // A new technical point (owned by the caller, clean) of `id`.
-    [[nodiscard]] std::unique_ptr<TechnicalPointC> recordToObject(const ST4_PNTCOORD& record, const ObjectIdC& id);
+    // A new technical point (owned by the caller, clean) of `id`, from its
+    // coordinate record.
+    [[nodiscard]] std::unique_ptr<TechnicalPointC> recordToObject(const ST4_COORD& record, const ObjectIdC& id);
     [[nodiscard]] static short switchFilterOff(short handle) { return ST4_SetPntFilterActive(handle, 0); }
     // The technical point: 20003 for null, 20005 for another class.
     [[nodiscard]] static TechnicalPointC& asObject(d_ObjectC* object)
@@ -124,13 +134,13 @@ public:
     // The reference system of three packed bytes.
     [[nodiscard]] static CoordinateReferenceSystemC unpackCoordinateSystem(const std::uint8_t* crs);
     // The position's ordinates and undulation memento into the block.
-    static void mapGeoidBlock(const PositionC& position, const ST4CoordinateBlockT& block);
+    static void mapGeoidBlock(const PositionC& position, const ST4CoordinateBlockT<>& block);
     // The block's three ordinates into `point`.
-    static void mapParameterBlockBack(const ST4CoordinateBlockT& block, CoordinatePointC& point);
+    static void mapParameterBlockBack(const ST4CoordinateBlockT<true>& block, CoordinatePointC& point);
     // The position's quality into the block.
-    static void mapTransformationBlock(const PositionC& position, const ST4QualityBlockT& block);
+    static void mapTransformationBlock(const PositionC& position, const ST4QualityBlockT<>& block);
     // The block's quality: Q matrix, mean error and flags.
-    static void mapTransformationBlockBack(const ST4QualityBlockT& block, QMatrixC& qMatrix, float& meanError,
+    static void mapTransformationBlockBack(const ST4QualityBlockT<true>& block, QMatrixC& qMatrix, float& meanError,
                                            std::uint8_t& flags);
 
 private:
