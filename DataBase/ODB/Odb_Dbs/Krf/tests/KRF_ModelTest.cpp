@@ -536,4 +536,189 @@ TEST_F(KrfLookupModelTest, ReadsByKeyFollowEveryChangeOfEitherOpener)
     }
 }
 
+// Walks in key order (the ids' index) and in number order, forward and back,
+// through one of two shared openers, against a model. Between two steps the
+// other opener adds, changes and deletes records, some in a transaction
+// taken back or committed, and deletes the very record the walk stands on
+// now and then; in walks by key the walker does so too. Each step lands on
+// the record the model orders next after the one the walk stood on, whether
+// the leaf it stood on still holds that or not: the record it delivered
+// last, or the record its own last add or delete was made on (which places
+// the indices there).
+class KrfWalkModelTest : public KrfLookupModelTest {
+protected:
+    struct Model {
+        std::map<std::int32_t, Row> rows;              // by id
+        std::map<std::int32_t, std::int32_t> numbers;  // record number -> id
+    };
+
+    // Places `ctx` on the record of `id` by its code (index 6).
+    void placeOn(KRF_Context& ctx, std::int32_t id)
+    {
+        Row probe;
+        probe.id = id;
+        probe.codeLength = 4;
+        std::memcpy(probe.code, &id, 4);
+        RowFields fields(probe, false);
+        std::uint8_t key[256] = {};
+        ASSERT_EQ(KRF_GetFieldValue(&ctx, 6, fields.f, -1, key), 0);
+        ASSERT_EQ(KRF_FindKey(&ctx, 6, key, 2, 1), 0) << "id " << id;
+    }
+    void addRow(KRF_Context& ctx, Model& model)
+    {
+        std::int32_t id = 0;
+        do {
+            id = std::int32_t(1 + m_rng() % 4000);
+        } while (model.rows.count(id) != 0);
+        Row r = rowOf(id);
+        RowFields fields(r, false);
+        ASSERT_EQ(KRF_AddRecord(&ctx, fields.f), 0);
+        model.rows[id] = r;
+        model.numbers[ctx.recordNumber] = id;
+        m_added = id;
+    }
+    void updateRow(KRF_Context& ctx, Model& model, std::int32_t id)
+    {
+        ASSERT_NO_FATAL_FAILURE(placeOn(ctx, id));
+        Row r = rowOf(id);
+        RowFields fields(r, false);
+        ASSERT_EQ(KRF_UpdateCurrent(&ctx, fields.f), 0) << "id " << id;
+        model.rows[id] = r;
+    }
+    void removeRow(KRF_Context& ctx, Model& model, std::int32_t id)
+    {
+        ASSERT_NO_FATAL_FAILURE(placeOn(ctx, id));
+        const std::int32_t number = ctx.currentRecord;
+        ASSERT_EQ(model.numbers.at(number), id);
+        Row r;
+        RowFields fields(r, true);
+        ASSERT_EQ(KRF_DeleteCurrent(&ctx, fields.f), 0) << "id " << id;
+        model.rows.erase(id);
+        model.numbers.erase(number);
+    }
+    // A change of a random record; where it leaves the position of `ctx` on
+    // `index` into `at` (see the class).
+    void changeRows(KRF_Context& ctx, Model& model, int index, std::int32_t& at)
+    {
+        const unsigned pick = m_rng() % 100;
+        const std::int32_t id = anyId(model.rows);
+        if (model.rows.size() < 40 || pick < 40) {
+            ASSERT_NO_FATAL_FAILURE(addRow(ctx, model));
+            at = index == 19 ? ctx.recordNumber : m_added;
+        } else if (pick < 70) {
+            ASSERT_NO_FATAL_FAILURE(updateRow(ctx, model, id));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(placeOn(ctx, id));
+            const std::int32_t number = ctx.currentRecord;
+            ASSERT_NO_FATAL_FAILURE(removeRow(ctx, model, id));
+            at = index == 19 ? number : id;
+        }
+    }
+
+    // One step of a walk through `ctx` on `index` (1: the ids, 19: the
+    // record numbers) by `mode` (1 next, 2 previous, 3 first, 4 last),
+    // checked against the model: the record after or before `last` (the id
+    // or number the walk delivered last), or the end of the walk. `last`
+    // becomes what the step delivered; false at the end.
+    bool checkStep(KRF_Context& ctx, int index, int mode, const Model& model, std::int32_t& last)
+    {
+        std::set<std::int32_t> keys;
+        for (const auto& [key, value] : model.rows) {
+            keys.insert(key);
+        }
+        if (index == 19) {
+            keys.clear();
+            for (const auto& [number, id] : model.numbers) {
+                keys.insert(number);
+            }
+        }
+        auto expected = keys.end();
+        if (mode == 3) {
+            expected = keys.begin();
+        } else if (mode == 4) {
+            expected = keys.empty() ? keys.end() : std::prev(keys.end());
+        } else if (mode == 1) {
+            expected = keys.upper_bound(last);
+        } else {
+            const auto at = keys.lower_bound(last);
+            expected = at == keys.begin() ? keys.end() : std::prev(at);
+        }
+        const int rc = KRF_ReadSequential(&ctx, index, mode);
+        if (expected == keys.end()) {
+            EXPECT_EQ(rc, -1) << "index " << index << " mode " << mode << " after " << last;
+            EXPECT_EQ(ctx.currentRecord, -1);
+            return false;
+        }
+        EXPECT_EQ(rc, 0) << "index " << index << " mode " << mode << " after " << last;
+        Row r;
+        RowFields fields(r, true);
+        EXPECT_EQ(KRF_ReadCurrent(&ctx, fields.f), 0);
+        const std::int32_t id = index == 19 ? model.numbers.at(*expected) : *expected;
+        EXPECT_EQ(r.id, id) << "index " << index << " mode " << mode << " after " << last;
+        if (index == 19) {
+            EXPECT_EQ(ctx.currentRecord, *expected);
+        }
+        const Row& m = model.rows.at(id);
+        EXPECT_STREQ(r.name, m.name) << "id " << id;
+        EXPECT_EQ(fields.f[6].length, m.blobLength == 0 ? std::int16_t(sizeof r.blob) : m.blobLength) << "id " << id;
+        EXPECT_EQ(std::memcmp(r.blob, m.blob, std::size_t(m.blobLength)), 0) << "id " << id;
+        last = *expected;
+        return !::testing::Test::HasFailure();
+    }
+
+    std::int32_t m_added = 0;   // the id added last
+};
+
+TEST_F(KrfWalkModelTest, StepsLandOnTheModelsNextRecordWhateverChangedBetween)
+{
+    Model model;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_NO_FATAL_FAILURE(addRow(m_ctx[0], model));
+    }
+    for (int walk = 0; walk < 16; ++walk) {
+        KRF_Context& walker = m_ctx[walk % 2];
+        KRF_Context& other = &walker == &m_ctx[0] ? m_ctx[1] : m_ctx[0];
+        const int index = (walk / 2) % 2 == 0 ? 1 : 19;
+        const bool forward = (walk / 4) % 2 == 0;
+        std::int32_t last = 0;
+        bool walking = checkStep(walker, index, forward ? 3 : 4, model, last);
+        ASSERT_FALSE(HasFailure()) << "walk " << walk;
+        for (int step = 0; walking && step < 120; ++step) {
+            const unsigned what = m_rng() % 10;
+            // The walker's own changes in walks by key (see the class).
+            KRF_Context& own = index == 1 ? walker : other;
+            std::int32_t elsewhere = 0;   // where the other opener's changes leave it: no matter
+            std::int32_t& ownAt = index == 1 ? last : elsewhere;
+            if (what < 3) {
+                ASSERT_NO_FATAL_FAILURE(changeRows(own, model, index, ownAt)) << "walk " << walk << " step " << step;
+            } else if (what < 6) {
+                ASSERT_NO_FATAL_FAILURE(changeRows(other, model, index, elsewhere))
+                    << "walk " << walk << " step " << step;
+            } else if (what < 8) {
+                KRF_Context& writer = what == 6 ? own : other;
+                std::int32_t& at = what == 6 ? ownAt : elsewhere;
+                Model changed = model;
+                ASSERT_EQ(KRF_BeginTransaction(&writer), 0);
+                for (int i = 0; i < 6; ++i) {
+                    ASSERT_NO_FATAL_FAILURE(changeRows(writer, changed, index, at))
+                        << "walk " << walk << " step " << step;
+                }
+                if (m_rng() % 2 == 0) {
+                    ASSERT_EQ(KRF_AbortTransaction(&writer), 0);
+                } else {
+                    ASSERT_EQ(KRF_CommitTransaction(&writer), 0);
+                    model = std::move(changed);
+                }
+            } else if (what == 8 && model.rows.size() > 40) {
+                // The record the walk stands on goes.
+                const std::int32_t id = index == 19 ? model.numbers.at(last) : last;
+                ASSERT_NO_FATAL_FAILURE(removeRow(own, model, id)) << "walk " << walk << " step " << step;
+            }
+            walking = checkStep(walker, index, forward ? 1 : 2, model, last);
+            ASSERT_FALSE(HasFailure()) << "walk " << walk << " step " << step;
+        }
+    }
+    m_model = model.rows;
+}
+
 }  // namespace
