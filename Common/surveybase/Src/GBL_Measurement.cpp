@@ -722,7 +722,7 @@ void MeasurementC::OnOccupationDone(unsigned short event, unsigned long code)
     if (model.BeepOnStop() && (modifier & ABL::SurveyModelC::SM_Instant) == 0) {
         RSC::Beep(0);
     }
-    if (event == QSC::SVY::EV_OCC_ABORTED || event == EVENT_OCCUPATION_CANCELLED) {
+    if (event == QSC::SVY::EV_OCC_ABORTED) {
         SetSurveyState(SS_Ready);
         CancelRawDataPoint();
         return;

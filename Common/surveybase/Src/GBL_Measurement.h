@@ -102,8 +102,6 @@ public:
     static constexpr unsigned short ITEM_ANTENNA = 2111;
     static constexpr unsigned short ITEM_OCCUPATION = 2112;
     static constexpr unsigned short EVENT_SEISMIC = 167;
-    // A done event ending the occupation without a point, as an abort does.
-    static constexpr unsigned short EVENT_OCCUPATION_CANCELLED = 3;
     // Messages.
     static constexpr unsigned long MSG_CQ_EXCEEDED = 1652;
     static constexpr unsigned long MSG_TIMED_START_PASSED = 1711;

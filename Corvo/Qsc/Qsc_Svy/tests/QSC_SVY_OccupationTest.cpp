@@ -70,8 +70,9 @@ TEST_F(OccupationTest, StopOfAnOccupationThatDoesNotRunIsReportedAndStillAnnounc
     EXPECT_EQ(occupation.stop(false), RC_OCC_NOT_RUNNING);
     EXPECT_EQ(occupation.stop(true), RC_OCC_NOT_RUNNING);
     ASSERT_EQ(done.events.size(), 2u);
-    EXPECT_EQ(done.events[0], (std::pair<unsigned short, unsigned long>{1, static_cast<unsigned long>(RC_OCC_NOT_RUNNING)}));
-    EXPECT_EQ(done.events[1].first, 2);
+    EXPECT_EQ(done.events[0],
+              (std::pair<unsigned short, unsigned long>{EV_OCC_STOPPED, static_cast<unsigned long>(RC_OCC_NOT_RUNNING)}));
+    EXPECT_EQ(done.events[1].first, EV_OCC_ABORTED);
     POS::PositionC position;
     EXPECT_EQ(occupation.getPosition(&position, nullptr), CPI::RC_NA);
 }
@@ -155,7 +156,7 @@ TEST_F(OccupationTimeoutTest, TimeOutAbortsTheRunningOccupation)
     ASSERT_EQ(occupation.start(), CPI::RC_OK);
     ASSERT_TRUE(done.waitFor(5000));
     ASSERT_TRUE(m_barrier.pass(&m_task));
-    EXPECT_EQ(done.taken(), (EventsT{{2, CPI::RC_OK}}));
+    EXPECT_EQ(done.taken(), (EventsT{{EV_OCC_ABORTED, CPI::RC_OK}}));
     EXPECT_EQ(occupation.stop(false), RC_OCC_NOT_RUNNING);
 }
 
@@ -179,7 +180,7 @@ TEST_F(OccupationTimeoutTest, TimeOutOfAnEndedOccupationNeverReachesTheNext)
     ASSERT_TRUE(m_barrier.pass(&m_task));
     EXPECT_TRUE(secondDone.taken().empty());
     EXPECT_EQ(second.stop(false), CPI::RC_OK);
-    EXPECT_EQ(firstDone.taken(), (EventsT{{1, CPI::RC_OK}}));
+    EXPECT_EQ(firstDone.taken(), (EventsT{{EV_OCC_STOPPED, CPI::RC_OK}}));
 }
 
 } // namespace

@@ -322,7 +322,7 @@ TEST_F(RealBaselineSurveyTest, NormalOccupationCollectsStaticPositionsUntilItsCo
     }
     // Stopped by itself: a regular stop with its result.
     ASSERT_EQ(done.taken().size(), 1u);
-    EXPECT_EQ(done.taken()[0], (std::pair<unsigned short, unsigned long>{1, RC_OK}));
+    EXPECT_EQ(done.taken()[0], (std::pair<unsigned short, unsigned long>{QSC::SVY::EV_OCC_STOPPED, RC_OK}));
     EXPECT_EQ(occupation.stop(false), QSC::SVY::RC_OCC_NOT_RUNNING);
 
     // The result is the engine's static solution over the occupied epochs:
@@ -358,7 +358,7 @@ TEST_F(RealBaselineSurveyTest, NormalOccupationCollectsStaticPositionsUntilItsCo
 }
 
 using OccupationEventsT = std::vector<std::pair<unsigned short, unsigned long>>;
-const OccupationEventsT STOPPED_BY_ITSELF = {{1, RC_OK}};
+const OccupationEventsT STOPPED_BY_ITSELF = {{QSC::SVY::EV_OCC_STOPPED, RC_OK}};
 
 // The engine's point of a recorded ECEF position, as a position.
 POS::PositionC geodeticAt(const double (&xyz)[3], double up = 0.0)
