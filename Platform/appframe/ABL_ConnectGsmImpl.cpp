@@ -3,6 +3,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 
 namespace ABL {
 
@@ -136,7 +137,7 @@ void ConnectGsmImplC::OnRelaygateStatusChange(unsigned short, unsigned long)
 
 void ConnectGsmImplC::OnStaticModeChange(unsigned short event, unsigned long)
 {
-    if (m_mode == GCM_CONNECT_WHEN_STATIC && event != 0 && !IsConnected()) {
+    if (m_mode == GCM_CONNECT_WHEN_STATIC && event == POS::ROV::EV_STATIC_FLAG_RAISED && !IsConnected()) {
         (void)Connect(); // a refused connect leaves the key as it was; the device reports why
     }
 }

@@ -17,7 +17,7 @@
 //   with texts of its own.)
 // - Automatic connect modes: GCM_MANUAL (0) connects only on request;
 //   GCM_CONNECT_WHEN_STATIC (1) also connects when the receiver turns
-//   static (OnStaticModeChange, event id not 0). The static-mode observer is
+//   static (OnStaticModeChange, POS::ROV::EV_STATIC_FLAG_RAISED). The static-mode observer is
 //   attached by the owner for every mode but 0 (one rule for SetPort and
 //   SetAutoConnectMode).
 // - Connect and DisConnect answer the device's result code; RC_NOTOK when

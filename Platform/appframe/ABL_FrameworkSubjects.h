@@ -9,8 +9,9 @@
 // - GetConfigSubject carries the firmware's configuration changes to the
 //   screens while the framework's application task runs (ConfigRelayC):
 //   a changed configuration item as (item id, item id), a new or newly
-//   activated set as (0xFFFE, 0xFFFE), a stored archive record of the
-//   active set as (archive key, 0) (167: the seismic-record switch).
+//   activated set as (CCF::WHOLE_CONFIG_EVENT, CCF::WHOLE_CONFIG_EVENT), a
+//   stored archive record of the active set as (archive key, 0) (167: the
+//   seismic-record switch).
 //   Observers read the item id from the parameter.
 // - Notified from a firmware thread, the screens hear it on the
 //   presentation task (OBS::SubjectC).

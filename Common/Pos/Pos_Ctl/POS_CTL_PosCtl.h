@@ -50,7 +50,11 @@ BSS::TSK::SubjectC* getConfigSubject();
 BSS::TSK::SubjectC* getAmbCheckSubject();
 BSS::TSK::SubjectC* getBadRefPosSubject();
 BSS::TSK::SubjectC* getBadRefOutPosSubject();
+// Told when the reference data stop coming in time (down) and when they
+// come again (up).
 BSS::TSK::SubjectC* getRefLinkSubject();
+constexpr unsigned short EV_REF_LINK_DOWN = 0;
+constexpr unsigned short EV_REF_LINK_UP = 1;
 BSS::TSK::SubjectC* getDopLimitSubject();
 
 long initControl();

@@ -79,7 +79,7 @@ void changeStaticCounter(bool up)
     s.staticCounter = static_cast<uint8_t>(up ? before + 1 : before - 1);
     if ((up && before == 0) || (!up && before == 1)) {
         s.staticStart = BSS::TIM::GpsC::getCurrentTime();
-        g_staticFlagSubject.notify(up ? 1 : 0, 0);
+        g_staticFlagSubject.notify(up ? EV_STATIC_FLAG_RAISED : EV_STATIC_FLAG_CLEARED, 0);
     }
 }
 

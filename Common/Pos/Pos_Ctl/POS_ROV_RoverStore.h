@@ -25,7 +25,11 @@ public:
 };
 
 BSS::TSK::SubjectC* getObservationSubject();
+// Told when the flag is raised (the first reason) or cleared (the last one
+// gone).
 BSS::TSK::SubjectC* getStaticFlagSubject();
+constexpr unsigned short EV_STATIC_FLAG_CLEARED = 0;
+constexpr unsigned short EV_STATIC_FLAG_RAISED = 1;
 
 long init();
 long cleanup();

@@ -118,9 +118,9 @@ void POS_PCC_CObsSync::updateLinkState(const StationObsT& rover)
         const bool wasOut = m_bRefTimedOut && m_bArrivalTimedOut;
         const bool isOut = refOut && arrivalOut;
         if (isOut && !wasOut) {
-            POS::CTL::getRefLinkSubject()->notify(0, 0);
+            POS::CTL::getRefLinkSubject()->notify(POS::CTL::EV_REF_LINK_DOWN, 0);
         } else if (wasOut && !isOut) {
-            POS::CTL::getRefLinkSubject()->notify(1, 0);
+            POS::CTL::getRefLinkSubject()->notify(POS::CTL::EV_REF_LINK_UP, 0);
         }
     }
     m_bRefTimedOut = refOut;

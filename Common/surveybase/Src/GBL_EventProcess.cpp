@@ -6,6 +6,7 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
@@ -289,7 +290,7 @@ void GblApplicationEventProcessC::OnLossOfLock(unsigned short, unsigned long)
 
 void GblApplicationEventProcessC::OnRefLinkDown(unsigned short event, unsigned long)
 {
-    if (event == 0) {
+    if (event == POS::CTL::EV_REF_LINK_DOWN) {
         showOnMessageLine(TOK_REF_LINK_DOWN);
     }
 }

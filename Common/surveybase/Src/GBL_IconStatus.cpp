@@ -11,6 +11,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Ccf/CCF_ConfigBase.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
@@ -18,6 +19,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qcf/QCF_ExtOscillatorConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
@@ -86,7 +88,7 @@ constexpr unsigned short BOTH_OR_NONE = 0x200;
 constexpr unsigned short ITEM_RTME_IN = 2115;
 constexpr unsigned short ITEM_RTME_OUT = 2116;
 constexpr unsigned short ITEM_EXT_OSCILLATOR = 2120;
-constexpr unsigned long ITEM_ALL = 0xFFFE;
+constexpr unsigned long ITEM_ALL = CCF::WHOLE_CONFIG_EVENT;
 
 constexpr unsigned long ICON_STATUS_RC_DATA_MODE = 9;
 constexpr unsigned long RC_LINK_DISCONNECTED = 2;
@@ -185,7 +187,7 @@ IconStatusC::IconStatusC()
     OnIcon4Changed(0, 0);
     if (status != nullptr) {
         m_staticFlag.AttachHandle(status->getStaticFlagSubject());
-        OnIcon5Changed(status->getStaticFlag() ? 1 : 0, 0);
+        OnIcon5Changed(status->getStaticFlag() ? POS::ROV::EV_STATIC_FLAG_RAISED : POS::ROV::EV_STATIC_FLAG_CLEARED, 0);
     }
     if (BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController()) {
         m_battery.AttachHandle(hardware->getBatteryStatusSubject());
@@ -291,7 +293,8 @@ void IconStatusC::CheckL1L2()
 void IconStatusC::OnIcon5Changed(unsigned short event, unsigned long)
 {
     const unsigned short kept = Desktop().IconStatusGet(ICON_STATIC) & 0xFF00;
-    Desktop().IconStatusSet(ICON_STATIC, static_cast<unsigned short>(kept | (event == 0 ? MOVING : STATIC)));
+    const unsigned short shown = event == POS::ROV::EV_STATIC_FLAG_CLEARED ? MOVING : STATIC;
+    Desktop().IconStatusSet(ICON_STATIC, static_cast<unsigned short>(kept | shown));
 }
 
 void IconStatusC::OnRawDataLogging(unsigned short, unsigned long)

@@ -10,6 +10,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qsc/QSC_CorvoSystemController.h"
@@ -110,8 +111,8 @@ TEST_F(GblEventTest, ReferenceLinkAndBadReferencePositionsShowOnTheMessageLine)
         unsigned short message;
     };
     const RowT rows[] = {
-        {"link down", m_status->getRefLinkDownSubject(), 0, 0, 4388},
-        {"link up", m_status->getRefLinkDownSubject(), 1, 0, NO_MESSAGE},
+        {"link down", m_status->getRefLinkDownSubject(), POS::CTL::EV_REF_LINK_DOWN, 0, 4388},
+        {"link up", m_status->getRefLinkDownSubject(), POS::CTL::EV_REF_LINK_UP, 0, NO_MESSAGE},
         {"bad reference position", m_status->getBadRefPosSubject(), 0, 0, 4387},
         {"bad reference output position", m_status->getBadRefOutPosSubject(), 3, 0, 4387},
         {"wake-up session end", wakeUp, 0, 2, NO_MESSAGE},

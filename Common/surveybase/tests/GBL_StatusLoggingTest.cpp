@@ -7,6 +7,7 @@
 
 #include "Api/ODM_DbTransaction.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
@@ -153,7 +154,8 @@ TEST_F(StatusLoggingTest, AChangeBetweenStaticAndMovingClosesTheScreen)
     GUI::ApplicationC* screen = GUI::AppMgntC::Instance()->GetActiveApp();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->GetType(), 406);
-    QMN::CorvoSystemAccessorC::getCorvoSystemController()->getCorvoStatusController()->getStaticFlagSubject()->notify(1, 0);
+    QMN::CorvoSystemAccessorC::getCorvoSystemController()->getCorvoStatusController()->getStaticFlagSubject()->notify(
+        POS::ROV::EV_STATIC_FLAG_RAISED, 0);
     ASSERT_TRUE(deliverUntil([] {
         const GUI::ApplicationC* active = GUI::AppMgntC::Instance()->GetActiveApp();
         return active == nullptr || active->GetType() != 406;

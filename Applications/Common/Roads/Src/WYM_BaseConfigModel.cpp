@@ -1,5 +1,6 @@
 #include "WYM_BaseConfigModel.h"
 
+#include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_FrameworkSubjects.h"
@@ -7,12 +8,6 @@
 #include <array>
 
 namespace WYM {
-
-namespace {
-
-constexpr unsigned long CONFIG_SET_ACTIVATED = 0xFFFE;
-
-} // namespace
 
 BaseConfigModelC::BaseConfigModelC() : m_configSetObserver(&BaseConfigModelC::OnConfigSetChanged, this)
 {
@@ -87,7 +82,7 @@ bool BaseConfigModelC::LoadConfigData()
 
 void BaseConfigModelC::OnConfigSetChanged(unsigned short /*event*/, unsigned long param)
 {
-    if (param == CONFIG_SET_ACTIVATED) {
+    if (param == CCF::WHOLE_CONFIG_EVENT) {
         (void)LoadConfigData(); // the outcome is the loaded flag
     }
 }

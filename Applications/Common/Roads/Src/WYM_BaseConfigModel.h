@@ -2,8 +2,8 @@
 // What the roads configuration models share: the settings record of
 // application 10040 in the active configuration set (archive version 2),
 // its common tail (log-file switch, log-file name, format-file name) and
-// the reload when another configuration set becomes active (0xFFFE on the
-// framework's configuration subject). A reload tells no observer.
+// the reload when another configuration set becomes active
+// (CCF::WHOLE_CONFIG_EVENT on the framework's configuration subject). A reload tells no observer.
 //
 // Loading (LoadConfigData): a record of version 2 is read through Load and
 // counts as loaded when Load says so; no record, another version or a

@@ -13,6 +13,7 @@
 
 #include "GblConfigSetFixture.h"
 
+#include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "obs/OBS_Command.h"
@@ -250,7 +251,7 @@ TEST_F(InfoPageConfigTest, ANewlyActiveSetReadsTheInfoMasksAgain)
     long id = 0;
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
     EXPECT_EQ(94, id) << "stored, not read yet";
-    ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
+    ABL::GetConfigSubject()->Notify(CCF::WHOLE_CONFIG_EVENT, CCF::WHOLE_CONFIG_EVENT);
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
     EXPECT_EQ(506, id) << "read also from a set without road settings";
     CPI::ConfigSetArchiveC other(10040, 506, 2);
@@ -258,12 +259,12 @@ TEST_F(InfoPageConfigTest, ANewlyActiveSetReadsTheInfoMasksAgain)
         other << (i == 0 ? 96L : 0L);
     }
     ASSERT_TRUE(other.Store());
-    ABL::GetConfigSubject()->Notify(9, 0);
+    ABL::GetConfigSubject()->Notify(RoadConfigModelC::CONFIG_KEY, 0); // a record stored
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
     EXPECT_EQ(506, id) << "another change reads nothing";
     CPI::ConfigSetArchiveC road(10040, 9, 2);
     ASSERT_TRUE(road.Store()) << "a road settings record to read";
-    ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
+    ABL::GetConfigSubject()->Notify(CCF::WHOLE_CONFIG_EVENT, CCF::WHOLE_CONFIG_EVENT);
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
     EXPECT_EQ(96, id);
     ASSERT_TRUE(dtm->GetInfoLineId(0, id));

@@ -8,6 +8,8 @@
 
 #include "GblConfigSetFixture.h"
 
+#include "Ccf/CCF_ConfigBase.h"
+#include "Ccf/CCF_TimeConfig.h"
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "obs/OBS_Subject.h"
@@ -250,18 +252,18 @@ TEST_F(RoadConfigRecordTest, ANewlyActivatedSetIsReadAgainAndNothingElseIs)
     RoadConfigModelC model;
     EventsC events(model.GetSubject());
     store(CHANGED);
-    ABL::GetConfigSubject()->Notify(5, 5); // a configuration item changed
-    ABL::GetConfigSubject()->Notify(9, 0); // a record stored
+    ABL::GetConfigSubject()->Notify(CCF::TimeConfigC::ID, CCF::TimeConfigC::ID); // an item changed
+    ABL::GetConfigSubject()->Notify(RoadConfigModelC::CONFIG_KEY, 0); // the record stored
     EXPECT_EQ(0, model.GetOrientate(false)) << "only a new set is read";
     model.SetSlopeMethodChangeAllowed(false);
-    ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
+    ABL::GetConfigSubject()->Notify(CCF::WHOLE_CONFIG_EVENT, CCF::WHOLE_CONFIG_EVENT);
     EXPECT_EQ(7, model.GetOrientate(false));
     EXPECT_EQ(3, model.GetSlopeMethod());
     EXPECT_FALSE(model.GetSlopeMethodChangeAllowed()) << "a record read leaves the run-time switch";
     EXPECT_TRUE(model.IsConfigLoaded());
 
     store(CHANGED, 1);
-    ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
+    ABL::GetConfigSubject()->Notify(CCF::WHOLE_CONFIG_EVENT, CCF::WHOLE_CONFIG_EVENT);
     expectDefaults(model);
     EXPECT_TRUE(events.events.empty());
 }

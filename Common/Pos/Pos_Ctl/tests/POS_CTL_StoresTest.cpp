@@ -237,8 +237,8 @@ TEST_F(RoverStoreTest, StaticReasonsOverlapAndStaticStartMovesBack)
     POS::ROV::changeStaticCounter(false);
     EXPECT_FALSE(POS_ROV_GetStaticFlag());
     ASSERT_EQ(flag.events.size(), 2u);
-    EXPECT_EQ(flag.events[0].first, 1);
-    EXPECT_EQ(flag.events[1].first, 0);
+    EXPECT_EQ(flag.events[0].first, POS::ROV::EV_STATIC_FLAG_RAISED);
+    EXPECT_EQ(flag.events[1].first, POS::ROV::EV_STATIC_FLAG_CLEARED);
 }
 
 namespace {

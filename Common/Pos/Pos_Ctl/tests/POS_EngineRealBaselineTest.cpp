@@ -289,13 +289,13 @@ TEST_F(EngineRealBaselineTest, LostReferenceLinkIsReportedOnceAndItsReturnOnce)
     for (size_t k = 3; k < 6; ++k) {
         feed(k, false);
     }
-    EXPECT_EQ(link.events, (std::vector<unsigned short>{0}));
+    EXPECT_EQ(link.events, (std::vector<unsigned short>{POS::CTL::EV_REF_LINK_DOWN}));
     // Back once the base's interval is known again.
     for (size_t k = 6; k < 9; ++k) {
         feed(k);
     }
     POS::CTL::getRefLinkSubject()->detach(&link);
-    EXPECT_EQ(link.events, (std::vector<unsigned short>{0, 1}));
+    EXPECT_EQ(link.events, (std::vector<unsigned short>{POS::CTL::EV_REF_LINK_DOWN, POS::CTL::EV_REF_LINK_UP}));
 }
 
 // The user restarts the kinematic initialisation over a fixed solution: the

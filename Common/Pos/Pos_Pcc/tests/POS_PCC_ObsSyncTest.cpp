@@ -4,6 +4,7 @@
 #include "Pos/Pos_Pcc/tests/PccTestSupport.h"
 
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 
 #include <gtest/gtest.h>
 
@@ -136,18 +137,18 @@ TEST_F(ObsSyncTest, LinkLostOnceAndBackOnce)
         rover(kStart + k);
     }
     ASSERT_EQ(link.events.size(), 1u);
-    EXPECT_EQ(link.events[0].first, 1); // first reference: link up
+    EXPECT_EQ(link.events[0].first, POS::CTL::EV_REF_LINK_UP); // first reference
     for (int k = 4; k < 11; ++k) {
         rover(kStart + k); // no reference for 7 s
     }
     ASSERT_EQ(link.events.size(), 2u);
-    EXPECT_EQ(link.events[1].first, 0);
+    EXPECT_EQ(link.events[1].first, POS::CTL::EV_REF_LINK_DOWN);
     EXPECT_TRUE(sync().isRefTimedOut());
     reference(kStart + 11, 0.05);
     rover(kStart + 11);
     rover(kStart + 12);
     ASSERT_EQ(link.events.size(), 3u);
-    EXPECT_EQ(link.events[2].first, 1);
+    EXPECT_EQ(link.events[2].first, POS::CTL::EV_REF_LINK_UP);
 }
 
 TEST_F(ObsSyncTest, LongReferenceIntervalStretchesTheTimeOut)
@@ -163,7 +164,7 @@ TEST_F(ObsSyncTest, LongReferenceIntervalStretchesTheTimeOut)
     rover(kStart + 33);
     EXPECT_TRUE(sync().isRefTimedOut());
     ASSERT_FALSE(link.events.empty());
-    EXPECT_EQ(link.events.back().first, 0);
+    EXPECT_EQ(link.events.back().first, POS::CTL::EV_REF_LINK_DOWN);
 }
 
 TEST_F(ObsSyncTest, SolverGetsOneRoverAndOneReferenceEpochPerFullSecond)
