@@ -224,7 +224,7 @@ void DataManagementPointCtrlC::SurveyClosed(const ODM::DbTechnicalPointRefC& sto
         RefreshList();
         (void)SelectedPoint(unique, true); // a point the line's filter leaves out is not chosen
     }
-    m_surveyCloseSubject.Notify(0, static_cast<unsigned long>(code));
+    m_surveyCloseSubject.Notify(EV_SURVEY_CLOSED, static_cast<unsigned long>(code));
 }
 
 JobPointListIteratorC* DataManagementPointCtrlC::Points() const

@@ -48,7 +48,7 @@
 // - When the measuring screen closes with a code other than 2 (back) after
 //   storing a point, the line reads its points again and chooses the
 //   stored one; on every close the survey-closed subject is told
-//   (event 0, parameter the close code) after the choice. The line's own
+//   (EV_SURVEY_CLOSED, parameter the close code) after the choice. The line's own
 //   subject is not told: its observers hear of a key choice only.
 // - The dialog given outlives the line (it is the dialog that owns it): a
 //   line going takes its F5 back, and a measuring screen still open
@@ -102,6 +102,7 @@ public:
     void SurveyOnF5(GUI::BaseDialogC* dialog, int surveyMode, bool offer, const FKDef* key);
     [[nodiscard]] bool OffersSurvey() const { return m_survey != nullptr; }
     OBS::SubjectC* GetSurveyCloseSubject() { return &m_surveyCloseSubject; }
+    static constexpr unsigned short EV_SURVEY_CLOSED = 0;
 
     [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
     [[nodiscard]] const DMSettingsC& GetSettings() const { return m_settings; }

@@ -23,7 +23,8 @@
 //   key on while quick coding is off, a line is being edited, the key is
 //   released, or the focused line of the shown page takes the key as typing
 //   (an editable line's digits). A key the handler takes is used up:
-//   `taken` is set for the dialog to tell its quick-code subject (event 0).
+//   `taken` is set for the dialog to tell its quick-code subject
+//   (EV_QUICK_CODE_TAKEN).
 // - ApplyQuickCode is what the measuring screens do when their dialog's
 //   quick-code subject tells them: a line code (4) or an area code (5)
 //   becomes the last line or area code of the temporary code configuration,
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] static OBS::SubjectC* GetQuickCodeStoreSubject();
     static constexpr unsigned short EV_MEASURING_POINT = 0;
     static constexpr unsigned short EV_READY_FOR_POINT = 1;
+    // What a measuring dialog tells its quick-code subject of a key taken.
+    static constexpr unsigned short EV_QUICK_CODE_TAKEN = 0;
 
 private:
     SurveyModelC* m_model;

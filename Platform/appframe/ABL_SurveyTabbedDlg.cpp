@@ -134,7 +134,7 @@ bool SurveyTabbedDlgC::OnKeyPress(char16_t key, bool pressed)
             m_codePage->Reload();
         }
         RefreshControls();
-        m_quickCodeSubject.Notify(0, 0);
+        m_quickCodeSubject.Notify(QuickCodeHandlerC::EV_QUICK_CODE_TAKEN, 0);
     }
     return passOn;
 }

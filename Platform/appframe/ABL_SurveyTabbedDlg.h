@@ -25,7 +25,8 @@
 //   enabled, no line is being edited and the focused line would not take
 //   the key as typing (the point id and the antenna height take digits; the
 //   code line takes none); a key the handler takes is used up, the code
-//   page shows the new code and the quick-code subject is told (event 0).
+//   page shows the new code and the quick-code subject is told
+//   (QuickCodeHandlerC::EV_QUICK_CODE_TAKEN).
 // - The screen given is kept for its owner's use (GetScreen) and changes
 //   nothing here.
 #include "appframe/ABL_CodePageDialog.h"

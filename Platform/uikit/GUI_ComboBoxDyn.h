@@ -12,7 +12,7 @@
 //   notified with EV_LIST_ASKED (4, parameter 1), and Activate runs. A box that is
 //   also an ActivateSelectionI then shows its selection list (OpenList) as
 //   child controller SELECTION_ID of the screen that shows the line; when
-//   the list accepts a row (ENTER, event 2) ActivateSelection takes it over
+//   the list accepts a row (ENTER, EV_ACCEPTED) ActivateSelection takes it over
 //   and the child closes with EC_KEY_CONT (ESC closes it with 2). A screen
 //   that overrides OnActiveControllerClosed destroys that child as well.
 // - A box whose choice is made on a whole screen of its own (OpenChooser

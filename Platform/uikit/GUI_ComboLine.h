@@ -18,10 +18,10 @@
 // - Only a CS_ReadWrite line is edited. An edit that ends with a value the
 //   input refuses keeps the focus on the line and shows why on the message
 //   line. A taken value that differs from the one before marks the line
-//   changed by the user and notifies the line's subject with event 1 (the
-//   line id). The key that starts an edit (a character, +/- or CE) notifies event 5 (the line id): the line is
-//   being edited. ENTER notifies event 6 (the line id) after the edit has been taken; it is not sent when the
-//   entry was refused. A new choice of a choice input notifies event 1 on the line as well. ENTER on a
+//   changed by the user and notifies the line's subject with EV_CHANGED (the
+//   line id). The key that starts an edit (a character, +/- or CE) notifies EV_EDIT_BEGUN (the line id): the
+//   line is being edited. ENTER notifies EV_ENTERED (the line id) after the edit has been taken; it is not sent
+//   when the entry was refused. A new choice of a choice input notifies EV_CHANGED on the line as well. ENTER on a
 //   list-backed choice (kind 24) asks for its whole list instead of
 //   confirming (GUI_ComboBoxDyn.h).
 // - Validate: 2 when the input is empty and empty is not allowed, else 0.

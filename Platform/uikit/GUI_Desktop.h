@@ -24,8 +24,8 @@
 //   beside it.
 // - A soft key that would run (defined, enabled, not blocked) first ends a
 //   value still being typed into the focused line, as ENTER or leaving the
-//   line would: the text is taken (the line notifies event 1 when the value
-//   changed, not the ENTER event 6) and the key then runs; a refused text
+//   line would: the text is taken (the line notifies EV_CHANGED when the
+//   value changed, not EV_ENTERED) and the key then runs; a refused text
 //   keeps the focus and the line's message, and the key does not run. So a
 //   value typed and followed at once by a soft key is never lost without a
 //   word. ESC and the other keys go to the dialog as before: ESC discards.

@@ -14,14 +14,14 @@
 //   in standard units; a value outside it is refused. A fraction is kept
 //   as a ratio (1 is the whole) and shown as a percentage with "%".
 // - A choice input (ComboBoxCtrlC) is stepped with the left and right keys;
-//   each new selection notifies its subject with event 1 and the new id.
+//   each new selection notifies its subject with EV_SELECTED and the new id.
 //   Sort mode 0 keeps its items in the order they were added, 3 sorts them
 //   by text ascending, 4 descending (case-insensitive, as lists sort); a
 //   sorted box places every new item by its text, whatever index it was
 //   given. A box that does not open its list itself (SetAutoOpen(false))
-//   answers ENTER on its line by notifying event 4 with parameter 1, so
-//   that its owner shows the full list (or a management screen) instead
-//   of the line confirming its choice (event 6 is not sent).
+//   answers ENTER on its line by notifying EV_LIST_ASKED with parameter 1,
+//   so that its owner shows the full list (or a management screen) instead
+//   of the line confirming its choice (the line's EV_ENTERED is not sent).
 // - Value2String(value, withUnit, format): `withUnit` appends the unit
 //   abbreviation; `format` is a distance display format (0 plain; 2, 3 and
 //   4 station formats "k+mmm.ddd" with 1, 2 and 3 digits before the plus),

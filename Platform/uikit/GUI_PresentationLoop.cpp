@@ -348,7 +348,7 @@ void TimerC::Expire()
     } else {
         KillTimer();
     }
-    m_subject.Notify(0, static_cast<unsigned long>(due));
+    m_subject.Notify(EV_EXPIRED, static_cast<unsigned long>(due));
 }
 
 void TimerC::KillTimer()

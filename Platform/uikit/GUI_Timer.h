@@ -6,8 +6,8 @@
 // - SetTimer(first, period): the first expiry `first` ticks from now, then
 //   every `period` ticks; a period of 0 expires once. A first of 0 or less
 //   expires at the next tick. Setting a running timer starts it anew.
-// - Each expiry notifies the subject on the presentation task with event 0
-//   and the loop's tick count as the parameter.
+// - Each expiry notifies the subject on the presentation task with
+//   EV_EXPIRED and the loop's tick count as the parameter.
 // - The destructor kills the timer.
 #include "obs/OBS_Subject.h"
 
@@ -16,6 +16,7 @@ namespace GUI {
 class TimerC {
 public:
     static const long lMS_PER_TICK;
+    static constexpr unsigned short EV_EXPIRED = 0;
 
     TimerC() = default;
     virtual ~TimerC();

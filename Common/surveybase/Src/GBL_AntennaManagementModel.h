@@ -66,8 +66,9 @@ public:
     void SetConfigSetProxy(const CCF::ConfigSetProxyPtrT& proxy) { m_spConfigSetProxy = proxy; }
 
     OBS::SubjectC* GetSelectionChangedSubject() { return &m_oSelectionSubject; }
-    // A choice is handed back (event 0, parameter 0).
-    void SelectionChangedNotify() { m_oSelectionSubject.Notify(0, 0); }
+    // A choice is handed back (EV_SELECTION_CHANGED, parameter 0).
+    static constexpr unsigned short EV_SELECTION_CHANGED = 0;
+    void SelectionChangedNotify() { m_oSelectionSubject.Notify(EV_SELECTION_CHANGED, 0); }
 
     // The antenna the set's antenna item names becomes current (none when
     // the list has no such antenna); whether one was found.

@@ -551,7 +551,7 @@ TEST_F(GblSurveyControllerTest, APointQuickCodeOccupiesALineOrAreaCodeIsKeptForI
             transaction.Commit();
         }
         screen->GetModel()->SetQuickCodeDescriptorRef(code);
-        page->GetQuickCodeSubject()->Notify(0, 0);
+        page->GetQuickCodeSubject()->Notify(ABL::QuickCodeHandlerC::EV_QUICK_CODE_TAKEN, 0);
         GUI::PresentationLoopC::ProcessPending();
         EXPECT_EQ(screen->GetSurveyState(), c.state);
         ABL::CodeConfigSetC codes;

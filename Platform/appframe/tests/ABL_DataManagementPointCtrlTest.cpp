@@ -206,10 +206,10 @@ TEST_F(DataManagementPointCtrlTest, TheScreensChooseAndReadPointsByIdAndExactly)
     EXPECT_EQ(line->GetSelectedPointStr(true), second) << "the last point";
     line->MoveToEnd(false, false);
     EXPECT_FALSE(line->IsPointValid());
-    EXPECT_EQ(events.events, (std::vector<ScreenTest::EventLog::EventT>{{1, 0}}))
+    EXPECT_EQ(events.events, (std::vector<ScreenTest::EventLog::EventT>{{GUI::ComboLineCtrlC::EV_CHANGED, 0}}))
         << "only MoveToEnd with notify tells, as a key choice does";
     Press({GUI::KEY_CURSOR_RIGHT});
-    EXPECT_EQ(events.Count(1), 2u);
+    EXPECT_EQ(events.Count(GUI::ComboLineCtrlC::EV_CHANGED), 2u);
     EXPECT_EQ(line->GetSelectedPointStr(true), first);
     EXPECT_TRUE(line->SelectedPoint(u"", false)) << "an empty id is the empty choice";
     EXPECT_FALSE(line->IsPointValid());
@@ -265,13 +265,14 @@ TEST_F(SurveyOnF5Test, F5MeasuresAPointThatTheLineThenChooses)
     EXPECT_EQ(FakeSurveyScreenC::lastModifier, ABL::SurveyModelC::SM_EndSurvey | 0x1ul) << "mode 3 sets bit 0x1";
     Press({GUI::KEY_F1});
     EXPECT_EQ(Screen().lines.at(0), u"Point ID  : M9") << "the line lists and chooses the stored point";
-    EXPECT_EQ(closed.events, (std::vector<ScreenTest::EventLog::EventT>{{0, GUI::EC_KEY_CONT}}));
+    EXPECT_EQ(closed.events, (std::vector<ScreenTest::EventLog::EventT>{
+                                 {DataManagementPointCtrlC::EV_SURVEY_CLOSED, GUI::EC_KEY_CONT}}));
     EXPECT_TRUE(chosen.events.empty()) << "the line's own observers hear of key choices only";
     EXPECT_EQ(ScreenTest::Utf8(m_other->GetSelectedPointStr(false)), "P1") << "the other line keeps its choice";
 
     Press({GUI::KEY_F5, GUI::KEY_ESC});
     EXPECT_EQ(Screen().lines.at(0), u"Point ID  : M9") << "back without a point: the choice stays";
-    EXPECT_EQ(closed.Count(0), 2u);
+    EXPECT_EQ(closed.Count(DataManagementPointCtrlC::EV_SURVEY_CLOSED), 2u);
     EXPECT_EQ(closed.events.back().param, static_cast<unsigned long>(GUI::EC_KEY_BACK));
 
     ASSERT_TRUE(m_other->SetFocus());

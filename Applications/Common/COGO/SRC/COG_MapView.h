@@ -3,7 +3,7 @@
 // layer of the calculation's own on top, the survey point layer (layer 1)
 // through which picks arrive, a fit to the drawn calculation (SHIFT F4),
 // a redraw (SHIFT F5) and the editor of the picked point (F3, child 99; a
-// new one each time). Picks come as the map's event 1 with the point
+// new one each time). Picks come as the map's EVENT_PICK with the point
 // selected (cursor keys and ENTER on the map, ABL_MapDialog.h); a pick
 // with an empty selection is ignored. Derived pages draw in
 // RefreshApplicationData and take picks in OnMapEvent.
@@ -32,7 +32,7 @@ namespace COG {
 class COGOMapViewControllerC : public ABL::MapControllerC {
 public:
     static constexpr long EDIT_CONTROLLER_ID = 99;
-    static constexpr unsigned short EVENT_PICK = 1;
+    static constexpr unsigned short EVENT_PICK = ABL::MapDialogC::EV_Selection;
 
     explicit COGOMapViewControllerC(bool plotMode = false);
     ~COGOMapViewControllerC() override;

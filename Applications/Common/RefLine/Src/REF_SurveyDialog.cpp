@@ -125,7 +125,7 @@ bool SurveyDialogC::OnKeyPress(char16_t key, bool pressed)
     bool taken = false;
     const bool passOn = m_quickCodes.TakeKey(GetShownPage(), key, pressed, taken);
     if (taken) {
-        m_quickCodeSubject.Notify(0, 0);
+        m_quickCodeSubject.Notify(ABL::QuickCodeHandlerC::EV_QUICK_CODE_TAKEN, 0);
     }
     return passOn;
 }

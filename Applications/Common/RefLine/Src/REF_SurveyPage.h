@@ -14,7 +14,7 @@
 // passed on to the page's reference height subject, which the controller
 // observes: the line itself is made anew whenever the lines are built.
 //
-// The antenna line's event 6 (a height entered) is passed on to the page's
+// The antenna line's EV_ENTERED (a height entered) is passed on to the page's
 // antenna height subject once the line has put the height into the survey
 // model: the measuring controller then relates its position again.
 //

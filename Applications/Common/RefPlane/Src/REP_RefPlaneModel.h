@@ -3,9 +3,9 @@
 // the task and plane mode, the plane in use (computed from the job, with
 // its offset applied), its name, stored reference and coordinate type, the
 // signed distances of the current position and of a compare point, and a
-// subject (event 0: the compare point was set, 1: the current distances
-// were recomputed). The GPS model adds the survey model of the measuring
-// screens.
+// subject (EV_COMPARE: the compare point was set, EV_CURRENT: the current
+// distances were recomputed). The GPS model adds the survey model of the
+// measuring screens.
 //
 // Task, plane mode and plane id live in the configuration set's archive of
 // (10035, key 1), version 1: unsigned long, unsigned long, wide string; an

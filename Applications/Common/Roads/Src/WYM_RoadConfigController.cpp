@@ -472,7 +472,7 @@ void InfoPageDialogC::UpdateData()
 
 void InfoPageDialogC::OnChildFocusGot(unsigned short id)
 {
-    m_subject.Notify(0, id == LINE_SETOUT_TYPE ? 1 : 0);
+    m_subject.Notify(EV_FOCUS_MOVED, id == LINE_SETOUT_TYPE ? 1 : 0);
 }
 
 // The controller.

@@ -142,9 +142,10 @@ public:
     explicit InfoPageDialogC(RoadConfigModelC* model);
     void RefreshControls() override;
     void UpdateData() override;
-    // Tells event 0 with 1 when the focus comes to the set-out type line,
-    // with 0 when it goes to another line.
+    // Tells EV_FOCUS_MOVED with 1 when the focus comes to the set-out type
+    // line, with 0 when it goes to another line.
     OBS::SubjectC* GetSubject() { return &m_subject; }
+    static constexpr unsigned short EV_FOCUS_MOVED = 0;
     void OnChildFocusGot(unsigned short id) override;
 
 private:

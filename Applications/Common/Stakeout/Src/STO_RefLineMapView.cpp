@@ -39,7 +39,7 @@ constexpr unsigned short TOK_PICK = 7030;
 constexpr unsigned short TOK_CHOOSE_START = 196;
 constexpr unsigned short TOK_CHOOSE_SECOND = 197;
 constexpr unsigned short TOK_CHOOSE_END = 198;
-constexpr unsigned short EVENT_PICK = 1;
+constexpr unsigned short EVENT_PICK = ABL::MapDialogC::EV_Selection;
 // Map keys: F2, F3, SHIFT F4, SHIFT F5.
 constexpr int MAP_KEY_F2 = 1;
 constexpr int MAP_KEY_F3 = 2;

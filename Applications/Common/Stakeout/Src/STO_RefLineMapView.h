@@ -66,7 +66,7 @@ public:
     void OnMapSHF4Pressed() override;
     void OnMapSHF5Pressed() override;
 
-    // A pick on the map (event 1) fills the focused point field.
+    // A pick on the map (EVENT_PICK) fills the focused point field.
     virtual void OnMapEvent(unsigned short event, unsigned long param);
     virtual void RefreshMap();
     // Zooms to the reference object.
