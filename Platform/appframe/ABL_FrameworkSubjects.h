@@ -4,8 +4,8 @@
 // Decisions of this stand-in:
 // - Both are made on first use and never destroyed.
 // - GetSystemStartSubject is notified by the survey application base at
-//   the end of its application task's start (0, 0); the framework only
-//   holds it.
+//   the end of its application task's start (EV_SYSTEM_STARTED, 0); the
+//   framework only holds it.
 // - GetConfigSubject carries the firmware's configuration changes to the
 //   screens while the framework's application task runs (ConfigRelayC):
 //   a changed configuration item as (item id, item id), a new or newly
@@ -22,6 +22,7 @@ class SubjectC;
 namespace ABL {
 
 OBS::SubjectC* GetSystemStartSubject();
+constexpr unsigned short EV_SYSTEM_STARTED = 0;
 OBS::SubjectC* GetConfigSubject();
 
 } // namespace ABL

@@ -52,7 +52,7 @@ void ApplicationTaskC::OnTaskStart()
     ABL::ApplicationTaskC::OnTaskStart();
     m_applicationEvents.Attach();
     m_internetMonitor.Attach();
-    ABL::GetSystemStartSubject()->Notify(0, 0);
+    ABL::GetSystemStartSubject()->Notify(ABL::EV_SYSTEM_STARTED, 0);
     for (unsigned char i = 0; i < MONITORED_PORTS; ++i) {
         m_phoneMonitors[i].SetPort(i + 1);
     }
