@@ -376,8 +376,10 @@ short ST4I_CreateQuadTree(int tree, bool behind)
     g.trees[b] = std::move(made);
     g.desc[b] = d;
     // The descriptor's id goes into the control file at once, as a new file
-    // slot's state does: without it the tree could not be found again.
+    // slot's state does: without it the tree could not be found again. The
+    // tree is made all the same, its id in the session: the close stores it.
     if (ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+        session.tailChanged = true;
         return ST4_ERR_INVALID_DATA;
     }
     return rc;

@@ -141,6 +141,29 @@ TEST_F(GeometryFilesTest, AQuadTreeFileTheControlFileCannotRecordIsLeftClosed)
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
 }
 
+// A tree made in the quad-tree file whose id the control file cannot take
+// at once is named by the session: the close stores the id, and the tree
+// loads in the next session.
+TEST_F(GeometryFilesTest, ATreeWhoseIdTheControlFileCannotTakeAtOnceIsStoredByTheClose)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(0));
+    ASSERT_EQ(ST4_OK, ST4_CloseAllPrjFiles(m_handle));  // the tail stored, nothing left to store
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
+    fs::remove(control);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CreateQuadTree(1));
+    const std::int32_t id = ST4I_Lib().current->project.alQuadTreeDescId[1];
+    EXPECT_GT(id, 0);
+    TestSupport::writeBytes(control, good);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_EQ(id, stored.alQuadTreeDescId[1]);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    EXPECT_EQ(ST4_OK, ST4I_LoadQuadTree(1));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+}
+
 }  // namespace
 
 namespace {
