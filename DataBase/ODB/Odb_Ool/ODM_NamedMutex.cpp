@@ -81,7 +81,7 @@ NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
     if (m_holder.load() == me) {
         // Another level for the holder: counted, the system mutex is held
         // once, however many levels its holder takes (refused when full).
-        return addLevelIfHeld(me, ms) ? LR_Locked : LR_Failed;
+        return addLevel(ms) ? LR_Locked : LR_Failed;
     }
     switch (m_system->wait(ms)) {
     case SystemMutexC::ST_Taken:
@@ -100,7 +100,7 @@ NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
 
 void NamedMutexC::unlock()
 {
-    if (!m_system || !heldByCaller() || dropLevelIfNested(getCurrentTaskId())) {
+    if (!m_system || !heldByCaller() || dropLevel()) {
         return;
     }
     m_levels = 0;

@@ -53,20 +53,11 @@ public:
     // more than one (false otherwise: lock and unlock do the rest).
     bool addLevelIfHeld(std::uint32_t task, unsigned long ms)
     {
-        if (m_holder.load() != task || m_levels == std::numeric_limits<unsigned short>::max()) {
-            return false;
-        }
-        ++m_levels;
-        m_lastWait = ms;
-        return true;
+        return m_holder.load() == task && addLevel(ms);
     }
     bool dropLevelIfNested(std::uint32_t task)
     {
-        if (m_holder.load() != task || m_levels <= 1) {
-            return false;
-        }
-        --m_levels;
-        return true;
+        return m_holder.load() == task && dropLevel();
     }
     // For the holding thread: reports its levels and the wait of its last
     // lock, then gives every level back. Reports nothing to any other thread.
@@ -114,6 +105,25 @@ private:
     static void deleteSingleton(SingletonT which);
 
     bool heldByCaller() const;
+    // For the holder: one level more (false when its count is full), one
+    // level less while it holds more than one (false at its last).
+    bool addLevel(unsigned long ms)
+    {
+        if (m_levels == std::numeric_limits<unsigned short>::max()) {
+            return false;
+        }
+        ++m_levels;
+        m_lastWait = ms;
+        return true;
+    }
+    bool dropLevel()
+    {
+        if (m_levels <= 1) {
+            return false;
+        }
+        --m_levels;
+        return true;
+    }
 
     std::unique_ptr<SystemMutexC> m_system;
     std::string m_name;

@@ -115,7 +115,7 @@ void d_ObjectC::bindPendingAllocation()
 d_ObjectC::~d_ObjectC()
 {
     if (m_identity) {
-        m_identity->object = nullptr;
+        m_identity.writable()->object = nullptr;
     }
     if (!m_destroying && !m_id.is_transient()) {
         // A destructor cannot report: a failing look-up leaves the database
@@ -171,8 +171,9 @@ void d_ObjectC::set_object_id(const ObjectIdC& id)
 ObjectIdentityRefC d_ObjectC::identity()
 {
     if (!m_identity) {
-        m_identity = ObjectIdentityRefC(new ObjectIdentityT);
-        m_identity->object = this;
+        auto* made = new ObjectIdentityT;
+        made->object = this;
+        m_identity = ObjectIdentityRefC(made);
     }
     return m_identity;
 }
@@ -180,7 +181,7 @@ ObjectIdentityRefC d_ObjectC::identity()
 void d_ObjectC::publish_stored_id()
 {
     if (m_identity && !m_id.is_null()) {
-        m_identity->storedId = m_id;
+        m_identity.writable()->storedId = m_id;
     }
 }
 

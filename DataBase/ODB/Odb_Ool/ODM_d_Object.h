@@ -63,11 +63,15 @@ public:
         }
         m_identity = nullptr;
     }
-    ObjectIdentityT* operator->() const noexcept { return m_identity; }
+    // Read-only for the references: only the object it names writes it.
+    const ObjectIdentityT* operator->() const noexcept { return m_identity; }
     explicit operator bool() const noexcept { return m_identity != nullptr; }
     bool operator==(const ObjectIdentityRefC& other) const noexcept { return m_identity == other.m_identity; }
 
 private:
+    friend class d_ObjectC;
+
+    ObjectIdentityT* writable() const noexcept { return m_identity; }
     void hold() noexcept
     {
         if (m_identity != nullptr) {
