@@ -30,6 +30,20 @@ struct PendingAllocationT {
 };
 [[gnu::tls_model("initial-exec")]] thread_local PendingAllocationT t_pending;
 
+// The object made in a transaction's memory whose destructor ran last on
+// this thread: the delete that follows it gives nothing to the heap.
+[[gnu::tls_model("initial-exec")]] thread_local void* t_destroyedInTransactionMemory = nullptr;
+
+// Whether `memory` held the object just destroyed in a transaction's memory.
+bool takeDestroyedInTransactionMemory(void* memory)
+{
+    if (t_destroyedInTransactionMemory != memory) {
+        return false;
+    }
+    t_destroyedInTransactionMemory = nullptr;
+    return true;
+}
+
 // The calling task's transaction when it is active, else null.
 d_TransactionC* activeTransaction()
 {
@@ -52,18 +66,23 @@ void* d_ObjectC::operator new(std::size_t size, d_DatabaseC* database, const cha
     if (transaction == nullptr || !transaction->is_active()) {
         raiseObjectError(20047, __LINE__);
     }
-    void* memory = ::operator new(size);
+    void* memory = transaction->allocate_object(size);
     t_pending = {memory, database, transaction};
     return memory;
 }
 
-void d_ObjectC::operator delete(void* memory, d_DatabaseC* /*database*/, const char* /*typeName*/)
+void d_ObjectC::operator delete(void* memory, d_DatabaseC* database, const char* /*typeName*/)
 {
+    if (database == nullptr) {
+        ::operator delete(memory);
+        return;
+    }
     // The object was never made: a later one at the same place is not it.
+    // Its place is the transaction's, given back when the transaction ends.
     if (t_pending.memory == memory) {
         t_pending = {};
     }
-    ::operator delete(memory);
+    (void)takeDestroyedInTransactionMemory(memory);
 }
 
 void* d_ObjectC::operator new(std::size_t size)
@@ -71,8 +90,12 @@ void* d_ObjectC::operator new(std::size_t size)
     return ::operator new(size);
 }
 
-void d_ObjectC::operator delete(void* memory)
+void d_ObjectC::operator delete(void* memory, std::size_t size)
 {
+    if (takeDestroyedInTransactionMemory(memory)) {
+        ObjectMemoryC::freed(memory, size);
+        return;
+    }
     ::operator delete(memory);
 }
 
@@ -88,6 +111,12 @@ d_ObjectC::d_ObjectC(const d_ObjectC& other) : API::ImplObjectC(other), m_id(Dat
 
 d_ObjectC::d_ObjectC(const ObjectIdC& storedId) : m_id(storedId), m_state(Stored)
 {
+    // Loaded into memory the persistent operator new took: nothing to
+    // register, but its delete must leave that memory alone too.
+    if (t_pending.memory == static_cast<void*>(this)) {
+        t_pending = {};
+        m_inTransactionMemory = true;
+    }
 }
 
 d_ObjectC& d_ObjectC::operator=(const d_ObjectC& other)
@@ -105,6 +134,7 @@ void d_ObjectC::bindPendingAllocation()
         return;
     }
     t_pending = {};
+    m_inTransactionMemory = true;
     m_id = ObjectIdC(pending.database->get_database_ref(), m_id.get_class_id(), 0);
     if (!pending.transaction->is_active()) {
         raiseObjectError(20047, __LINE__);
@@ -131,6 +161,9 @@ d_ObjectC::~d_ObjectC()
         }
     }
     m_id.clear();
+    if (m_inTransactionMemory) {
+        t_destroyedInTransactionMemory = this;
+    }
 }
 
 void d_ObjectC::destroy(d_ObjectC* object)

@@ -88,12 +88,15 @@ public:
 
     enum StateT : int32_t { New = 0, Stored = 1, Modified = 2 };
 
-    // Persistent allocation in `database` (plain allocation when it is null);
+    // Persistent allocation in `database` (plain allocation when it is null),
+    // from the memory of the calling task's transaction (ODM_ObjectMemory.h);
     // the type name is not used.
     static void* operator new(std::size_t size, d_DatabaseC* database, const char* typeName);
     static void operator delete(void* memory, d_DatabaseC* database, const char* typeName);
     static void* operator new(std::size_t size);
-    static void operator delete(void* memory);
+    // Gives heap memory back; the place of an object made in a transaction's
+    // memory stays there until the transaction ends.
+    static void operator delete(void* memory, std::size_t size);
 
     // Frees a cached object without deleting it from its database; the
     // layer's clean-up errors are ignored (anything else passes on, the
@@ -150,6 +153,8 @@ private:
     int32_t m_state = New;
     // Set by destroy(): the destructor then registers no deletion.
     bool m_destroying = false;
+    // Made in its transaction's memory, which its delete leaves alone.
+    bool m_inTransactionMemory = false;
 };
 
 } // namespace ODM

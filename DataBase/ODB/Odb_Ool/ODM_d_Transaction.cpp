@@ -332,6 +332,7 @@ void d_TransactionC::release_all()
         m_registry.swap(emptied);
     }  // the registry's entries go, then the memory they were in
     m_registryMemory.release();
+    m_objectMemory.release();
 }
 
 void* d_TransactionC::RegistryMemoryC::do_allocate(std::size_t bytes, std::size_t alignment)

@@ -22,6 +22,7 @@
 // makes the write fail (10005, with the text of 20039, database gone or
 // closed, or of 20038, no storage); it never reaches a storage that is no
 // longer there.
+#include "ODB/Odb_Ool/ODM_ObjectMemory.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <cstddef>
@@ -74,6 +75,9 @@ public:
     // For the persistent objects, references, extents and storages.
     void enlist_database(const DatabaseRefC& database);
     [[nodiscard]] UnitOfWorkC* get_unit_of_work(const DatabaseRefC& database);
+    // The memory of an object made in the transaction (the persistent
+    // operator new); it lasts until the transaction has freed its objects.
+    [[nodiscard]] void* allocate_object(std::size_t size) { return m_objectMemory.allocate(size); }
     void register_new(d_ObjectC* object);
     void register_dirty(d_ObjectC* object);
     void register_before_image(d_ObjectC* object);
@@ -85,8 +89,9 @@ public:
     // Null for an object deleted in this transaction.
     [[nodiscard]] d_ObjectC* find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry = false);
     [[nodiscard]] d_ObjectC* load_object(const d_ObjectC::ObjectIdC& id);
-    // Frees the units of work and the objects; the storage transactions
-    // are ended before, by commit, checkpoint or abort.
+    // Frees the units of work and the objects, then the memory of those it
+    // made; the storage transactions are ended before, by commit,
+    // checkpoint or abort.
     void release_all();
     // Points the technical points and code instances it holds from the
     // abstract point `previous` at `replacement` (the storage renumbered it).
@@ -132,6 +137,7 @@ private:
     };
 
     int32_t m_state = Inactive;
+    ObjectMemoryC m_objectMemory;
     // By id; nothing asks for its order.
     RegistryMemoryC m_registryMemory;
     RegistryT m_registry{&m_registryMemory};

@@ -1,0 +1,203 @@
+// Objects made in a transaction live in the transaction's memory until it
+// ends. Made, changed, deleted and made again, in one transaction and in
+// several (with a checkpoint between, an abort, a reopened job), the job
+// holds what a plain map of the same steps holds.
+#include "ODM_ST4MapperFixture.h"
+
+#include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_SortCriterion.h"
+#include "ODB/Odb_Ool/ODM_d_Extent.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FS_MADE_OBJECTS_ASAN 1
+#endif
+#endif
+#ifdef FS_MADE_OBJECTS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ODM::ApplicationC;
+
+constexpr auto kMadeDomain = ApplicationC::ApplDomainKindT(1);
+
+// What the job should hold: type and creation time by identifier.
+using MadeModelT = std::map<std::u16string, std::pair<std::uint32_t, double>>;
+
+std::u16string madeApplIdOf(int n)
+{
+    const std::string digits = "M" + std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+class MadeObjectsTest : public OdmTest::ST4MapperFixture {
+protected:
+    ApplicationC* make(int n, MadeModelT& model)
+    {
+        const std::u16string id = madeApplIdOf(n);
+        const std::uint32_t type = 15000 + std::uint32_t(n % 7);
+        auto* application = new (m_database.get(), "ApplicationC") ApplicationC(id.c_str(), kMadeDomain, type);
+        application->setCreationTime(n + 0.5);
+        model[id] = {type, n + 0.5};
+        return application;
+    }
+
+    static void retime(ApplicationC* application, double time, MadeModelT& model)
+    {
+        application->setCreationTime(time);
+        model[application->getApplId()].second = time;
+    }
+
+    static void erase(ApplicationC* application, MadeModelT& model)
+    {
+        model.erase(application->getApplId());
+        delete application;
+    }
+
+    // Every application of the job, loaded in a transaction of its own.
+    MadeModelT stored()
+    {
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+        const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
+        ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+        extent.select(nullptr, &byNumber, iterator, nullptr);
+        MadeModelT found;
+        for (; iterator.not_done(); iterator.advance()) {
+            const ApplicationC* application = iterator.get_element().get();
+            found[application->getApplId()] = {application->getApplType(), application->getCreationTime()};
+        }
+        transaction.commit();
+        return found;
+    }
+
+    // The stored application with this identifier, loaded in the running transaction.
+    ApplicationC* loadById(const std::u16string& id)
+    {
+        ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+        const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
+        ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+        extent.select(nullptr, &byNumber, iterator, nullptr);
+        for (; iterator.not_done(); iterator.advance()) {
+            ApplicationC* application = iterator.get_element().get();
+            if (application->getApplId() == id) {
+                return application;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// More objects than the memory's first block holds, so that making and
+// freeing cross from block to block.
+constexpr int kMadeCount = 600;
+
+TEST_F(MadeObjectsTest, MadeChangedDeletedAndMadeAgainTheJobHoldsWhatTheModelHolds)
+{
+    MadeModelT model;
+    {
+        SCOPED_TRACE("one transaction: made, changed, deleted, made again");
+        begin();
+        std::vector<ApplicationC*> made;
+        for (int n = 1; n <= kMadeCount; ++n) {
+            made.push_back(make(n, model));
+        }
+        for (int n = 0; n < kMadeCount; n += 3) {
+            retime(made[n], 70000.0 + n, model);
+        }
+        for (int n = 1; n < kMadeCount; n += 5) {
+            erase(made[n], model);
+        }
+        for (int n = kMadeCount + 1; n <= kMadeCount + 100; ++n) {
+            ApplicationC* again = make(n, model);
+            if (n % 4 == 0) {
+                retime(again, 80000.0 + n, model);
+            }
+        }
+        m_transaction->commit();
+        m_transaction.reset();
+        EXPECT_EQ(model, stored());
+    }
+    {
+        SCOPED_TRACE("checkpointed: the objects kept, changed and deleted after it");
+        begin();
+        std::vector<ApplicationC*> made;
+        for (int n = 1001; n <= 1000 + kMadeCount; ++n) {
+            made.push_back(make(n, model));
+        }
+        m_transaction->checkpoint();
+        for (int n = 0; n < kMadeCount; n += 2) {
+            retime(made[n], 90000.0 + n, model);
+        }
+        for (int n = 1; n < kMadeCount; n += 7) {
+            erase(made[n], model);
+        }
+        retime(loadById(madeApplIdOf(3)), 1.25, model);
+        erase(loadById(madeApplIdOf(4)), model);
+        make(2000, model);
+        m_transaction->commit();
+        m_transaction.reset();
+        EXPECT_EQ(model, stored());
+    }
+    {
+        SCOPED_TRACE("aborted: nothing it made is stored");
+        begin();
+        for (int n = 3001; n <= 3000 + kMadeCount; ++n) {
+            MadeModelT dropped;
+            make(n, dropped);
+        }
+        m_transaction->abort();
+        m_transaction.reset();
+        EXPECT_EQ(model, stored());
+    }
+    {
+        SCOPED_TRACE("reopened, then made and deleted in the same transaction again");
+        reopen();
+        EXPECT_EQ(model, stored());
+        begin();
+        for (int n = 4001; n <= 4000 + kMadeCount; ++n) {
+            ApplicationC* application = make(n, model);
+            if (n % 2 == 0) {
+                erase(application, model);
+            }
+        }
+        m_transaction->commit();
+        m_transaction.reset();
+        reopen();
+        EXPECT_EQ(model, stored());
+    }
+}
+
+#ifdef FS_MADE_OBJECTS_ASAN
+// The place of an object deleted before its transaction ends is not
+// reused, and a use of it after the delete is reported as one of the heap.
+TEST_F(MadeObjectsTest, APlaceFreedBeforeTheEndIsPoisonedAndNotReused)
+{
+    MadeModelT model;
+    begin();
+    ApplicationC* first = make(1, model);
+    void* place = first;
+    erase(first, model);
+    EXPECT_TRUE(__asan_address_is_poisoned(place));
+    ApplicationC* second = make(2, model);
+    EXPECT_NE(place, static_cast<void*>(second));
+    EXPECT_FALSE(__asan_address_is_poisoned(second));
+    m_transaction->commit();
+    m_transaction.reset();
+    EXPECT_EQ(model, stored());
+}
+#endif
+
+}  // namespace
