@@ -740,20 +740,27 @@ bool writesWhenStored(const KRF_ContextPrivate* p, const std::uint8_t* page)
     return p->level == 3 || (p->level == 2 && pageLevel(page) == 0);
 }
 
-// The pool buffer `pb` holds the page as stored: dirty, and written now at
-// the levels that write a page as it is stored.
-int finishStore(KRF_Context* ctx, PoolBuffer* pb)
+// The end of every store of a page's bytes, in the pool or the spare tier:
+// the page is dirty, and written now at the levels that write a page as it
+// is stored (`dirty` false once it is).
+int endStore(KRF_Context* ctx, std::int32_t page, const std::uint8_t* data, bool& dirty)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    pb->stamp = 0;
-    pb->dirty = true;
-    if (writesWhenStored(p, pb->data.get())) {
-        const int rc = writeBack(pb);
+    dirty = true;
+    if (writesWhenStored(p, data)) {
+        const int rc = writePageBytes(ctx, page, data, dirty);
         if (rc != 0) {
             return rc;
         }
     }
-    return pb->page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
+    return page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
+}
+
+// The pool buffer `pb` holds the page as stored.
+int finishStore(KRF_Context* ctx, PoolBuffer* pb)
+{
+    pb->stamp = 0;
+    return endStore(ctx, pb->page, pb->data.get(), pb->dirty);
 }
 
 }  // namespace
@@ -907,20 +914,15 @@ int endPoolChange(KRF_Context* ctx, const PoolChange& change)
     if (change.pool != nullptr) {
         return finishStore(ctx, change.pool);
     }
-    KRF_ContextPrivate* p = ctx->priv;
     SpareTier::Spare& s = *change.spare;
-    if (writesWhenStored(p, s.data.get())) {
-        bool dirty = true;
-        const int rc = writePageBytes(ctx, s.page, s.data.get(), dirty);
-        if (rc != 0) {
-            p->spares.markDirty(s);
-            return rc;
-        }
-        p->spares.markWritten(s);
+    bool dirty = true;
+    const int rc = endStore(ctx, s.page, s.data.get(), dirty);
+    if (dirty) {
+        ctx->priv->spares.markDirty(s);
     } else {
-        p->spares.markDirty(s);
+        ctx->priv->spares.markWritten(s);
     }
-    return s.page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
+    return rc;
 }
 
 namespace {
