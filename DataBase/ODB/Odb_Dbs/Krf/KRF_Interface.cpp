@@ -637,14 +637,7 @@ int KRF_CloseFile(KRF_Context* ctx)
         // An exclusive writer's close tells no other opener anything: the
         // file changes only by what waits to be written, and a file that
         // holds nothing unwritten is left as it is.
-        const std::int32_t counter = p->hdr.changeCounter;
-        const bool headerDirty = p->headerDirty;
-        rc = beginOperation(ctx);
-        if (rc == 0 && p->exclusive) {
-            p->hdr.changeCounter = counter;
-            p->changeSeen = counter;
-            p->headerDirty = headerDirty;
-        }
+        rc = beginOperation(ctx, p->exclusive ? Writing::WritesBack : Writing::Changes);
     }
     if (writeBack && rc == 0) {
         for (int i = 1; i <= kIndexCount; ++i) {

@@ -1266,7 +1266,11 @@ int releaseWriterLock(KRF_Context* ctx);
 int checkChange(KRF_Context* ctx);
 // Reads the header again and forgets the pages and positions of the file.
 int reloadHeader(KRF_Context* ctx);
-int beginOperation(KRF_Context* ctx);
+// What a writing bracket does: change the file, or only write back what
+// earlier operations left in memory (an exclusive writer's close), which
+// tells no other opener anything and has nothing to take back.
+enum class Writing { Changes, WritesBack };
+int beginOperation(KRF_Context* ctx, Writing writing = Writing::Changes);
 int endOperation(KRF_Context* ctx, int result);
 // Ends a write operation as endOperation does; the outermost one's changes
 // are undone when `takeBack` (a failed call, an aborted transaction).

@@ -259,7 +259,7 @@ int takeSharedReadLock(KRF_Context* ctx)
     return 0;
 }
 
-int beginOperation(KRF_Context* ctx)
+int beginOperation(KRF_Context* ctx, Writing writing)
 {
     KRF_ContextPrivate* p = ctx->priv;
     int rc = ensurePool();
@@ -311,10 +311,12 @@ int beginOperation(KRF_Context* ctx)
             }
             return rc;
         }
-        p->hdr.changeCounter = p->hdr.changeCounter + 1 == 0 ? 1 : p->hdr.changeCounter + 1;
-        p->changeSeen = p->hdr.changeCounter;
-        p->headerDirty = true;
-        beginOperationUndo(ctx);
+        if (writing == Writing::Changes) {
+            p->hdr.changeCounter = p->hdr.changeCounter + 1 == 0 ? 1 : p->hdr.changeCounter + 1;
+            p->changeSeen = p->hdr.changeCounter;
+            p->headerDirty = true;
+            beginOperationUndo(ctx);
+        }
     }
     ++p->writeNesting;
     return 0;
@@ -333,9 +335,11 @@ int endWriting(KRF_Context* ctx, int result, bool takeBack)
         // An operation that failed on a file-changing call is undone before
         // anything of it goes further, one whose changes did not all reach
         // the file as the level asks after; what it put back goes to the
-        // file as the level asks.
+        // file as the level asks. A bracket that only wrote back changed
+        // nothing to undo: its failure is the answer.
+        const bool undoable = p->undo.active;
         rc = takeBack ? 0 : endOperationDurability(ctx);
-        if (takeBack || rc != 0) {
+        if (undoable && (takeBack || rc != 0)) {
             const int undone = undoOperation(ctx);
             const int durable = endOperationDurability(ctx);
             rc = rc != 0 ? rc : undone != 0 ? undone : durable;

@@ -168,6 +168,99 @@ TEST_F(KrfFileTest, AFileMadeAsideIsSyncedOnceWholeAtItsClose)
     EXPECT_EQ(whole.marker, 0);
 }
 
+// An exclusive writer's close only writes back what its operations left in
+// memory: it tells no other opener anything (the change counter stays), and
+// a close whose file-changing call fails answers that failure, having
+// written nothing after it: not the file once more, nor its journal emptied.
+// Every record the writer had flushed opens whole; from level 3 on every
+// record added.
+TEST_F(KrfFileTest, AnExclusiveCloseWritesBackOnceAndAFailedCallIsItsAnswer)
+{
+    constexpr std::int32_t kClosed = 1;
+    constexpr std::int32_t kCounter = 2;
+    m_path = (m_dir / "file.x01").string();
+    const auto counter = [&] { return fileLe32(TestSupport::readBytes(m_path), 0); };
+    for (const int level : {1, 2, 3, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.before([&] {
+            std::filesystem::remove_all(m_dir.path());
+            std::filesystem::create_directories(m_dir.path());
+            KRF_Context ctx;
+            ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 1, kIdIndex), 0);
+            ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        });
+        // Flushes records 1 to 3, adds 4 to 6; `close` false: the process
+        // ends with the file still open, for the count of the calls before
+        // the close.
+        const auto writer = [&](bool close) {
+            return [&, close] {
+                KRF_Context ctx;
+                std::uint8_t buffer[2048];
+                if (KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kIdIndex) != 0 ||
+                    KRF_SetSecurityLevel(&ctx, level) != 0) {
+                    throw std::runtime_error("open");
+                }
+                for (std::int32_t id = 1; id <= 6; ++id) {
+                    Blob b(id, 300, 300);
+                    std::fill(b.bytes.begin(), b.bytes.end(), std::uint8_t(id));
+                    if (KRF_AddRecord(&ctx, b.f) != 0 || (id == 3 && KRF_FlushFile(&ctx) != 0)) {
+                        throw std::runtime_error("add");
+                    }
+                }
+                TestSupport::KillSweep::note(kCounter, ctx.priv->hdr.changeCounter);
+                if (!close) {
+                    std::_Exit(0);
+                }
+                TestSupport::KillSweep::note(kClosed, KRF_CloseFile(&ctx));
+            };
+        };
+        const std::size_t before = sweep.run(0, writer(false)).calls.size();
+        const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
+        ASSERT_EQ(whole.last(kClosed, -1), 0);
+        EXPECT_EQ(counter(), whole.last(kCounter)) << "the close changed the change counter";
+        ASSERT_GT(whole.calls.size(), before);
+        // The journal is emptied once the file is complete on disk (at level
+        // 3 by every operation, before the close).
+        std::size_t emptied = before;
+        for (std::size_t call = before + 1; call <= whole.calls.size(); ++call) {
+            if (whole.calls[call - 1].starts_with("ftruncate") && whole.calls[call - 1].ends_with(".jnl")) {
+                emptied = call;
+            }
+        }
+        for (std::size_t call = before + 1; call <= whole.calls.size(); ++call) {
+            const std::string& failing = whole.calls[call - 1];
+            SCOPED_TRACE(failing);
+            const TestSupport::KillSweep::Run failed = sweep.failCall(long(call), EIO).run(0, writer(true));
+            const std::int64_t closed = failed.last(kClosed, -1);
+            // The clear of the marker and the removal of the journal come
+            // after the file is complete on disk: their failures fail nothing.
+            const bool afterwards = call > emptied;
+            EXPECT_EQ(closed == 0, afterwards) << closed;
+            for (std::size_t later = call; closed != 0 && later < failed.calls.size(); ++later) {
+                const std::string& after = failed.calls[later];
+                EXPECT_FALSE(after.starts_with("pwrite") || after.starts_with("write") ||
+                             after.starts_with("ftruncate"))
+                    << "written after the failed call: " << after;
+            }
+            KRF_Context ctx;
+            ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+            ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
+            EXPECT_GE(ctx.recordNumber, level >= 3 ? 6 : 3);
+            for (std::int32_t id = 1; id <= ctx.recordNumber; ++id) {
+                Blob back(0, 300, 300);
+                ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 'N', 1), 0) << id;
+                ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0) << id;
+                EXPECT_EQ(back.bytes, std::vector<std::uint8_t>(300, std::uint8_t(id))) << id;
+            }
+            EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+            EXPECT_TRUE(checked.ok()) << checked.report();
+        }
+        sweep.failCall(0, 0);
+    }
+}
+
 // A make aside under a name another file already has fails and leaves that
 // file, and the journal beside it, as they were.
 TEST_F(KrfFileTest, AMakeAsideUnderATakenNameLeavesTheFileThere)
