@@ -545,6 +545,13 @@ KillSweep& KillSweep::alsoFailCall(long call, int error)
     return *this;
 }
 
+KillSweep& KillSweep::meanwhile(long call, std::function<void()> step)
+{
+    m_meanwhileCall = call;
+    m_meanwhile = std::move(step);
+    return *this;
+}
+
 KillSweep& KillSweep::budget(long killPoints)
 {
     m_budget = killPoints;
@@ -689,6 +696,9 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                                                      [&](const auto& f) { return f.first == counted; });
                     if (failed != m_failedCalls.end()) {
                         failStoppedCall(tid, failed->second);
+                    }
+                    if (counted == m_meanwhileCall && m_meanwhile) {
+                        m_meanwhile();
                     }
                 }
             }

@@ -31,7 +31,9 @@
 // that errno, without running, and the writer goes on: what it does with
 // one failed write or flush among working ones, which no kill shows;
 // alsoFailCall adds another such call, for a writer whose second failure
-// comes on a path only the first one opens.
+// comes on a path only the first one opens. meanwhile(n, step) runs a step
+// of the test's own while the writer waits before its n-th counted call:
+// another opener coming in at that very point, which no timing could place.
 //
 // The writer tells the test what it acknowledged with KillSweep::note(): the
 // notes land in memory shared with the test process, without a system call,
@@ -107,6 +109,12 @@ public:
     // Beside the calls failCall and earlier alsoFailCall chose, the counted
     // call number `call` fails with `error` as well (failCall chooses anew).
     KillSweep& alsoFailCall(long call, int error);
+    // While the writer is stopped before its counted call number `call` (1
+    // for the first; 0: never, the default), `step` runs in the test
+    // process, and then the call runs: what another opener does at that
+    // very point of the writer's work. A kill armed for the same call comes
+    // first.
+    KillSweep& meanwhile(long call, std::function<void()> step);
     // At most this many kill points per sweep (0: every call; the default).
     KillSweep& budget(long killPoints);
     // With a budget, the kill points are every stride-th call (the calls
@@ -154,6 +162,8 @@ private:
     int m_syncError = 0;
     // The calls that fail, each with its errno value.
     std::vector<std::pair<long, int>> m_failedCalls;
+    long m_meanwhileCall = 0;
+    std::function<void()> m_meanwhile;
     long m_budget = 0;
     std::optional<long> m_turn;
 };

@@ -574,6 +574,27 @@ TEST(KillSweepRunTest, OnlyTheFailedCallsFailAndTheWriterGoesOn)
     }
 }
 
+// The test's step runs while the writer waits before the call it was given
+// for: it finds every call before that one made and that one not, and the
+// writer goes on after it.
+TEST(KillSweepRunTest, TheStepMeanwhileRunsWhileTheWriterWaitsBeforeItsCall)
+{
+    TestSupport::TempDir data("killsweep");
+    const fs::path file = data / "log";
+    std::vector<std::uintmax_t> seen;
+    const KillSweep::Run run = KillSweep(data.path()).meanwhile(3, [&] { seen.push_back(sizeOf(file)); }).run(0, [&] {
+        const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_EXCL, 0644);
+        mustSucceed(fd >= 0);
+        for (int i = 0; i < 3; ++i) {
+            mustSucceed(::write(fd, "x", 1) == 1);
+        }
+    });
+    EXPECT_FALSE(run.killed());
+    EXPECT_EQ(run.calls.size(), 4u);
+    EXPECT_EQ(seen, std::vector<std::uintmax_t>{1}) << "once, after the first write and before the second";
+    EXPECT_EQ(sizeOf(file), 3u);
+}
+
 // A writer that fails on its own is no kill point: the run says so.
 TEST(KillSweepRunTest, WriterFailingOnItsOwnIsReported)
 {
