@@ -183,11 +183,9 @@ int FileReplacementC::publish(bool replace)
     if (m_fd < 0) {
         return EBADF;
     }
+    // The temporary stays open, and so locked, until it has its name or is
+    // gone: a sweep that comes meanwhile finds its writer alive.
     int rc = ::fsync(m_fd) == 0 ? 0 : errno;
-    if (::close(m_fd) != 0 && rc == 0) {
-        rc = errno;
-    }
-    m_fd = -1;
     // Once the file has its name, the temporary's name is no longer this
     // replacement's (another may have taken it since): only a file that
     // never got there is removed.
@@ -202,6 +200,9 @@ int FileReplacementC::publish(bool replace)
     if (!placed) {
         ::unlinkat(m_directory, m_temporary.c_str(), 0);
     }
+    // Synced already: the close loses nothing the file was given.
+    ::close(m_fd);
+    m_fd = -1;
     ::close(m_directory);
     m_directory = -1;
     return rc;

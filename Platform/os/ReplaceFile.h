@@ -7,8 +7,9 @@
 // temporary behind ("<name>:XXXXXX", the name cut to fit the longest name a
 // file may have; a ':' never appears in a name a peer may give), which
 // sweepStaleReplacements removes. A writer holds a lock on its temporary
-// for as long as it lives, so a sweep never takes one that is still being
-// written, by this process or another.
+// from its making until the file has its name (or the temporary is gone),
+// so a sweep never takes one that is still being written or moved into
+// place, by this process or another.
 
 #include <cstddef>
 #include <cstdio>

@@ -205,6 +205,50 @@ TEST_F(ReplaceFileTest, AFailedFlushAfterTheMoveRemovesNothing)
     }
 }
 
+// A sweep of another opener that comes while the writer moves its whole
+// temporary into place finds its writer alive and leaves it: the move
+// works, whether it replaces the file or gives a new one its name.
+TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
+{
+    const fs::path fresh = m_dir / "fresh.bin";
+    struct Case {
+        const char* what;
+        const fs::path& target;
+        const char* move;
+        bool asNew;
+    };
+    const Case cases[] = {{"replaced", m_path, "renameat", false}, {"as new", fresh, "renameat2", true}};
+    constexpr std::int32_t kResult = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.before([&] {
+            fs::remove(fresh);
+            TestSupport::writeBytes(m_path, m_old);
+        });
+        const auto publish = [&] {
+            OS::FileReplacementC replacement;
+            int rc = replacement.begin(c.target.c_str());
+            if (rc == 0) {
+                rc = replacement.write(m_new.data(), m_new.size());
+            }
+            if (rc == 0) {
+                rc = c.asNew ? replacement.commitAsNew() : replacement.commit();
+            }
+            TestSupport::KillSweep::note(kResult, rc);
+        };
+        const long move = callNumber(sweep.run(0, publish), c.move);
+        ASSERT_NE(move, 0);
+        int swept = -1;
+        const TestSupport::KillSweep::Run raced =
+            sweep.meanwhile(move, [&] { swept = OS::sweepStaleReplacements(m_dir.path().c_str()); }).run(0, publish);
+        EXPECT_EQ(swept, 0) << "the live writer's temporary was taken";
+        EXPECT_EQ(raced.last(kResult, -1), 0);
+        EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
+        EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
+    }
+}
+
 // A second name whose directory cannot be flushed may not survive a power
 // cut: the failed flush is reported, by path and through a descriptor of the
 // directory. The system fails the flush in a copy of this process.
