@@ -170,16 +170,19 @@ int FileReplacementC::write(const void* data, std::size_t size)
 
 int FileReplacementC::commit()
 {
-    return publish(true);
+    return publish(true, nullptr);
 }
 
-int FileReplacementC::commitAsNew()
+int FileReplacementC::commitAsNew(bool* named)
 {
-    return publish(false);
+    return publish(false, named);
 }
 
-int FileReplacementC::publish(bool replace)
+int FileReplacementC::publish(bool replace, bool* named)
 {
+    if (named != nullptr) {
+        *named = false;
+    }
     if (m_fd < 0) {
         return EBADF;
     }
@@ -205,6 +208,9 @@ int FileReplacementC::publish(bool replace)
     m_fd = -1;
     ::close(m_directory);
     m_directory = -1;
+    if (named != nullptr) {
+        *named = placed;
+    }
     return rc;
 }
 

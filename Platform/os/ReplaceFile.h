@@ -44,13 +44,15 @@ public:
     // Flushes the new contents and gives them the name only while no entry
     // has it: EEXIST, and nothing changed, when one has. A writer that dies
     // never leaves a part of the new file under the name. A failed flush of
-    // the directory is reported as by commit.
-    int commitAsNew();
+    // the directory is reported as by commit. `named`, when given, tells
+    // whether the name leads to the new file afterwards (a failure then came
+    // after the move).
+    int commitAsNew(bool* named = nullptr);
     void abandon();
     bool isOpen() const { return m_fd >= 0; }
 
 private:
-    int publish(bool replace);
+    int publish(bool replace, bool* named);
 
     int m_fd = -1;
     int m_directory = -1;

@@ -1,9 +1,7 @@
 // The engine's only way to the operating system's files.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
-#include "os/ReplaceFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -115,14 +113,6 @@ int flushChecked(KRF_Context* ctx)
     }
     p->syncedSinceWrite = true;
     return 0;
-}
-
-int publishFile(const char* temporaryName, const char* fileName, bool& placed)
-{
-    // A move that fails when the name exists, so two creators cannot both
-    // win, and a creator that dies leaves the file under one name only.
-    const int rc = OS::renameAsNew(AT_FDCWD, temporaryName, fileName, &placed);
-    return rc == 0 ? 0 : rc == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
 }
 
 int filePageCount(KRF_Context* ctx, std::int32_t& pages)

@@ -1,12 +1,16 @@
 // The engine's operations as callers see them.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/FixedText.h"
+#include "os/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace KRF;
 
@@ -392,29 +396,55 @@ int newFileHeader(int byteOrderKind, const KRF_IndexDef* indexDefs, Header& h)
     return 0;
 }
 
-// A new file's first image (the header and an empty root leaf, then zero
-// pages) under `fileName`, which must not exist yet; synced when `sync`,
-// closed. A file of that name already there is left as it is; one this call
-// made and could not finish is removed.
-int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, bool sync)
+// A new file's first image: the header and an empty root leaf, then zero
+// pages.
+std::vector<std::uint8_t> firstImage(const Header& h)
 {
-    if (KRF_OsCreateNew(ctx, fileName) != 0) {
-        return KRF_FAILED;
-    }
     std::vector<std::uint8_t> image(std::size_t(kPageSize) * 11, 0);
     encodeHeader(h, image.data());
     WorkPage root;
     initPage(root.b, 0, 0);
     std::memcpy(image.data() + kPageSize, root.b, kPageSize);
-    int rc = writeAt(ctx, 0, image.data(), int(image.size()));
-    if (rc == 0 && sync) {
-        rc = flushChecked(ctx);
+    return image;
+}
+
+// The first image written in place under `fileName`, which must not exist
+// yet, unsynced, closed. A file of that name already there is left as it is;
+// one this call made and could not finish is removed.
+int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h)
+{
+    if (KRF_OsCreateNew(ctx, fileName) != 0) {
+        return KRF_FAILED;
     }
+    const std::vector<std::uint8_t> image = firstImage(h);
+    const int rc = writeAt(ctx, 0, image.data(), int(image.size()));
     (void)KRF_OsClose(ctx);
     if (rc != 0) {
         (void)OS::LockedFileC::remove(fileName);
     }
     return rc;
+}
+
+// The first image under `fileName`, written in full and synced under a name
+// of this call's own, held until it has moved to `fileName` without
+// replacing: two creators never share that name, and a creator that dies
+// leaves the file under one name only. `placed` tells whether `fileName`
+// leads to the new file (also after a failure: its directory's flush).
+int placeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, bool& placed)
+{
+    placed = false;
+    OS::FileReplacementC making;
+    int err = making.begin(fileName);
+    ctx->systemError = err;
+    if (err != 0) {
+        return KRF_FAILED;
+    }
+    const std::vector<std::uint8_t> image = firstImage(h);
+    if (making.write(image.data(), image.size()) != 0) {
+        return KRF_WRITE_FAILED;
+    }
+    err = making.commitAsNew(&placed);
+    return err == 0 ? 0 : err == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
 }
 
 }  // namespace
@@ -435,26 +465,21 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     // The file is written in full under a name of its own and only then
     // moves to its name, so a writer that dies meanwhile leaves no file
     // behind that can neither be opened nor created again, and never the
-    // file under both names. A journal under the name is an earlier file's
-    // only where no file has the name: one that another opener holds
-    // exclusively (which the probe cannot open) keeps its journal.
-    const std::string temporary = std::string(fileName) + ".new";
-    (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
+    // file under both names; what a creator that died left under its own
+    // name goes with the directory's other stale temporaries. A journal
+    // under the name is an earlier file's only where no file has the name:
+    // one that another opener holds exclusively (which the probe cannot
+    // open) keeps its journal.
+    const std::filesystem::path directory = std::filesystem::path(fileName).parent_path();
+    (void)OS::sweepStaleReplacements(directory.empty() ? "." : directory.c_str());
     if (probed == ENOENT) {
         journalRemove(fileName);   // of a file of this name that is gone
     }
     // A failure removes only what this call made: the file under its making
-    // name where it never moved (a failed write leaves nothing there
-    // already), under the name where it did. Any other file under either
-    // name is another creator's, which may have just put it there.
-    int rc = writeFirstImage(ctx, temporary.c_str(), h, true);
+    // name where it never moved, under the name where it did. Any other file
+    // under the name is another creator's, which may have just put it there.
     bool placed = false;
-    if (rc == 0) {
-        rc = publishFile(temporary.c_str(), fileName, placed);
-        if (!placed) {
-            (void)OS::LockedFileC::remove(temporary.c_str());
-        }
-    }
+    int rc = placeFirstImage(ctx, fileName, h, placed);
     if (rc == 0) {
         rc = KRF_OpenFile(ctx, fileName, modeLetter, 2, indexDefs);
     }
@@ -472,7 +497,7 @@ int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* re
         return refused;
     }
     resetContext(ctx);
-    if (const int failed = writeFirstImage(ctx, fileName, h, false); failed != 0) {
+    if (const int failed = writeFirstImage(ctx, fileName, h); failed != 0) {
         return failed;   // a file already under the name stays the caller's
     }
     journalRemove(fileName);   // of an earlier file of this name, now gone

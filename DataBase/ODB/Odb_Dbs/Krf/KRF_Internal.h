@@ -1007,12 +1007,6 @@ int flushChecked(KRF_Context* ctx);
 [[nodiscard]] int noted(KRF_Context* ctx, int rc);
 // Whole pages the file holds behind its header block.
 int filePageCount(KRF_Context* ctx, std::int32_t& pages);
-// Gives a file written under a temporary name its own name in its place
-// (the name and its directory on disk); -29 when a file of that name
-// exists, -1 when the system refuses; `placed` tells whether the name
-// leads to the file afterwards (a failure came after the move then: the
-// directory's flush, or the removal of the temporary name).
-int publishFile(const char* temporaryName, const char* fileName, bool& placed);
 int lockRange(KRF_Context* ctx, int offset, int length);   // waits, bounded
 int tryLockByte(KRF_Context* ctx, int offset);
 int unlockRange(KRF_Context* ctx, int offset, int length);

@@ -12,6 +12,7 @@
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/ReplaceFile.h"
 
 #include <gtest/gtest.h>
 
@@ -1511,13 +1512,25 @@ TEST_F(KrfDamagedFileTest, ChainsThatLoopEndEveryWalk)
     }
 }
 
+// The names in `dir` under which a file is made before it takes its own.
+std::set<std::string> makingNames(const std::filesystem::path& dir)
+{
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (OS::isReplacementTemporary(entry.path().filename().string())) {
+            found.insert(entry.path().filename().string());
+        }
+    }
+    return found;
+}
+
 // A create that died leaves its file under a name of its own, which the
 // next create of that name clears away; the name itself is free.
 TEST(KrfCreateTest, LeftoverOfADeadCreateDoesNotBlockTheName)
 {
     TestSupport::TempDir dir("krfcreate");
     const std::filesystem::path path = dir / "fresh.x01";
-    const std::filesystem::path leftover = dir / "fresh.x01.new";
+    const std::filesystem::path leftover = dir / "fresh.x01:Ab3xY9";
     TestSupport::writeBytes(leftover, std::vector<std::uint8_t>(700, 0x5A));
     KRF_Context ctx;
     std::uint8_t buffer[2048];
@@ -1572,7 +1585,7 @@ TEST(KrfCreateTest, ACreateKilledAnywhereLeavesTheNameFreeOrTheFileWholeAndNothi
             const bool made = std::filesystem::exists(path);
             const std::set<std::string> left = names();
             if (made) {
-                EXPECT_EQ(left.count("fresh.x01.new"), 0U) << "a second name of the new file stayed";
+                EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{}) << "a second name of the new file stayed";
                 EXPECT_EQ(left.count(".fresh.x01.jnl"), 0U) << "the earlier file's journal stayed beside the new one";
                 KRF_Context ctx;
                 std::uint8_t buffer[2048];
@@ -1584,7 +1597,7 @@ TEST(KrfCreateTest, ACreateKilledAnywhereLeavesTheNameFreeOrTheFileWholeAndNothi
                 EXPECT_EQ(create(), KRF_FILE_EXISTS);
             } else {
                 EXPECT_EQ(create(), 0) << "the name is not free";
-                EXPECT_EQ(names().count("fresh.x01.new"), 0U) << "the dead create's file stayed";
+                EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{}) << "the dead create's file stayed";
             }
             const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
             EXPECT_TRUE(checked.ok()) << checked.report();
@@ -1592,6 +1605,51 @@ TEST(KrfCreateTest, ACreateKilledAnywhereLeavesTheNameFreeOrTheFileWholeAndNothi
             return !::testing::Test::HasFailure();
         });
     EXPECT_EQ(whole.last(kCreated, -1), 0);
+}
+
+// Two creators of one name at once: the second one comes while the first
+// writes its file under its making name, or just before that file moves to
+// the name. Each makes a file of its own and removes nobody else's: the
+// second one's takes the name, the first is told the name is taken, and
+// nothing is left beside the file.
+TEST(KrfCreateTest, TwoCreatorsAtOnceEachMakeTheirOwnFileAndOneGetsTheName)
+{
+    TestSupport::TempDir dir("krfcreatetwo");
+    const std::filesystem::path path = dir / "fresh.x01";
+    constexpr std::int32_t kCreated = 1;
+    const auto create = [&] {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+        return rc == 0 ? KRF_CloseFile(&ctx) : rc;
+    };
+    const auto creator = [&] { TestSupport::KillSweep::note(kCreated, create()); };
+    TestSupport::KillSweep sweep(dir.path());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, creator);
+    ASSERT_EQ(whole.last(kCreated, -1), 0);
+    // The number of the first call of `whole` that one of `names` makes.
+    const auto firstCall = [&](std::initializer_list<std::string> names) {
+        const auto found = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return call.starts_with(n + " "); });
+        });
+        return found == whole.calls.end() ? 0L : long(found - whole.calls.begin()) + 1;
+    };
+    const struct {
+        const char* when;
+        long call;
+    } cases[] = {{"while it writes", firstCall({"write", "pwrite64"})}, {"before its move", firstCall({"renameat2"})}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ASSERT_NE(c.call, 0);
+        int second = -1;
+        const TestSupport::KillSweep::Run first = sweep.meanwhile(c.call, [&] { second = create(); }).run(0, creator);
+        EXPECT_EQ(second, 0);
+        EXPECT_EQ(first.last(kCreated, 0), KRF_FILE_EXISTS);
+        EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+        EXPECT_TRUE(checked.ok()) << checked.report();
+    }
 }
 
 // A create that fails removes only what it made. Under the name of a file
@@ -1604,7 +1662,8 @@ TEST(KrfCreateTest, AFailedCreateRemovesOnlyTheFileItPutUnderTheName)
 {
     TestSupport::TempDir dir("krfcreatefail");
     const std::filesystem::path path = dir / "fresh.x01";
-    const std::filesystem::path making = dir / "fresh.x01.new";
+    // The file's making name begins so.
+    const std::filesystem::path making = dir / "fresh.x01:";
     constexpr std::int32_t kCreated = 1;
     const auto create = [&] {
         KRF_Context ctx;
@@ -1636,12 +1695,12 @@ TEST(KrfCreateTest, AFailedCreateRemovesOnlyTheFileItPutUnderTheName)
         sweep.before([] {});
         const TestSupport::KillSweep::Run whole = sweep.run(0, create);
         EXPECT_EQ(whole.last(kCreated, -1), KRF_FILE_EXISTS) << "the held file was not found at the move";
-        const long write = callNumber(whole, "pwrite64", making, 0);
+        const long write = callNumber(whole, "write", making, 0);
         ASSERT_NE(write, 0) << "the new file's first image";
         const TestSupport::KillSweep::Run failed = sweep.failCall(write, EIO).run(0, create);
         EXPECT_EQ(failed.last(kCreated, 0), KRF_WRITE_FAILED);
         EXPECT_TRUE(std::filesystem::exists(path)) << "the held file was removed";
-        EXPECT_FALSE(std::filesystem::exists(making));
+        EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
         ASSERT_EQ(KRF_CloseFile(&holder), 0);
         const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
         EXPECT_TRUE(checked.ok()) << checked.report();
@@ -1659,7 +1718,7 @@ TEST(KrfCreateTest, AFailedCreateRemovesOnlyTheFileItPutUnderTheName)
     const TestSupport::KillSweep::Run failed = sweep.failCall(flush, EIO).run(0, create);
     EXPECT_EQ(failed.last(kCreated, 0), KRF_FAILED);
     EXPECT_FALSE(std::filesystem::exists(path)) << "the file of a failed create stayed";
-    EXPECT_FALSE(std::filesystem::exists(making));
+    EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
     KRF_Context ctx;
     std::uint8_t buffer[2048];
     EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
