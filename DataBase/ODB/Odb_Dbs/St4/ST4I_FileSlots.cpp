@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
@@ -237,6 +238,55 @@ bool sameFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
+// A maker's hold on the file under a slot's making name: a lock of the
+// whole file on a descriptor of its own (the kind a file replacement holds
+// on its temporary, apart from the record engine's byte locks), which tells
+// another maker of the same slot's file, in this process or another, that
+// its maker lives.
+class MakingHold {
+public:
+    MakingHold() = default;
+    MakingHold(const MakingHold&) = delete;
+    MakingHold& operator=(const MakingHold&) = delete;
+    ~MakingHold() { release(); }
+
+    // Takes the hold of the file `making` names, at once: 0; EWOULDBLOCK
+    // while another maker holds it; ENOENT when nothing has the name; ESTALE
+    // when, once held, the file no longer has the name (it was removed
+    // before the hold, and the name may be another maker's now).
+    int take(const std::string& making)
+    {
+        release();
+        m_fd = ::open(making.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_fd = -1;
+            return errno;
+        }
+        int rc = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        struct stat held {};
+        struct stat named {};
+        if (rc == 0 && (::fstat(m_fd, &held) != 0 || ::stat(making.c_str(), &named) != 0 ||
+                        held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
+            rc = ESTALE;
+        }
+        if (rc != 0) {
+            release();
+        }
+        return rc;
+    }
+
+    void release()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // Makes the slot's file whole, its indices and table header included,
 // under a name of its own, and only then gives it its name: a writer that
 // dies meanwhile never leaves a file under the slot's name that lacks them
@@ -251,9 +301,22 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     nameFlushed = false;
     const std::string making = path + ".new";
     // Made by this code, under this very name, so no search of the directory
-    // for another spelling of it: a file a writer that died left under it
-    // goes first, this one once it has the slot's name (or failed to).
-    (void)::unlink(making.c_str());
+    // for another spelling of it. Its maker holds it from its making until
+    // it has the slot's name (or failed to), and removes it then. A file
+    // under it that nobody holds was left by a maker that died: it goes
+    // first, held meanwhile, so that no maker takes the name under this
+    // removal. One that another maker holds is that maker's, who may be
+    // writing it: this maker makes nothing (as when the other's file takes
+    // the slot's name first).
+    {
+        MakingHold left;
+        const int found = left.take(making);
+        if (found == 0) {
+            (void)::unlink(making.c_str());
+        } else if (found != ENOENT) {
+            return ST4_ERR_CREATE;
+        }
+    }
     KRF_Context ctx;
     // Under its making name the file is nobody's yet: its steps need not
     // reach the disk one by one (a file left half made is removed above),
@@ -261,6 +324,13 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     // below sees to.
     if (KRF_CreateFileAside(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 1,
                             ST4I_IndexDefs(slot)) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    // Another maker that found it before this hold took it for a dead
+    // maker's: the name is not this maker's any more.
+    MakingHold mine;
+    if (mine.take(making) != 0) {
+        (void)KRF_CloseFile(&ctx);
         return ST4_ERR_CREATE;
     }
     ctx.durable = outlivesStart(slot) ? 1 : 0;
