@@ -334,17 +334,6 @@ void ConfigClassic3dDialogC::OnScaleEdited(unsigned short event, unsigned long)
 
 // ----- localisation pages -----
 
-namespace {
-
-struct LocChoiceT {
-    unsigned short label;
-    std::initializer_list<std::pair<unsigned short, long>> items;
-    bool textBefore;
-    bool spaceBefore;
-};
-
-} // namespace
-
 ConfigLocalisationDialogC::ConfigLocalisationDialogC(unsigned short textAppId, ConfigModelC* model, PageT page)
     : m_page(page), m_scaleObserver(&ConfigLocalisationDialogC::OnScaleMethodChanged, this)
 {
@@ -352,31 +341,32 @@ ConfigLocalisationDialogC::ConfigLocalisationDialogC(unsigned short textAppId, C
     (void)SetModel(model);
     SetTitleTok(CONFIG_TITLE);
     SetHelpTok(page == PAGE_CLASSIC ? HELP_LOC_CLASSIC : HELP_LOCALISATION);
-    const std::initializer_list<std::pair<unsigned short, long>> rotation = {{91, 0}, {6563, 1}, {92, 2}, {93, 3}};
-    std::vector<LocChoiceT> rows;
-    switch (page) {
-    case PAGE_ONE_STEP:
-        rows = {{89, rotation, true, false}, {173, {{95, 0}, {96, 1}, {6563, 2}}, true, true}};
-        break;
-    case PAGE_TWO_STEP:
-        rows = {{89, rotation, true, false},
-                {154, {{176, 0}, {6563, 1}}, true, true},
-                {177, {{171, 0}, {6563, 1}}, false, true},
-                {178, {{171, 0}, {172, 1}, {6563, 2}}, false, false}};
-        break;
-    case PAGE_CLASSIC: rows = {{97, {{98, 0}, {99, 1}}, true, false}}; break;
-    }
+    // Each line is made while its items are there: a braced item list lives only as long as the call it is given to.
     long id = 1;
-    for (const LocChoiceT& row : rows) {
-        if (row.spaceBefore) {
+    const auto addChoice = [&](unsigned short label, ABL::ChoiceItemsT items, bool textBefore, bool spaceBefore) {
+        if (spaceBefore) {
             (void)InsertEmptyLineHalf();
         }
-        if (row.textBefore) {
+        if (textBefore) {
             (void)AddCtrl(textLine(TEXT_LOCALISATION, textAppId));
         }
-        GUI::ComboLineCtrlC* line = ABL::NewChoiceLine(id++, row.label, row.items, textAppId);
+        GUI::ComboLineCtrlC* line = ABL::NewChoiceLine(id++, label, items, textAppId);
         (void)AddCtrl(line);
         m_choices.push_back(line);
+    };
+    const ABL::ChoiceItemsT rotation = {{91, 0}, {6563, 1}, {92, 2}, {93, 3}};
+    switch (page) {
+    case PAGE_ONE_STEP:
+        addChoice(89, rotation, true, false);
+        addChoice(173, {{95, 0}, {96, 1}, {6563, 2}}, true, true);
+        break;
+    case PAGE_TWO_STEP:
+        addChoice(89, rotation, true, false);
+        addChoice(154, {{176, 0}, {6563, 1}}, true, true);
+        addChoice(177, {{171, 0}, {6563, 1}}, false, true);
+        addChoice(178, {{171, 0}, {172, 1}, {6563, 2}}, false, false);
+        break;
+    case PAGE_CLASSIC: addChoice(97, {{98, 0}, {99, 1}}, true, false); break;
     }
     if (page == PAGE_TWO_STEP) {
         m_scaleObserver.Attach(m_choices[1]->GetSubject());

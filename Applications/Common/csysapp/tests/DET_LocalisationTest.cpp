@@ -871,4 +871,25 @@ TEST_F(DetLocalisationTest, F5OnTheCommonPointsPanelMeasuresTheWgs84Point)
     EXPECT_EQ(App()->GetDetModel()->GetRefPointId(), StringC(u"M1")) << "the measured point is the common point";
 }
 
+// The settings' procedure switched by keys from the desktop rebuilds the
+// localisation pages of an existing system with their choice lines, and
+// switched back and forth again rebuilds them once more.
+TEST_F(DetLocalisationTest, TheSettingsOfAnExistingSystemOfferTheLocalisationPages)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
+    Press({GUI::KEY_F2});
+    ASSERT_EQ(ScreenTest::Utf8(Screen().title), "Settings") << Screen().Dump();
+    for (const char* procedure : {"Existing system", "New system", "Existing system"}) {
+        SCOPED_TRACE(procedure);
+        Press({GUI::KEY_CURSOR_RIGHT});
+        const std::vector<std::string> lines = ScreenTest::Utf8(Screen().lines);
+        ASSERT_GE(lines.size(), 2u) << Screen().Dump();
+        EXPECT_NE(lines[1].find(procedure), std::string::npos) << Screen().Dump();
+        const bool existing = std::string(procedure) == "Existing system";
+        EXPECT_EQ(lines[0].find("One-step Two-step") != std::string::npos, existing) << Screen().Dump();
+    }
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Coordinate system") << "the begin panel again";
+}
+
 } // namespace DetLocalisationTests
