@@ -35,9 +35,9 @@ std::string temporaryFor(const char* name)
 }
 
 // Makes the temporary `temporary` names (its X's replaced by random
-// letters and digits) in `directory`, exclusively: a name that exists,
-// a link among them, is never opened.
-int createTemporary(int directory, std::string& temporary)
+// letters and digits) in `directory`, exclusively, with `mode` (less the
+// process's umask): a name that exists, a link among them, is never opened.
+int createTemporary(int directory, std::string& temporary, mode_t mode)
 {
     static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr int ATTEMPTS = 100;
@@ -47,7 +47,7 @@ int createTemporary(int directory, std::string& temporary)
         for (std::size_t i = temporary.size() - SUFFIX_LENGTH + 1; i < temporary.size(); ++i) {
             temporary[i] = LETTERS[pick(random)];
         }
-        const int fd = ::openat(directory, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(directory, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -108,11 +108,17 @@ int FileReplacementC::begin(int directory, const char* name)
     if (held < 0) {
         return errno;
     }
+    // A replaced file keeps its mode: its temporary is made 0600 and given
+    // that mode before a byte is written, so the new contents are never open
+    // to more than the old were. A new file takes the mode any program's new
+    // file takes: 0666 less the umask.
+    struct stat old {};
+    const bool replacing = ::fstatat(held, name, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     std::string temporary = temporaryFor(name);
     int fd = -1;
     {
         const std::lock_guard lock(creationMutex());
-        fd = createTemporary(held, temporary);
+        fd = createTemporary(held, temporary, replacing ? 0600 : 0666);
         if (fd < 0) {
             const int rc = errno;
             ::close(held);
@@ -127,12 +133,7 @@ int FileReplacementC::begin(int directory, const char* name)
             return rc;
         }
     }
-    // Keep the mode of the file being replaced (the temporary is made 0600).
-    struct stat old {};
-    const mode_t mode = ::fstatat(held, name, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
-                            ? (old.st_mode & 07777)
-                            : 0644;
-    if (::fchmod(fd, mode) != 0) {
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
         const int rc = errno;
         ::close(fd);
         ::unlinkat(held, temporary.c_str(), 0);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,27 @@ TEST_F(ReplaceFileTest, TheNewContentsReplaceTheOldWithTheirModeAndNothingElseRe
     const fs::path fresh = m_dir / "fresh.bin";
     ASSERT_EQ(OS::replaceFile(fresh.c_str(), m_old.data(), m_old.size()), 0) << "a file that did not exist";
     EXPECT_EQ(TestSupport::readBytes(fresh), m_old);
+}
+
+// A file that did not exist takes 0666 less the umask, as a file any program
+// makes: a private umask keeps it private.
+TEST_F(ReplaceFileTest, ANewFileTakesTheModeTheUmaskLeaves)
+{
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{022, 0644}, Case{077, 0600}, Case{002, 0664}}) {
+        SCOPED_TRACE(c.umask);
+        const fs::path fresh = m_dir / ("fresh" + std::to_string(c.umask));
+        const mode_t before = ::umask(c.umask);
+        const int rc = OS::replaceFile(fresh.c_str(), m_old.data(), m_old.size());
+        ::umask(before);
+        ASSERT_EQ(rc, 0);
+        struct stat info {};
+        ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
 }
 
 // Published as new, the file takes a free name, and leaves a name that is
