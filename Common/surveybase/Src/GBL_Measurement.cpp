@@ -6,6 +6,7 @@
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_DBCommonFunctions.h"
 #include "GBL_Firmware.h"
+#include "GBL_InitMenuPanel.h"
 #include "GBL_DbErrorLog.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbCodeDescriptor.h"
@@ -677,6 +678,29 @@ void MeasurementC::InitAmbKnownPnt(SDI::PositionC& position, unsigned long uniqu
     auto known = std::make_unique<QSC::SVY::KnownAmbInitOccupationC>();
     known->setKnownPosition(*position.GetImpl(), height, vertical, model.GetPointId().c_str(), uniqueId);
     StartAmbInit(std::move(known), true);
+}
+
+void MeasurementC::InitAmbChosen(const InitMenuPanelControllerC* menu, long code)
+{
+    if (menu == nullptr || code != GUI::EC_KEY_CONT) {
+        return;
+    }
+    switch (menu->GetInitMode()) {
+    case SurveyInitMenuC::IM_Moving:
+        InitAmbKinematic();
+        break;
+    case SurveyInitMenuC::IM_Static:
+        InitAmbStatic();
+        break;
+    case SurveyInitMenuC::IM_KnownPoint: {
+        if (SurveyModelC* model = GetSurveyModel()) {
+            model->SetPointId(menu->GetInitPointID(), true);
+        }
+        SDI::PositionC position = menu->GetInitPosition();
+        InitAmbKnownPnt(position, menu->GetUniqueID());
+        break;
+    }
+    }
 }
 
 void MeasurementC::StartAmbInit(std::unique_ptr<QSC::SVY::OccupationC> occupation, bool known)

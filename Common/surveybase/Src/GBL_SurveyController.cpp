@@ -48,10 +48,6 @@ constexpr unsigned long SURVEY_CONTROLLER_LOG_PROGRESS = 4;
 constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr unsigned long ARCHIVE_VERSION = 1;
 constexpr unsigned short CODE_CHANGED_EVENT = 8;
-// Modes of the initialisation menu.
-constexpr long INIT_KINEMATIC = 1;
-constexpr long INIT_STATIC = 2;
-constexpr long INIT_KNOWN_POINT = 3;
 // Averaging modes of the job.
 constexpr long AVERAGING_AVERAGE = 0;
 constexpr long AVERAGING_DIFFERENCE = 1;
@@ -656,25 +652,10 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
         }
         (void)DestroyController(id); // made again when needed
         break;
-    case CTL_InitMenu: {
-        auto* menu = dynamic_cast<InitMenuPanelControllerC*>(GetController(CTL_InitMenu));
-        const long mode = menu != nullptr && code == GUI::EC_KEY_CONT ? static_cast<long>(menu->GetInitMode()) : 0;
-        SDI::PositionC position;
-        unsigned long uniqueId = 0;
-        if (mode == INIT_KNOWN_POINT) {
-            position = menu->GetInitPosition();
-            uniqueId = menu->GetUniqueID();
-            GetModel()->SetPointId(menu->GetInitPointID(), true);
-        }
+    case CTL_InitMenu:
+        InitAmbChosen(dynamic_cast<InitMenuPanelControllerC*>(GetController(CTL_InitMenu)), code);
         (void)DestroyController(CTL_InitMenu);
-        switch (mode) {
-        case INIT_KINEMATIC: InitAmbKinematic(); break;
-        case INIT_STATIC: InitAmbStatic(); break;
-        case INIT_KNOWN_POINT: InitAmbKnownPnt(position, uniqueId); break;
-        default: break; // the menu was left without a choice
-        }
         break;
-    }
     case CTL_DatumView: ABL::MapControllerC::OnActiveControllerClosed(id, code); break;
     default: ABL::MapControllerC::OnActiveControllerClosed(id, code); break;
     }

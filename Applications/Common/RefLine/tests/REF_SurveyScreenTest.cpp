@@ -185,6 +185,34 @@ TEST_F(SurveyScreenTest, ThePageRelatesThePositionToTheLine)
     EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_STAKE_OFFSETS);
 }
 
+// SHIFT F4's initialisation menu: the known point taken with CONT gives the
+// model its id; a menu quit after its point list was left starts nothing and
+// keeps the id the model had.
+TEST_F(SurveyScreenTest, TheInitialisationMenuGivesTheKnownPointsIdOnlyWhenTaken)
+{
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    constexpr uint16_t SHIFT_F6 = GUI::KEY_F12;
+    constexpr long MENU = RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID;
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"BASE1", 4.0, 4.0, 0.0}}));
+    ASSERT_NO_FATAL_FAILURE(RoverPredicting());
+    RefSurveyProbeC* app = OpenSurvey();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    RG::SurveyModelC* model = survey->GetModel();
+    model->SetPointId(StringC(u"P7"), true);
+
+    Press({SHIFT_F4});
+    ASSERT_NE(survey->GetController(MENU), nullptr);
+    Press({'3', GUI::KEY_ESC, SHIFT_F6});
+    EXPECT_EQ(survey->GetController(MENU), nullptr) << "quit: the menu is gone";
+    EXPECT_EQ(ScreenTest::Utf8(model->GetPointId().View()), "P7");
+    EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Ready);
+
+    Press({SHIFT_F4, '3', GUI::KEY_F1});
+    EXPECT_EQ(survey->GetController(MENU), nullptr);
+    EXPECT_EQ(ScreenTest::Utf8(model->GetPointId().View()), "BASE1");
+}
+
 // Height setting 2: the terrain model is the system's DTM layer of a real
 // DTM job (one sloping triangle in the line's grid); the height difference
 // is taken to the plane through its corners under the position, invalid off

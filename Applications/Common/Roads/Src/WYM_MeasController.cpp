@@ -620,27 +620,8 @@ void MeasControllerC::OnSHF4Pressed() { OpenChild(ID_INIT_MENU, new GBL::InitMen
 
 void MeasControllerC::OnActiveControllerClosed(long controllerId, long result)
 {
-    if (controllerId == ID_INIT_MENU && result == GUI::EC_KEY_CONT) {
-        if (auto* menu = dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(ID_INIT_MENU))) {
-            switch (menu->GetInitMode()) {
-            case GBL::SurveyInitMenuC::IM_Moving:
-                InitAmbKinematic();
-                break;
-            case GBL::SurveyInitMenuC::IM_Static:
-                InitAmbStatic();
-                break;
-            case GBL::SurveyInitMenuC::IM_KnownPoint: {
-                if (GBL::SurveyModelC* survey = GetSurveyModel()) {
-                    survey->SetPointId(menu->GetInitPointID(), true);
-                }
-                SDI::PositionC position = menu->GetInitPosition();
-                InitAmbKnownPnt(position, menu->GetUniqueID());
-                break;
-            }
-            default:
-                break;
-            }
-        }
+    if (controllerId == ID_INIT_MENU) {
+        InitAmbChosen(dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(ID_INIT_MENU)), result);
     }
     BaseMeasControllerC::OnActiveControllerClosed(controllerId, result);
 }

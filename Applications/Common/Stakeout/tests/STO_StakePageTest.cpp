@@ -541,3 +541,33 @@ TEST_F(StakePageTest, TheDisplayPageFollowsTheDisplayMask)
 }
 
 } // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// SHIFT F4's initialisation menu: the known point taken with CONT gives the
+// model its id; a menu quit after its point list was left starts nothing and
+// keeps the id the model had.
+TEST_F(StakePageTest, TheInitialisationMenuGivesTheKnownPointsIdOnlyWhenTaken)
+{
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    constexpr uint16_t SHIFT_F6 = GUI::KEY_F12;
+    constexpr long MENU = SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID;
+    ASSERT_NO_FATAL_FAILURE(RoverPredicting());
+    ASSERT_NO_FATAL_FAILURE(Open({{u"BASE1", 4.0, 4.0, 0.0}}));
+    GBL::SurveyModelC* model = m_controller->GetSurveyModel();
+    ASSERT_NE(model, nullptr);
+    model->SetPointId(StringC(u"P7"), true);
+
+    Press({SHIFT_F4});
+    ASSERT_NE(m_controller->GetController(MENU), nullptr);
+    Press({'3', GUI::KEY_ESC, SHIFT_F6});
+    EXPECT_EQ(m_controller->GetController(MENU), nullptr) << "quit: the menu is gone";
+    EXPECT_EQ(ScreenTest::Utf8(model->GetPointId().View()), "P7");
+    EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready);
+
+    Press({SHIFT_F4, '3', GUI::KEY_F1});
+    EXPECT_EQ(m_controller->GetController(MENU), nullptr);
+    EXPECT_EQ(ScreenTest::Utf8(model->GetPointId().View()), "BASE1");
+}
+
+} // namespace StoStakePageTests

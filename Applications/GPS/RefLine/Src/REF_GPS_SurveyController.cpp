@@ -424,25 +424,8 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
         }
         (void)DestroyController(id); // made again when needed
     } else if (id == INIT_MENU_CONTROLLER_ID) {
-        auto* menu = dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id));
-        const long mode = menu != nullptr ? static_cast<long>(menu->GetInitMode()) : 1;
-        SDI::PositionC position;
-        unsigned long uniqueId = 0;
-        if (mode == 3 && menu != nullptr) {
-            position = menu->GetInitPosition();
-            uniqueId = menu->GetUniqueID();
-            GetModel()->SetPointId(menu->GetInitPointID(), true);
-        }
+        InitAmbChosen(dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id)), code);
         (void)DestroyController(id); // made again on the next SHIFT F4
-        if (code == GUI::EC_KEY_CONT) {
-            if (mode == 1) {
-                InitAmbKinematic();
-            } else if (mode == 2) {
-                InitAmbStatic();
-            } else if (mode == 3) {
-                InitAmbKnownPnt(position, uniqueId);
-            }
-        }
     }
     ABL::MapControllerC::OnActiveControllerClosed(id, code);
 }
