@@ -627,16 +627,7 @@ TEST_F(CogoIntersectionTest, AZeroDistanceIsRefused)
 class CogoIntersectionSweep : public CogoIntersectionTest {
 protected:
     static constexpr std::int32_t kStored = 1;
-    void prepare()
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
-        Store(A);
-        Store(B);
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        m_job = nullptr;
-    }
+    void prepare() { prepareSweepJob({A, B}); }
     void store()
     {
         if (!activateSweepJob()) {
@@ -668,26 +659,9 @@ protected:
     // The points of id K1, and the intersection records.
     std::pair<std::size_t, std::vector<StoredT>> reopened()
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        EXPECT_TRUE(activateSweepJob()) << "the job opens";
-        std::size_t points = 0;
-        std::vector<StoredT> records;
-        if (m_job != nullptr) {
-            ABL::TransactionManagerC transaction;
-            transaction.Begin(false, true);
-            ODM::DbTechnicalPointIteratorC iterator;
-            ODM::DbTechnicalPointExtentC(m_job, true).Select(nullptr, nullptr, iterator, nullptr);
-            for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
-                points += StringC(point->GetAbstractPoint()->GetPointId()) == StringC(u"K1") ? 1 : 0;
-            }
-            transaction.Commit();
-            records = Records();
-        }
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        m_job = nullptr;
-        return {points, records};
+        std::pair<std::size_t, std::vector<StoredT>> held;
+        readSweepJob([this, &held] { held = {pointsWithId(u"K1"), Records()}; });
+        return held;
     }
 };
 

@@ -917,15 +917,7 @@ protected:
     static constexpr std::int32_t kStored = 1;
     static constexpr std::int32_t kLegs = 2;
     // A new job with the From point, closed.
-    void prepare()
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
-        Store(A);
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        m_job = nullptr;
-    }
+    void prepare() { prepareSweepJob({A}); }
     // The writer: the traverse from the menu, a leg, the result screen
     // with the id K1, then STORE; and again when the screen stayed.
     void store(bool retry)
@@ -955,26 +947,9 @@ protected:
     // The points of id K1, and the traverse records.
     std::pair<std::size_t, std::vector<StoredT>> reopened()
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        EXPECT_TRUE(activateSweepJob()) << "the job opens";
-        std::size_t points = 0;
-        std::vector<StoredT> records;
-        if (m_job != nullptr) {
-            ABL::TransactionManagerC transaction;
-            transaction.Begin(false, true);
-            ODM::DbTechnicalPointIteratorC iterator;
-            ODM::DbTechnicalPointExtentC(m_job, true).Select(nullptr, nullptr, iterator, nullptr);
-            for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
-                points += StringC(point->GetAbstractPoint()->GetPointId()) == StringC(u"K1") ? 1 : 0;
-            }
-            transaction.Commit();
-            records = Records();
-        }
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        m_job = nullptr;
-        return {points, records};
+        std::pair<std::size_t, std::vector<StoredT>> held;
+        readSweepJob([this, &held] { held = {pointsWithId(u"K1"), Records()}; });
+        return held;
     }
     static bool whole(const StoredT& r)
     {

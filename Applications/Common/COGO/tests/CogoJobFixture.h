@@ -6,6 +6,10 @@
 
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_TransformationSet.h"
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_DataExchange.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
@@ -219,6 +223,47 @@ protected:
         const bool opened = ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device);
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         return opened;
+    }
+    // A sweep's starting state: a new sweep job holding `places`, closed.
+    void prepareSweepJob(std::initializer_list<PlaceT> places)
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
+        for (const PlaceT& place : places) {
+            Store(place);
+        }
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+    }
+    // The screens closed and the sweep's job opened again for `read`
+    // (not run when the job does not open), then closed.
+    template <class ReadT>
+    void readSweepJob(ReadT read)
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        EXPECT_TRUE(activateSweepJob()) << "the job opens";
+        if (m_job != nullptr) {
+            read();
+        }
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+    }
+    // How many points of the open job have the id `id`.
+    std::size_t pointsWithId(const char16_t* id) const
+    {
+        std::size_t points = 0;
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        ODM::DbTechnicalPointIteratorC iterator;
+        ODM::DbTechnicalPointExtentC(m_job, true).Select(nullptr, nullptr, iterator, nullptr);
+        for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
+            points += StringC(point->GetAbstractPoint()->GetPointId()) == StringC(id) ? 1 : 0;
+        }
+        transaction.Commit();
+        return points;
     }
 
     ODM::DbDatabaseC* m_job = nullptr;
