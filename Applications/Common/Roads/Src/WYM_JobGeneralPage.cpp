@@ -135,9 +135,33 @@ JobGeneralPageC::eDevicesT JobGeneralPageC::GetDevice() const
                                                                    : ABL::AppSystemInfoC::DEVICE_CF_CARD;
 }
 
-GUI::InputValidationC::ResultT JobGeneralPageC::CheckName(const StringC& name, eDevicesT device, long subKind,
-                                                          bool lookUp, GUI::BaseCtrlC*& failed)
+void JobGeneralPageC::ShowJobOnce(const ODM::DbDatabaseInfoC& info, const ODM::DbJobC& job, eDevicesT device)
 {
+    if (m_fresh) {
+        m_fresh = false;
+        ShowJob(StringC(info.GetJobName()), StringC(job.GetComment()), StringC(job.GetCreator()), device);
+    }
+}
+
+void JobGeneralPageC::TakeLines(ODM::DbDatabaseInfoC& info, ODM::DbJobC& job, JobRenameC& rename) const
+{
+    const StringC name = GetName();
+    if (m_mode == MODE_EDIT) {
+        rename.Note(StringC(info.GetJobName()), name);
+    }
+    info.SetJobName(name.c_str());
+    job.SetComment(GetComment().c_str());
+    job.SetCreator(GetCreator().c_str());
+}
+
+GUI::InputValidationC::ResultT JobGeneralPageC::CheckName(eDevicesT device, long subKind, const JobRenameC& rename,
+                                                          GUI::BaseCtrlC*& failed)
+{
+    if (m_mode == MODE_EDIT && m_fresh) {
+        return GUI::InputValidationC::IV_Valid; // an edit that did not show the page keeps the stored name
+    }
+    const StringC name = GetName();
+    const bool lookUp = m_mode == MODE_NEW || rename.IsNew(name);
     StringC trimmed(name);
     trimmed.Trim();
     if (trimmed.IsEmpty()) {

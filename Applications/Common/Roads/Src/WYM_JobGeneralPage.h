@@ -12,7 +12,13 @@
 //   device is available.
 // - The name check: empty gives message 66 naming the line, a name another
 //   job of the device and sub kind has gives message 65 naming it; both
-//   put the focus on line 1.
+//   put the focus on line 1. An edit looks the name up only when it is
+//   not the job's name before the edit; an edit whose page was not shown
+//   keeps the stored name unchecked.
+#include "Api/ODM_DbDatabaseInfo.h"
+#include "Api/ODM_DbJob.h"
+#include "WYM_JobRename.h"
+
 #include "appframe/ABL_AppSystemInfo.h"
 
 #include "uikit/GUI_ComboLine.h"
@@ -45,10 +51,23 @@ public:
 
     static void SplitComment(const StringC& comment, StringC& first, StringC& second);
     static StringC JoinComment(const StringC& first, const StringC& second);
-    // The name check of `name` among the jobs of `device` and `subKind`
-    // (`lookUp` false: only the empty check).
-    GUI::InputValidationC::ResultT CheckName(const StringC& name, eDevicesT device, long subKind, bool lookUp,
-                                        GUI::BaseCtrlC*& failed);
+
+    // The next activation fills the lines from the job (the first of each
+    // opening: coming back from another tab keeps what was typed).
+    void MarkFresh() { m_fresh = true; }
+
+protected:
+    // Not shown since the opening: the lines hold nothing of the user's.
+    bool IsFresh() const { return m_fresh; }
+    // The lines filled from the job on the first activation of an opening.
+    void ShowJobOnce(const ODM::DbDatabaseInfoC& info, const ODM::DbJobC& job, eDevicesT device);
+    // The lines into the job: the name into `info` (an edit's rename noted
+    // in `rename`), the comment and the creator into `job`.
+    void TakeLines(ODM::DbDatabaseInfoC& info, ODM::DbJobC& job, JobRenameC& rename) const;
+    // The name check of the page's name among the jobs of `device` and
+    // `subKind`.
+    GUI::InputValidationC::ResultT CheckName(eDevicesT device, long subKind, const JobRenameC& rename,
+                                             GUI::BaseCtrlC*& failed);
 
 private:
     GUI::ComboLineCtrlC* line(long id) const;
@@ -56,6 +75,7 @@ private:
     void setText(long id, const StringC& value);
 
     int m_mode;
+    bool m_fresh = true;
     // The lines by id (0 unused); the page owns them.
     std::array<GUI::ComboLineCtrlC*, LINE_DEVICE + 1> m_lines{};
 };

@@ -638,8 +638,7 @@ public:
     StringC chosenName;
     StringC initialName;
     eDevicesT initialDevice;
-    bool nameChanged = false;
-    StringC nameBeforeChange;
+    JobRenameC rename;
     RoadJobContextC context;
 };
 
@@ -676,10 +675,7 @@ const StringC& ProjectModelC::GetInitialName() const { return GetData()->initial
 void ProjectModelC::SetInitialName(const StringC& name) { GetData()->initialName = name; }
 eDevicesT ProjectModelC::GetInitialDevice() const { return GetData()->initialDevice; }
 void ProjectModelC::SetInitialDevice(eDevicesT device) { GetData()->initialDevice = device; }
-bool ProjectModelC::GetNameChanged() const { return GetData()->nameChanged; }
-void ProjectModelC::SetNameChanged(bool changed) { GetData()->nameChanged = changed; }
-const StringC& ProjectModelC::GetNameBeforeChange() const { return GetData()->nameBeforeChange; }
-void ProjectModelC::SetNameBeforeChange(const StringC& name) { GetData()->nameBeforeChange = name; }
+JobRenameC& ProjectModelC::GetRename() { return GetData()->rename; }
 RoadJobContextC& ProjectModelC::GetJobContext() { return GetData()->context; }
 
 // ----- the log header -----

@@ -37,6 +37,7 @@
 // - Deleting a project releases whichever project is current.
 // - Activating a project without a DTM job leaves the system's DTM job as it is.
 #include "WYM_ConfigContainer.h"
+#include "WYM_JobRename.h"
 
 #include "appframe/ABL_AppSystemInfo.h"
 
@@ -167,10 +168,7 @@ public:
     void SetInitialName(const StringC& name);
     eDevicesT GetInitialDevice() const;
     void SetInitialDevice(eDevicesT device);
-    bool GetNameChanged() const;
-    void SetNameChanged(bool changed);
-    const StringC& GetNameBeforeChange() const;
-    void SetNameBeforeChange(const StringC& name);
+    JobRenameC& GetRename();
     RoadJobContextC& GetJobContext();
 
 private:

@@ -363,8 +363,7 @@ void ProjectManagementControllerC::OnActiveControllerClosed(long id, long code)
     } else if (id == EDIT_PROJECT) {
         auto* screen = dynamic_cast<EditProjectControllerC*>(GetController(EDIT_PROJECT));
         if (ProjectModelC* edited = screen != nullptr ? screen->GetProjectModel() : nullptr) {
-            edited->SetNameChanged(false);
-            edited->SetNameBeforeChange(StringC());
+            edited->GetRename().Reset();
             if (code == CODE_STORED && page != nullptr) {
                 page->ReadAgain(StringC(edited->GetProjectInfo().GetJobName()));
             }
@@ -440,31 +439,18 @@ ProjectGeneralDialogC::ProjectGeneralDialogC(int mode, ProjectModelC* model)
 
 void ProjectGeneralDialogC::OnDialogActivated()
 {
-    if (m_model != nullptr && m_fresh) {
-        m_fresh = false;
-        const ODM::DbJobC& job = m_model->GetProjectJob();
-        ShowJob(StringC(m_model->GetProjectInfo().GetJobName()), StringC(job.GetComment()), StringC(job.GetCreator()),
-                m_model->GetDevice());
+    if (m_model != nullptr) {
+        ShowJobOnce(m_model->GetProjectInfo(), m_model->GetProjectJob(), m_model->GetDevice());
     }
     JobGeneralPageC::OnDialogActivated();
 }
 
 void ProjectGeneralDialogC::OnDialogClosed(long code)
 {
-    if (m_model != nullptr && !m_fresh) { // a page not shown since the opening holds nothing of the user's
-        const StringC name = GetName();
-        const StringC before = StringC(m_model->GetProjectInfo().GetJobName());
-        if (GetMode() == MODE_EDIT && name != before) {
-            m_model->SetNameChanged(true);
-            if (m_model->GetNameBeforeChange().IsEmpty()) {
-                m_model->SetNameBeforeChange(before);
-            }
-        }
+    if (m_model != nullptr && !IsFresh()) {
         ODM::DbDatabaseInfoC info(m_model->GetProjectInfo());
-        info.SetJobName(name.c_str());
+        TakeLines(info, m_model->GetProjectJob(), m_model->GetRename());
         m_model->SetProjectInfo(&info);
-        m_model->GetProjectJob().SetComment(GetComment().c_str());
-        m_model->GetProjectJob().SetCreator(GetCreator().c_str());
         m_model->SetDevice(GetDevice());
     }
     JobGeneralPageC::OnDialogClosed(code);
@@ -472,15 +458,10 @@ void ProjectGeneralDialogC::OnDialogClosed(long code)
 
 GUI::InputValidationC::ResultT ProjectGeneralDialogC::ValidateInput(GUI::BaseCtrlC*& failed)
 {
-    if (m_model == nullptr || (GetMode() == MODE_EDIT && m_fresh)) {
-        return GUI::InputValidationC::IV_Valid; // an edit that did not show the page keeps the stored name
+    if (m_model == nullptr) {
+        return GUI::InputValidationC::IV_Valid;
     }
-    const StringC name = GetName();
-    if (GetMode() == MODE_NEW) {
-        return CheckName(name, m_model->GetDevice(), PROJECT_SUB_KIND, true, failed);
-    }
-    const bool renamed = m_model->GetNameChanged() && m_model->GetNameBeforeChange() != name;
-    return CheckName(name, m_model->GetDevice(), PROJECT_SUB_KIND, renamed, failed);
+    return CheckName(m_model->GetDevice(), PROJECT_SUB_KIND, m_model->GetRename(), failed);
 }
 
 ProjectJobsDialogC::ProjectJobsDialogC(ProjectModelC* model) : m_model(model)

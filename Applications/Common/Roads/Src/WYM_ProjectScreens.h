@@ -102,16 +102,12 @@ class ProjectGeneralDialogC : public JobGeneralPageC {
 public:
     ProjectGeneralDialogC(int mode, ProjectModelC* model);
 
-    // The next activation fills the lines from the model (the first of each
-    // opening: coming back from another tab keeps what was typed).
-    void MarkFresh() { m_fresh = true; }
     void OnDialogActivated() override;
     void OnDialogClosed(long code) override;
     GUI::InputValidationC::ResultT ValidateInput(GUI::BaseCtrlC*& failed) override;
 
 private:
     ProjectModelC* m_model;
-    bool m_fresh = true;
 };
 
 class ProjectJobsDialogC : public GUI::StandardDialogC {

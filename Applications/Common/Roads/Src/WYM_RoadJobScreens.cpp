@@ -344,8 +344,7 @@ void RoadJobManagementControllerC::OnActiveControllerClosed(long id, long code)
     } else if (id == EDIT_ROAD_JOB) {
         auto* screen = dynamic_cast<EditRoadJobControllerC*>(GetController(EDIT_ROAD_JOB));
         if (RoadJobModelC* edited = screen != nullptr ? screen->GetRoadJobModel() : nullptr) {
-            edited->SetNameChanged(false);
-            edited->SetNameBeforeChange(StringC());
+            edited->GetRename().Reset();
             if (code == CODE_DONE) {
                 select = StringC(edited->GetJobInfo().GetJobName());
             }
@@ -416,31 +415,18 @@ RoadJobGeneralDialogC::RoadJobGeneralDialogC(int mode, RoadJobModelC* model)
 
 void RoadJobGeneralDialogC::OnDialogActivated()
 {
-    if (m_model != nullptr && m_fresh) {
-        m_fresh = false;
-        const ODM::DbJobC& job = m_model->GetJob();
-        ShowJob(StringC(m_model->GetJobInfo().GetJobName()), StringC(job.GetComment()), StringC(job.GetCreator()),
-                m_model->GetDevice());
+    if (m_model != nullptr) {
+        ShowJobOnce(m_model->GetJobInfo(), m_model->GetJob(), m_model->GetDevice());
     }
     JobGeneralPageC::OnDialogActivated();
 }
 
 void RoadJobGeneralDialogC::OnDialogClosed(long code)
 {
-    if (m_model != nullptr && !m_fresh) { // a page not shown since the opening holds nothing of the user's
-        const StringC name = GetName();
-        const StringC before = StringC(m_model->GetJobInfo().GetJobName());
-        if (GetMode() == MODE_EDIT && name != before) {
-            m_model->SetNameChanged(true);
-            if (m_model->GetNameBeforeChange().IsEmpty()) {
-                m_model->SetNameBeforeChange(before);
-            }
-        }
+    if (m_model != nullptr && !IsFresh()) {
         ODM::DbDatabaseInfoC info(m_model->GetJobInfo());
-        info.SetJobName(name.c_str());
+        TakeLines(info, m_model->GetJob(), m_model->GetRename());
         m_model->SetJobInfo(&info);
-        m_model->GetJob().SetComment(GetComment().c_str());
-        m_model->GetJob().SetCreator(GetCreator().c_str());
         m_model->SetDevice(GetDevice());
     }
     JobGeneralPageC::OnDialogClosed(code);
@@ -449,13 +435,10 @@ void RoadJobGeneralDialogC::OnDialogClosed(long code)
 GUI::InputValidationC::ResultT RoadJobGeneralDialogC::ValidateInput(GUI::BaseCtrlC*& failed)
 {
     const JobConfigI* job = GetActiveJobMgmtJobConfig();
-    if (m_model == nullptr || job == nullptr || (GetMode() == MODE_EDIT && m_fresh)) {
-        return GUI::InputValidationC::IV_Valid; // an edit that did not show the page keeps the stored name
+    if (m_model == nullptr || job == nullptr) {
+        return GUI::InputValidationC::IV_Valid;
     }
-    const StringC name = GetName();
-    const bool lookUp =
-        GetMode() == MODE_NEW || (m_model->GetNameChanged() && m_model->GetNameBeforeChange() != name);
-    return CheckName(name, m_model->GetDevice(), job->GetJobSubKind(), lookUp, failed);
+    return CheckName(m_model->GetDevice(), job->GetJobSubKind(), m_model->GetRename(), failed);
 }
 
 RoadJobLayerDialogC::RoadJobLayerDialogC()

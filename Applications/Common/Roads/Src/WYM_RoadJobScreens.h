@@ -85,17 +85,13 @@ public:
     void SetJob(const ODM::DbJobC* job);
     eDevicesT GetDevice() const { return m_device; }
     void SetDevice(eDevicesT device) { m_device = device; }
-    bool GetNameChanged() const { return m_nameChanged; }
-    void SetNameChanged(bool changed) { m_nameChanged = changed; }
-    const StringC& GetNameBeforeChange() const { return m_nameBefore; }
-    void SetNameBeforeChange(const StringC& name) { m_nameBefore = name; }
+    JobRenameC& GetRename() { return m_rename; }
 
 private:
     ODM::DbDatabaseInfoC m_info;
     ODM::DbJobC m_job;
     eDevicesT m_device;
-    bool m_nameChanged = false;
-    StringC m_nameBefore;
+    JobRenameC m_rename;
 };
 
 class RoadJobMainDialogC : public JobListDialogC {
@@ -155,14 +151,12 @@ class RoadJobGeneralDialogC : public JobGeneralPageC {
 public:
     RoadJobGeneralDialogC(int mode, RoadJobModelC* model);
 
-    void MarkFresh() { m_fresh = true; }
     void OnDialogActivated() override;
     void OnDialogClosed(long code) override;
     GUI::InputValidationC::ResultT ValidateInput(GUI::BaseCtrlC*& failed) override;
 
 private:
     RoadJobModelC* m_model;
-    bool m_fresh = true;
 };
 
 class RoadJobLayerDialogC : public GUI::TableDialogC {

@@ -207,6 +207,38 @@ TEST_F(ProjectScreensTest, TheEditScreenStoresAndStampsAndF4DeletesAfterAsking)
     EXPECT_EQ(GetCurrentProjectDatabase(), nullptr) << "deleting releases the current project";
 }
 
+// The edit screen's name check: another project's name is refused (65),
+// the project's own name is not looked up, so an edit renamed and named
+// back stores.
+TEST_F(ProjectScreensTest, TheEditScreenRefusesAnotherProjectsNameButTakesItsOwnBack)
+{
+    MakeProject(u"P1", u"");
+    MakeProject(u"P2", u"");
+    ODM::DbDatabaseInfoC current;
+    current.SetDatabaseName(DatabaseOf(u"P2", CARD).c_str());
+    current.SetJobName(u"P2");
+    OpenCurrentProject(&current, CARD);
+    ASSERT_NE(GetCurrentProjectDatabase(), nullptr);
+
+    Open(new ProjectManagementControllerC());
+    Press({GUI::KEY_F3});
+    for (int left = 0; left < 2 && Shown("Name") == "(no line)"; ++left) {
+        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT}); // the edit opens on the tab the last one was left on
+    }
+    ASSERT_EQ(Shown("Name"), "P2") << Screen().Dump();
+    Type("P1");
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Shown("Name"), "P1") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title().rfind("Edit project", 0), 0u) << "a name in use is refused: " << Screen().Dump();
+    Type("P2");
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Shown("Name"), "P2") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title(), "Projects (CF card)") << "its own name again: " << Screen().Dump();
+    EXPECT_EQ(Projects(CARD), (std::vector<std::string>{"P1", "P2"}));
+}
+
 TEST_F(ProjectScreensTest, AProjectWhoseMeasurementJobIsMissingOffersItsEditScreen)
 {
     MakeProject(u"P1", u"Missing");

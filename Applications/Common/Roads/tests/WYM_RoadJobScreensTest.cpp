@@ -151,6 +151,32 @@ TEST_F(RoadJobScreensTest, TheEditScreenShowsTheLayersAndF4DeletesAfterAsking)
     EXPECT_TRUE(parent->closed.empty());
 }
 
+// The edit screen's name check: another road job's name is refused (65),
+// the job's own name is not looked up, so an edit renamed and named back
+// stores.
+TEST_F(RoadJobScreensTest, TheEditScreenRefusesAnotherJobsNameButTakesItsOwnBack)
+{
+    WymTest::MakeRoadJob(u"ROAD A");
+    WymTest::MakeRoadJob(u"ROAD B");
+    Open(new RoadJobManagementControllerC(CARD, false));
+    Press({GUI::KEY_F3});
+    for (int left = 0; left < 2 && Shown("Name") == "(no line)"; ++left) {
+        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT}); // the edit opens on the tab the last one was left on
+    }
+    ASSERT_EQ(Shown("Name"), "ROAD A") << Screen().Dump();
+    Type("ROAD B");
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Shown("Name"), "ROAD B") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title().rfind("Edit road job", 0), 0u) << "a name in use is refused: " << Screen().Dump();
+    Type("ROAD A");
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Shown("Name"), "ROAD A") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title(), "Road jobs (CF card)") << "its own name again: " << Screen().Dump();
+    EXPECT_EQ(RoadJobs(), (std::vector<std::string>{"ROAD A", "ROAD B"}));
+}
+
 TEST_F(RoadJobScreensTest, TheJobTakenInTheListIsChosenInItsLineAloneAndWrittenBack)
 {
     WymTest::MakeRoadJob(u"ROAD A");
