@@ -131,6 +131,48 @@ protected:
         EXPECT_EQ(POS_REF_GetPosition(STATION_ID, POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &p), RC_OK);
         return p;
     }
+    // The tasks running, no antenna, and the station's own position given
+    // to the outputs: that position.
+    static POS_REF_POINT giveStationPosition()
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+        POS_REF_POINT station{};
+        station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+        station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+        station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
+        EXPECT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+        return station;
+    }
+    // The extended CMR output of the station, coordinates every second and
+    // descriptions every two, with `deviceData`, and `hardware` when given:
+    // run until `done` holds of what it wrote (handed over piece by piece),
+    // then stopped.
+    template <class DoneT>
+    static void runStationOutput(CDV::DeviceDataControllerC* deviceData, BSS::HAL::HardwareControllerC* hardware,
+                                 DoneT done)
+    {
+        RelTest::BufferWriterC wire;
+        POS::PositionEngineC engine;
+        CMROutControllerC out(deviceData);
+        if (hardware != nullptr) {
+            out.SetHardwareController(hardware);
+        }
+        out.setWriter(&wire);
+        CommonConfigurationT common{};
+        CMRConfigurationT config;
+        config.eCmrFormat = CMRGeneratorC::EXTENDED;
+        config.uiStationId = STATION;
+        config.ulRefPosRate = 1000;
+        config.ulRefDescRate = 2000;
+        out.setConfiguration(common, config);
+        out.attach(&engine);
+        out.start(BSS::TSK::StartModeT{});
+        TestSupport::eventually([&] { return done(wire.take()); });
+        out.stop(BSS::TSK::StopModeT{});
+        out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        out.detachFromPos();
+    }
 
     RelTest::ClockC m_clock;
     RelTest::FeedReaderC m_reader;
@@ -471,38 +513,15 @@ std::set<uint8_t> cmrMessageTypes(const RelTest::BytesT& bytes)
 
 TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
 {
-    BSS::TSK::TEST::ensureTaskManager();
-    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
-    POS_REF_POINT station{};
-    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
-    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
-    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
-    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
-    RelTest::BufferWriterC wire;
-    POS::PositionEngineC engine;
-    CMROutControllerC out;
-    out.setWriter(&wire);
-    CommonConfigurationT common{};
-    CMRConfigurationT config;
-    config.eCmrFormat = CMRGeneratorC::EXTENDED;
-    config.uiStationId = STATION;
-    config.ulRefPosRate = 1000;
-    config.ulRefDescRate = 2000;
-    out.setConfiguration(common, config);
-    out.attach(&engine);
-    out.start(BSS::TSK::StartModeT{});
+    const POS_REF_POINT station = giveStationPosition();
     // No epoch is handed out: what comes is the timers' work.
     RelTest::BytesT bytes;
     std::set<uint8_t> types;
-    TestSupport::eventually([&] {
-        const RelTest::BytesT more = wire.take();
+    runStationOutput(nullptr, nullptr, [&](const RelTest::BytesT& more) {
         bytes.insert(bytes.end(), more.begin(), more.end());
         types = cmrMessageTypes(bytes);
         return types.count(1) && types.count(2);
     });
-    out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-    out.detachFromPos();
     EXPECT_EQ(types.count(0), 0u) << "an observation message without an epoch";
     EXPECT_EQ(types.count(1), 1u) << "no coordinates";
     EXPECT_EQ(types.count(2), 1u) << "no description";
@@ -516,13 +535,7 @@ TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
 
 TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDeviceData)
 {
-    BSS::TSK::TEST::ensureTaskManager();
-    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
-    POS_REF_POINT station{};
-    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
-    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
-    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
-    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+    (void)giveStationPosition();
     // Logging every second to the card, which has 2.1 MB left: 119 minutes
     // of single- or 61 of dual-frequency epochs, both in the code "more
     // than 60".
@@ -532,28 +545,11 @@ TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDevi
     BSS::HAL::HardwareControllerC hardware;
     hardware.getMemDeviceController()->setFreeMemorySpace(100000000, 2100000, 100000000, 50000000, 100000000,
                                                           50000000, 0, 0, 0x0F, true);
-    RelTest::BufferWriterC wire;
-    POS::PositionEngineC engine;
-    CMROutControllerC out(&deviceData);
-    out.SetHardwareController(&hardware);
-    out.setWriter(&wire);
-    CommonConfigurationT common{};
-    CMRConfigurationT config;
-    config.eCmrFormat = CMRGeneratorC::EXTENDED;
-    config.uiStationId = STATION;
-    config.ulRefPosRate = 1000;
-    config.ulRefDescRate = 2000;
-    out.setConfiguration(common, config);
-    out.attach(&engine);
-    out.start(BSS::TSK::StartModeT{});
     MemoryStatusArvenaReferenceT memory{};
-    TestSupport::eventually([&] {
-        m_reader.feed(wire.take());
+    runStationOutput(&deviceData, &hardware, [&](const RelTest::BytesT& more) {
+        m_reader.feed(more);
         return m_input.getRtmeInReferenceMemoryStatus(&memory) == RC_OK;
     });
-    out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-    out.detachFromPos();
 
     ASSERT_EQ(m_input.getRtmeInReferenceMemoryStatus(&memory), RC_OK);
     EXPECT_EQ(memory.bMemDevice, 1);
@@ -568,13 +564,7 @@ TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDevi
 // than 5 % of its size free or is none that logging can use.
 TEST_F(CMRInputTest, TheStationHeadersFlagLowMemoryOfTheLoggingMemoryOfTheDeviceData)
 {
-    BSS::TSK::TEST::ensureTaskManager();
-    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
-    POS_REF_POINT station{};
-    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
-    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
-    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
-    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+    (void)giveStationPosition();
     struct CaseT {
         BSS::HAL::MemDeviceType device;
         unsigned long cardFree;
@@ -596,31 +586,11 @@ TEST_F(CMRInputTest, TheStationHeadersFlagLowMemoryOfTheLoggingMemoryOfTheDevice
         // The RAM disk has room too: only its kind makes it low.
         hardware.getMemDeviceController()->setFreeMemorySpace(100000000, c.cardFree, 100000000, 50000000, 100000000,
                                                               50000000, 100000000, 50000000, 0x0F, true);
-        RelTest::BufferWriterC wire;
-        POS::PositionEngineC engine;
-        CMROutControllerC out(&deviceData);
-        out.SetHardwareController(&hardware);
-        out.setWriter(&wire);
-        CommonConfigurationT common{};
-        CMRConfigurationT config;
-        config.eCmrFormat = CMRGeneratorC::EXTENDED;
-        config.uiStationId = STATION;
-        config.ulRefPosRate = 1000;
-        config.ulRefDescRate = 2000;
-        out.setConfiguration(common, config);
-        out.attach(&engine);
-        out.start(BSS::TSK::StartModeT{});
         MemoryStatusCMRReferenceT memory{};
-        auto arrived = [&] {
+        runStationOutput(&deviceData, &hardware, [&](const RelTest::BytesT& more) {
+            m_reader.feed(more);
             return m_input.getRtmeInReferenceMemoryStatus(&memory) == RC_OK && (memory.bLowMemory != 0) == c.low;
-        };
-        TestSupport::eventually([&] {
-            m_reader.feed(wire.take());
-            return arrived();
         });
-        out.stop(BSS::TSK::StopModeT{});
-        out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-        out.detachFromPos();
         ASSERT_EQ(m_input.getRtmeInReferenceMemoryStatus(&memory), RC_OK);
         EXPECT_EQ(memory.bLowMemory != 0, c.low);
     }
