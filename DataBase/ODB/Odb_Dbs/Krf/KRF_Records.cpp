@@ -131,7 +131,7 @@ public:
             length = getI16(m_image + valueAt);
             valueAt += 2;
         } else if (length < 0 && letter == 'S') {
-            const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(std::max(m_known - valueAt, 0)));
+            const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(m_known - valueAt));
             if (zero == nullptr) {
                 return Short;
             }
