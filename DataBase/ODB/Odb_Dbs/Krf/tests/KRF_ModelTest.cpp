@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <strings.h>
@@ -622,29 +623,26 @@ protected:
     // becomes what the step delivered; false at the end.
     bool checkStep(KRF_Context& ctx, int index, int mode, const Model& model, std::int32_t& last)
     {
-        std::set<std::int32_t> keys;
-        for (const auto& [key, value] : model.rows) {
-            keys.insert(key);
-        }
-        if (index == 19) {
-            keys.clear();
-            for (const auto& [number, id] : model.numbers) {
-                keys.insert(number);
+        // The key the step should deliver, in the model's map of that
+        // order; none at the end of the walk.
+        const auto expectedKey = [&](const auto& keys) -> std::optional<std::int32_t> {
+            auto at = keys.end();
+            if (mode == 3) {
+                at = keys.begin();
+            } else if (mode == 4) {
+                at = keys.empty() ? keys.end() : std::prev(keys.end());
+            } else if (mode == 1) {
+                at = keys.upper_bound(last);
+            } else {
+                const auto after = keys.lower_bound(last);
+                at = after == keys.begin() ? keys.end() : std::prev(after);
             }
-        }
-        auto expected = keys.end();
-        if (mode == 3) {
-            expected = keys.begin();
-        } else if (mode == 4) {
-            expected = keys.empty() ? keys.end() : std::prev(keys.end());
-        } else if (mode == 1) {
-            expected = keys.upper_bound(last);
-        } else {
-            const auto at = keys.lower_bound(last);
-            expected = at == keys.begin() ? keys.end() : std::prev(at);
-        }
+            return at == keys.end() ? std::nullopt : std::optional<std::int32_t>(at->first);
+        };
+        const std::optional<std::int32_t> expected =
+            index == 19 ? expectedKey(model.numbers) : expectedKey(model.rows);
         const int rc = KRF_ReadSequential(&ctx, index, mode);
-        if (expected == keys.end()) {
+        if (!expected) {
             EXPECT_EQ(rc, -1) << "index " << index << " mode " << mode << " after " << last;
             EXPECT_EQ(ctx.currentRecord, -1);
             return false;
