@@ -341,7 +341,6 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     return ST4_OK;
 }
 
-
 short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
 {
     ST4I_PROJECTLIST* list = nullptr;
