@@ -91,6 +91,9 @@ int ST4I_GetFileSize(const std::string& path, std::uint32_t& size)
     if (::stat(ST4I_HostPath(path).c_str(), &st) != 0) {
         return errno;
     }
+    if (std::uint64_t(st.st_size) > UINT32_MAX) {
+        return EFBIG;
+    }
     size = std::uint32_t(st.st_size);
     return 0;
 }

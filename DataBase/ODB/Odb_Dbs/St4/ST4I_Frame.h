@@ -396,7 +396,9 @@ bool ST4I_FileExistsAsWritten(const std::string& path);  // its case as given
 // the whole copy, flushed to the disk; 0 or an errno value (a failed flush
 // of the directory after the copy took the name is reported too).
 [[nodiscard]] int ST4I_CopyFile(const std::string& from, const std::string& to);
-int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
+// The size of the file `path`; 0 or an errno value (EFBIG for a file of 4 GiB
+// or more: the job store keeps sizes in 32 bits).
+[[nodiscard]] int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
 int ST4I_MakeDirectories(const std::string& path);
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so
 // readers see the old file or the new one, never a part. 0 or an errno value.

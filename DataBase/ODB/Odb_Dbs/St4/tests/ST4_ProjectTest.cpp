@@ -500,6 +500,14 @@ TEST_F(ProjectTest, SizesAreThoseOfTheFilesAndACopiedCodeListEqualsItsSource)
     EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetSizeOfCodelist(noCodes, size));
     EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetSizeOfFile((work / "absent").c_str(), size));
     EXPECT_EQ(0u, size);
+    // A file of 4 GiB or more has no size of 32 bits (a sparse one: no disk taken).
+    const fs::path huge = m_dir / "huge.bin";
+    std::ofstream{huge}.close();
+    fs::resize_file(huge, (std::uintmax_t{1} << 32) + 1);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetSizeOfFile(huge.c_str(), size)) << "the size would be 1";
+    fs::resize_file(huge, 0xFFFFFFFFu);
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfFile(huge.c_str(), size));
+    EXPECT_EQ(0xFFFFFFFFu, size);
 
     // A code list copied into another directory over an older one.
     const fs::path other = m_dir / "other";
