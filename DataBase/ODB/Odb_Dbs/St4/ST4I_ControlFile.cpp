@@ -211,6 +211,9 @@ short ST4I_PlacePendingRecord(ST4I_SESSION& session)
 
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from)
 {
+    if (&to == &from) {
+        return; // the session's own record given back (memcpy onto itself is undefined)
+    }
     std::memcpy(&to, &from, ST4_PROJECT_CALLER_PART);
 }
 
