@@ -222,17 +222,17 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
     return directory + fileName + ".XCF";
 }
 
-short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project)
+short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& project)
 {
     std::vector<std::uint8_t> bytes;
     if (!packControlFile(project, bytes)) {
         return ST4_ERR_INVALID_DATA;
     }
-    int error = ST4I_ReplaceFile(path, bytes);
+    int error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
     if (error == EMFILE || error == ENFILE) {
         // Too many files open: give one of the task's record files back.
         (void)ST4I_ReleaseOneFile();  // the retry says whether it helped
-        error = ST4I_ReplaceFile(path, bytes);
+        error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
     }
     return error == 0 ? ST4_OK : writeErrorCode(error);
 }
@@ -387,7 +387,7 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
 
 std::string ST4I_StagedControlFilePath(const ST4I_SESSION& session)
 {
-    return ST4I_HostPath(std::string(session.directory) + "." + session.namePrefix + "ncf");
+    return ST4I_OwnFilePath(session.directory, std::string(".") + session.namePrefix + "ncf");
 }
 
 short ST4I_StageControlFile(ST4I_SESSION& session)
@@ -403,7 +403,7 @@ short ST4I_StageControlFile(ST4I_SESSION& session)
     if (!packControlFile(merged, bytes)) {
         return ST4_ERR_INVALID_DATA;
     }
-    const int error = ST4I_ReplaceFile(ST4I_StagedControlFilePath(session), bytes);
+    const int error = OS::replaceFile(ST4I_StagedControlFilePath(session).c_str(), bytes.data(), bytes.size());
     return error == 0 ? ST4_OK : writeErrorCode(error);
 }
 
@@ -441,7 +441,7 @@ short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
 {
     const std::string staged = ST4I_StagedControlFilePath(session);
     session.recordPending = false;
-    if (!ST4I_FileExists(staged)) {
+    if (!ST4I_FileExistsAsWritten(staged)) {
         return ST4_OK;
     }
     const std::string path = ST4I_HostPath(ST4I_ControlFilePath(session.directory, session.project.szFileName));
@@ -463,7 +463,7 @@ short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
 short ST4I_DropStagedControlFile(ST4I_SESSION& session)
 {
     const std::string staged = ST4I_StagedControlFilePath(session);
-    if (ST4I_FileExists(staged) && ST4I_RemoveFile(staged) != 0) {
+    if (ST4I_FileExistsAsWritten(staged) && ST4I_RemoveFile(staged) != 0) {
         return ST4_ERR_CREATE;
     }
     const bool wasStaged = session.controlStaged;

@@ -85,7 +85,7 @@ namespace {
 // Hidden beside the job's files, as the journals are.
 std::string commitFilePath(const ST4I_SESSION& session)
 {
-    return ST4I_HostPath(std::string(session.directory) + "." + session.namePrefix + "cmt");
+    return ST4I_OwnFilePath(session.directory, std::string(".") + session.namePrefix + "cmt");
 }
 
 // The record files of a job that take part in its transactions: all of
@@ -824,7 +824,7 @@ void dropJobFiles(ST4I_SESSION& session)
 // writer may have left (it holds the part of such a file too).
 short openSharedJobFiles(ST4I_SESSION& session)
 {
-    const bool leftCommitFile = ST4I_FileExists(commitFilePath(session));
+    const bool leftCommitFile = ST4I_FileExistsAsWritten(commitFilePath(session));
     for (int slot = 0; slot < 24; ++slot) {
         std::uint8_t& state = session.project.aucSlotState[slot];
         if (!inJobTransaction(slot) || state == ST4I_SLOT_OPEN ||
@@ -1001,7 +1001,7 @@ void ST4I_TakeBackJobTransaction()
 {
     ST4I_SESSION& session = ST4I_Session();
     const std::string commitFile = commitFilePath(session);
-    if (!ST4I_FileExists(commitFile)) {
+    if (!ST4I_FileExistsAsWritten(commitFile)) {
         // A job record staged for a transaction that committed takes its place.
         (void)ST4I_PlaceStagedControlFile(session);  // one that cannot is placed at the next open
         return;

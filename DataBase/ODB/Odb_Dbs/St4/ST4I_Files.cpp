@@ -44,6 +44,11 @@ bool ST4I_FileExistsAsWritten(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string ST4I_OwnFilePath(const std::string& directory, const std::string& name)
+{
+    return ST4I_HostPath(directory) + name;
+}
+
 int ST4I_RemoveFile(const std::string& path)
 {
     return ::unlink(ST4I_HostPath(path).c_str()) == 0 ? 0 : errno;

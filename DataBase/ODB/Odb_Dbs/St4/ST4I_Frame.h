@@ -233,7 +233,9 @@ void ST4I_UnregisterOpenProject(const char* directory, const char* name, const c
 int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 
 // Control file and project list.
-[[nodiscard]] short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project);
+// `hostPath`: the control file's name as the host has it, or a name that no
+// file takes ignoring case (a new project's); it is not matched again.
+[[nodiscard]] short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& project);
 [[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
 [[nodiscard]] short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
 // Whether the project's control file on disk records the slot's file: the
@@ -390,6 +392,12 @@ std::string ST4I_NumberingFilePath(const ST4I_TASKCONTEXT& context);
 std::string ST4I_HostPath(const std::string& path);  // the existing file ignoring case
 bool ST4I_FileExists(const std::string& path);
 bool ST4I_FileExistsAsWritten(const std::string& path);  // its case as given
+// A file only this layer names, under a name it makes the same way each time
+// (a job's commit file, its staged record): found by that name in its folder
+// (the folder as the host has it), never matched ignoring case, so tested
+// with ST4I_FileExistsAsWritten. Another case's file there is not the
+// layer's, and a missing one costs no scan.
+std::string ST4I_OwnFilePath(const std::string& directory, const std::string& name);
 [[nodiscard]] int ST4I_RemoveFile(const std::string& path);  // 0 or an errno value
 [[nodiscard]] int ST4I_RenameFile(const std::string& from, const std::string& to);  // 0 or an errno value
 // Copies `from` over `to` so that a reader of `to` finds its old contents or

@@ -154,7 +154,7 @@ void dropIdleSession(ST4I_TASKCONTEXT& context)
 // consistent with its files.
 void markRemovedSlots(const std::string& directory, const ST4_PROJECT& node)
 {
-    const std::string path = ST4I_ControlFilePath(directory, node.szFileName);
+    const std::string path = ST4I_HostPath(ST4I_ControlFilePath(directory, node.szFileName));
     ST4_PROJECT stored;
     if (ST4I_ReadControlFile(path, stored) != ST4_OK) {
         return;
@@ -202,6 +202,8 @@ short ST4_Create(ST4_PROJECT& project)
     }
     if (rc == ST4_OK) {
         if (project.szFileName[0] != 0) {
+            // Checked ignoring case: the name the control file is written
+            // under below is free in every case (so is one found next).
             if (ST4I_FileExists(ST4I_ControlFilePath(session->directory, project.szFileName))) {
                 rc = ST4_ERR_EXISTS;
             }
@@ -217,7 +219,8 @@ short ST4_Create(ST4_PROJECT& project)
             session->project.aucSlotState[slot] = ST4I_SLOT_ABSENT;
         }
         std::memset(session->project.alQuadTreeDescId, 0, sizeof session->project.alQuadTreeDescId);
-        rc = ST4I_WriteControlFile(ST4I_ControlFilePath(session->directory, project.szFileName), session->project);
+        rc = ST4I_WriteControlFile(ST4I_ControlFilePath(ST4I_HostPath(session->directory), project.szFileName),
+                                   session->project);
     }
     if (rc == ST4_OK) {
         ST4I_TASKCONTEXT& context = *lib.currentContext;

@@ -889,6 +889,44 @@ TEST_F(JobTransactionTest, OnlyATransactionOverSeveralFilesMakesACommitFile)
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
+// The commit file and the staged job record are the layer's own, made under
+// the job's file name as the project list gives it: files of another case
+// beside the job are someone else's. The open takes no transaction back for
+// them and places no record from them, the commit makes its own commit file,
+// and both are left as they were.
+TEST_F(JobTransactionTest, TheJobsCommitFileAndStagedRecordAreFoundByTheirOwnNamesOnly)
+{
+    makeStartingJob();
+    const jtfs::path work = m_dir / "work";
+    const jtfs::path otherCommitFile = work / ".prj0001.cmt";
+    const jtfs::path otherStagedRecord = work / ".Prj0001.NCF";
+    const std::vector<std::uint8_t> commitBytes(20, 0x5A);
+    const std::vector<std::uint8_t> recordBytes = TestSupport::readBytes(work / "PRJ0001.XCF");
+    TestSupport::writeBytes(otherCommitFile, commitBytes);
+    TestSupport::writeBytes(otherStagedRecord, recordBytes);
+    ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    addTriple(handle, 1);
+    EXPECT_TRUE(jtfs::exists(work / ".PRJ0001.cmt")) << "the transaction's own commit file";
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(2, count.points) << "the station and the triple";
+    EXPECT_EQ(1, count.results);
+    EXPECT_EQ(1, count.measurements);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt"));
+    ASSERT_TRUE(jtfs::exists(otherCommitFile));
+    ASSERT_TRUE(jtfs::exists(otherStagedRecord));
+    EXPECT_EQ(commitBytes, TestSupport::readBytes(otherCommitFile));
+    EXPECT_EQ(recordBytes, TestSupport::readBytes(otherStagedRecord));
+}
+
 // The writer dies just before the commit point; the next open finds the
 // point file write-protected, reads it as taken back (its journal stays) and
 // puts the others back. The commit file stays, so the open after it takes
