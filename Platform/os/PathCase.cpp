@@ -41,6 +41,13 @@ std::string resolvePathCase(const std::string& path)
     if (path.empty() || exists(path)) {
         return path;
     }
+    // Mostly a file missing from a folder that is there as written: only
+    // its own name is matched then, without a look at each folder above.
+    if (const std::size_t slash = path.find_last_of('/');
+        slash != std::string::npos && slash > 0 && slash + 1 < path.size() && exists(path.substr(0, slash))) {
+        const std::string match = findEntry(path.substr(0, slash), path.substr(slash + 1));
+        return match.empty() ? path : path.substr(0, slash + 1) + match;
+    }
     std::string resolved;
     std::size_t start = 0;
     if (path[0] == '/') {

@@ -217,6 +217,11 @@ TEST(PathCase, ResolvesEachPartIgnoringCase)
     EXPECT_EQ(base + "Jobs/Site/PRJ0001.XCF", OS::resolvePathCase(base + "jobs/SITE/prj0001.xcf"));
     EXPECT_EQ(base + "Jobs/Site/PRJ0001.XCF", OS::resolvePathCase(base + "Jobs/Site/PRJ0001.XCF"));
     EXPECT_EQ(base + "jobs/none.xcf", OS::resolvePathCase(base + "jobs/none.xcf"));
+    // Only the file's own name of another case, in a folder there as written.
+    EXPECT_EQ(base + "Jobs/Site/PRJ0001.XCF", OS::resolvePathCase(base + "Jobs/Site/Prj0001.xcf"));
+    EXPECT_EQ(base + "Jobs/Site/none.xcf", OS::resolvePathCase(base + "Jobs/Site/none.xcf"));
+    EXPECT_EQ(base + "Jobs/Site", OS::resolvePathCase(base + "Jobs/site"));
+    EXPECT_EQ(base + "Jobs/Site/", OS::resolvePathCase(base + "jobs/site/"));
 }
 
 TEST(PathCase, PatternsMatchIgnoringCase)
