@@ -1,5 +1,6 @@
 #include "appframe/ABL_PresentationMgrTask.h"
 
+#include "Ccf/CCF_ConfigBase.h"
 #include "appframe/ABL_ConfLightsBeepModel.h"
 #include "appframe/ABL_ConfigDisplayModel.h"
 #include "appframe/ABL_FrameworkSubjects.h"
@@ -9,9 +10,6 @@
 namespace ABL {
 
 namespace {
-
-// The whole set: a new or newly activated configuration set.
-constexpr unsigned long WHOLE_SET = 0xFFFE;
 
 void applyStored(FrameworkRecordModelC* model)
 {
@@ -56,7 +54,7 @@ void PresentationMgrTaskC::SetWatchC::Attach()
 
 void PresentationMgrTaskC::SetWatchC::OnConfigChanged(unsigned short, unsigned long item)
 {
-    if (item == WHOLE_SET) {
+    if (item == CCF::WHOLE_CONFIG_EVENT) { // a new or newly activated set
         applyStoredDisplaySettings();
     }
 }

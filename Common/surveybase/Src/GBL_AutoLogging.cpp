@@ -8,6 +8,7 @@
 
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Gpi/GPI_Sensor.h"
@@ -63,7 +64,7 @@ AutoLogEngineC::AutoLogEngineC(AutoPntsConfigModelC* config, SurveyControllerC* 
     m_generator = std::make_unique<ABL::IdGeneratorC>(long{ID_CATEGORY_AUTO_POINTS}, points, nullptr);
     m_generator->GenerateFirstPointId();
     ABL::AutoLogEngineC::OnConfigChanged(ABL::AutoPntsConfigModelC::NC_ON_AUTO_LOG_STORE_KIND_CHANGED, 0);
-    OnAnnotationConfigChanged(0, MeasurementC::ITEM_ALL);
+    OnAnnotationConfigChanged(0, CCF::WHOLE_CONFIG_EVENT);
     m_annotationObserver.Attach(ABL::GetConfigSubject());
 }
 
@@ -362,7 +363,7 @@ void AutoLogEngineC::OnAnnotationConfigChanged(unsigned short event, unsigned lo
     if (points == nullptr) {
         return;
     }
-    if (itemId == MeasurementC::ITEM_ASCII_INPUT || itemId == MeasurementC::ITEM_ALL) {
+    if (itemId == MeasurementC::ITEM_ASCII_INPUT || itemId == CCF::WHOLE_CONFIG_EVENT) {
         m_asciiObserver.Detach();
         CSC::CommonStatusControllerC* status = StatusController();
         if (ApplyAsciiInputConfig(*points) && status != nullptr) {

@@ -88,7 +88,6 @@ constexpr unsigned short BOTH_OR_NONE = 0x200;
 constexpr unsigned short ITEM_RTME_IN = 2115;
 constexpr unsigned short ITEM_RTME_OUT = 2116;
 constexpr unsigned short ITEM_EXT_OSCILLATOR = 2120;
-constexpr unsigned long ITEM_ALL = CCF::WHOLE_CONFIG_EVENT;
 
 constexpr unsigned long ICON_STATUS_RC_DATA_MODE = 9;
 constexpr unsigned long RC_LINK_DISCONNECTED = 2;
@@ -310,7 +309,7 @@ void IconStatusC::OnRawDataLogging(unsigned short, unsigned long)
 
 void IconStatusC::OnConfigChanged(unsigned short, unsigned long item)
 {
-    if (item == ITEM_RTME_IN || item == ITEM_RTME_OUT || item == ITEM_ALL) {
+    if (item == ITEM_RTME_IN || item == ITEM_RTME_OUT || item == CCF::WHOLE_CONFIG_EVENT) {
         OnIcon4Changed(0, 0);
     } else if (item == ITEM_EXT_OSCILLATOR) {
         QCF::ExtOscillatorConfigC oscillator;

@@ -24,6 +24,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputData.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -956,19 +957,19 @@ void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
     if (model == nullptr) {
         return;
     }
-    if ((itemId == ITEM_OCCUPATION || itemId == ITEM_ALL) && !model->IsSurveyModifierGiven()) {
+    if ((itemId == ITEM_OCCUPATION || itemId == CCF::WHOLE_CONFIG_EVENT) && !model->IsSurveyModifierGiven()) {
         model->LoadSurveyModifierFromConfig();
         if ((model->GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0 && GetSurveyState() == SS_Ready) {
             SetNextFullMinute();
         }
     }
-    if (itemId == ITEM_ASCII_INPUT || itemId == ITEM_ALL) {
+    if (itemId == ITEM_ASCII_INPUT || itemId == CCF::WHOLE_CONFIG_EVENT) {
         FollowAsciiInput();
     }
     if (event == EVENT_SEISMIC) {
         ApplySeismicSwitch(*model);
     }
-    if (itemId == ITEM_ANTENNA || itemId == ITEM_ALL) {
+    if (itemId == ITEM_ANTENNA || itemId == CCF::WHOLE_CONFIG_EVENT) {
         ReadAntennaHeights();
     }
     model->OnTimeChanged();

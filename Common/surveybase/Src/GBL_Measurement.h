@@ -42,7 +42,6 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationRef.h"
 #include "Bss/Bss_Tim/BSS_TIM_Rate.h"
-#include "Ccf/CCF_ConfigBase.h"
 #include "appframe/ABL_SensorManager.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -99,7 +98,6 @@ public:
     static constexpr unsigned long POSITION_RATE = 200;      // ms between positions taken
     static constexpr long TICK_PERIOD = 200;                 // ms of the occupation display's tick
     static constexpr int RAW_DATA_SURVEY_SLOT = 10;
-    static constexpr unsigned short ITEM_ALL = CCF::WHOLE_CONFIG_EVENT;
     static constexpr unsigned short ITEM_ASCII_INPUT = 2013;
     static constexpr unsigned short ITEM_ANTENNA = 2111;
     static constexpr unsigned short ITEM_OCCUPATION = 2112;

@@ -24,6 +24,7 @@
 
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Ccf/CCF_ConfigBase.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
@@ -81,7 +82,6 @@ constexpr long REFERENCE_DIALOG_ID = 3;
 // and output items, and the whole configuration.
 constexpr unsigned long CONFIG_RTME_IN = 0x843;
 constexpr unsigned long CONFIG_RTME_OUT = 0x844;
-constexpr unsigned long CONFIG_ALL = 0xFFFE;
 
 constexpr long REFRESH_MS = 1000;
 
@@ -414,7 +414,7 @@ void StatusRealTimeCtrlC::OnF5Pressed()
 
 void StatusRealTimeCtrlC::OnConfigChanged(unsigned short, unsigned long configId)
 {
-    if (configId == CONFIG_RTME_IN || configId == CONFIG_RTME_OUT || configId == CONFIG_ALL) {
+    if (configId == CONFIG_RTME_IN || configId == CONFIG_RTME_OUT || configId == CCF::WHOLE_CONFIG_EVENT) {
         (void)Close(GUI::EC_KEY_CONT, false); // refused only by a screen closing already
     }
 }
