@@ -109,7 +109,7 @@ TEST_F(DetDeterminationTest, AClassicRunIsScipysFitAndTheGridResidualsPROJs)
 {
     const std::vector<ControlPointT> points = MakePoints(6);
     Store(points);
-    KeyToPairTable(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToPairTable(u"Site"));
     Press({GUI::KEY_F6});
     ASSERT_EQ(Model()->GetCtrlPntPairs().size(), points.size()) << Screen().Dump();
     EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Point pairs: 6 used");
@@ -162,7 +162,7 @@ TEST_F(DetDeterminationTest, FixedParametersAndTheCentroidModel)
 {
     const std::vector<ControlPointT> points = MakePoints(5, 11);
     Store(points);
-    KeyToPairTable(u"Fixed");
+    ASSERT_NO_FATAL_FAILURE(KeyToPairTable(u"Fixed"));
     Press({GUI::KEY_F6});
     Press({GUI::KEY_SHIFT, GUI::KEY_F5});
     auto* fix = dynamic_cast<DET::FixParamPanelControllerC*>(
@@ -185,7 +185,7 @@ TEST_F(DetDeterminationTest, ARunWithoutUsedPairsKeepsNothing)
 {
     const std::vector<ControlPointT> points = MakePoints(4, 3);
     Store(points);
-    KeyToPairTable(u"Unused");
+    ASSERT_NO_FATAL_FAILURE(KeyToPairTable(u"Unused"));
     Press({GUI::KEY_F6});
     ASSERT_EQ(Model()->GetCtrlPntPairs().size(), 4u);
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -291,7 +291,7 @@ TEST_F(DetLocalisationTest, TheHeightScaleIsMpmaths)
 TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDistances)
 {
     StoreCommonPoint();
-    KeyToCommonPoint(u"Loc1", 1);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc1", 1));
     // F5 measures on the list of the receiver's side, the WGS84 one.
     EXPECT_NE(Screen().Dump().find("keys: CONT||||MEAS|"), std::string::npos) << Screen().Dump();
     Press({GUI::KEY_CURSOR_DOWN});
@@ -411,7 +411,7 @@ TEST_F(DetLocalisationTest, ATwoStepLocalisationComposesGridAndHeightScale)
     const Vec3 onTm9 = m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H)));
     const Vec3 local = {onTm9[0] + 3.21, onTm9[1] - 1.234, onTm9[2] - 47.6};
     StoreCommonPoint(local);
-    KeyToCommonPoint(u"Loc2", 2);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc2", 2));
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 21) << Screen().Dump();
     auto* rotation = dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21));
@@ -499,7 +499,7 @@ TEST_F(DetLocalisationTest, EnteredScalesComposeAndSurviveAChangeOfMethod)
 {
     StoreDatum();
     StoreCommonPoint(m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H))));
-    KeyToCommonPoint(u"Loc3", 2);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc3", 2));
     Press({GUI::KEY_F1});
     EnterRotation(0);
     auto* scalePanel = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22));
@@ -545,7 +545,7 @@ TEST_F(DetLocalisationTest, EnteredScalesComposeAndSurviveAChangeOfMethod)
 TEST_F(DetLocalisationTest, TheScaleIsReplacedOncePerDeterminedScale)
 {
     StoreCommonPoint();
-    KeyToCommonPoint(u"Loc4", 1);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc4", 1));
     Press({GUI::KEY_F1});
     EnterRotation(0);
     auto* scalePanel = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22));
@@ -601,7 +601,7 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
         made->SetDatumTransformation(ABL::FindRecordByName<ODM::DbTransformationKindT>(systems, u"Datum"));
         transaction.Commit();
     }
-    KeyToCommonPoint(u"Loc5", 1);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc5", 1));
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 21) << Screen().Dump();
     DET::DetRotationDialogC* dialog =
@@ -673,7 +673,7 @@ TEST_F(DetLocalisationTest, AConvergenceThatCannotBeComputedTellsWhy)
         made->SetGeoidModel(ODM::DbGeoidModelRefC(ODM::DbGeoidModelC::CreateGeoidModel(systems, &geoid)));
         transaction.Commit();
     }
-    KeyToCommonPoint(u"Loc5", 1);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc5", 1));
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 21) << Screen().Dump();
     DET::DetRotationDialogC* dialog =
@@ -704,11 +704,11 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     const Vec3 onTm9 = m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H)));
     Store({{u"CP", CP_LAT, CP_LON, CP_H, {onTm9[0] + 10, onTm9[1] - 20, onTm9[2]}},
            {u"CQ", CP_LAT, CP_LON, CP_H, {onTm9[0] - 30, onTm9[1] + 40, onTm9[2]}}});
-    KeyTwoStepToCrdSys(u"Loc6", u"CP", 0.9999, false);
+    ASSERT_NO_FATAL_FAILURE(KeyTwoStepToCrdSys(u"Loc6", u"CP", 0.9999, false));
     const double oldShift = App()->GetDetModel()->GetPlaneParameters()->GetShiftdX();
     Press({GUI::KEY_F1});
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
-    KeyTwoStepToCrdSys(u"Loc6", u"CQ", 1.0002, true);
+    ASSERT_NO_FATAL_FAILURE(KeyTwoStepToCrdSys(u"Loc6", u"CQ", 1.0002, true));
     const std::map<std::u16string, int> tidy = {{u"Datum", 1}, {u"Loc6", 1}, {u"Loc6~1d", 1}, {u"Loc6~2d", 1}};
     // The system's parts under their names, each name held once.
     const auto named = [&](const StoredPlaneT& s) {
@@ -797,7 +797,7 @@ TEST_F(DetLocalisationTest, TheComputedAzimuthBecomesKnownAzimuthAndRotation)
 {
     const Vec3 q = {CP_LOCAL[0] - 120.5, CP_LOCAL[1] + 310.25, CP_LOCAL[2]};
     Store({{u"CP", CP_LAT, CP_LON, CP_H, CP_LOCAL}, {u"Q", CP_LAT + 1e-4, CP_LON, CP_H, q}});
-    KeyToCommonPoint(u"Loc7", 1);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc7", 1));
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 21) << Screen().Dump();
     auto* rotation = dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21));
@@ -836,7 +836,7 @@ TEST_F(DetLocalisationTest, TheComputedAzimuthBecomesKnownAzimuthAndRotation)
 TEST_F(DetLocalisationTest, F5OnTheCommonPointsPanelMeasuresTheWgs84Point)
 {
     StoreCommonPoint();
-    KeyToCommonPoint(u"Loc8", 1);
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc8", 1));
     auto* common = dynamic_cast<DET::CommonPntPanelControllerC*>(App()->GetController(20));
     const auto survey = [&] { return common->GetController(DET::CommonPntPanelControllerC::SUB_SURVEY); };
     Press({GUI::KEY_F5});

@@ -133,7 +133,7 @@ TEST_F(DetMatchingTest, TheMatchIsTheJoinOfTheJobsAndASecondAddsNothing)
     }
     ASSERT_GT(expected.size(), 100u);
 
-    KeyToPairTable(u"Many");
+    ASSERT_NO_FATAL_FAILURE(KeyToPairTable(u"Many"));
     Press({GUI::KEY_F6});
     EXPECT_EQ(PairIds(), expected);
     Press({GUI::KEY_F6});
@@ -145,7 +145,7 @@ TEST_F(DetMatchingTest, TheMatchIsTheJoinOfTheJobsAndASecondAddsNothing)
 TEST_F(DetMatchingTest, ATakenPointAsksBeforeItIsUsedAgain)
 {
     Store(MakePoints(3));
-    KeyToPairTable(u"Hand");
+    ASSERT_NO_FATAL_FAILURE(KeyToPairTable(u"Hand"));
     Press({GUI::KEY_F6});
     ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 3u);
     Press({GUI::KEY_F2});

@@ -184,7 +184,7 @@ TEST_F(DetOneStepTest, TheOneStepRunIsNumpysFitOnTheGrid)
 {
     const std::vector<ControlPointT> points = MakeOneStepPoints(6);
     Store(points);
-    KeyToOneStepTable();
+    ASSERT_NO_FATAL_FAILURE(KeyToOneStepTable());
     Press({GUI::KEY_F6});
     ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
     Press({GUI::KEY_F1});
@@ -225,7 +225,7 @@ TEST_F(DetOneStepTest, TheTwoStepRunIsNumpysFitOnTheDatumsGrid)
         p.grid = {c * g[0] - d * g[1] + 12.5, d * g[0] + c * g[1] - 7.25, g[2] + 0.8};
     }
     Store(points);
-    KeyToTable(2);
+    ASSERT_NO_FATAL_FAILURE(KeyToTable(2));
     Press({GUI::KEY_F6});
     ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
     Press({GUI::KEY_F1});
@@ -280,7 +280,7 @@ TEST_F(DetOneStepTest, APointOutsideTheProjectionFailsTheRun)
 {
     StoreDatum();
     Store(MakePoints(4, 9));
-    KeyToTable(2);
+    ASSERT_NO_FATAL_FAILURE(KeyToTable(2));
     Press({GUI::KEY_F6});
     ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 4u);
     CVT::ControlPointPairC far = App()->GetDetModel()->GetCtrlPntPairs().back();
@@ -302,7 +302,7 @@ TEST_F(DetOneStepTest, OnePositionPairDeterminesTheShiftsOnly)
 {
     const std::vector<ControlPointT> points = MakeOneStepPoints(1);
     Store(points);
-    KeyToOneStepTable();
+    ASSERT_NO_FATAL_FAILURE(KeyToOneStepTable());
     Press({GUI::KEY_F6});
     ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 1u);
     Press({GUI::KEY_F1});
@@ -328,11 +328,11 @@ TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewP
     for (int store = 0; store < 2; ++store) {
         SCOPED_TRACE("store " + std::to_string(store + 1));
         if (store == 0) {
-            KeyToOneStepTable();
+            ASSERT_NO_FATAL_FAILURE(KeyToOneStepTable());
         } else {
             // The stored system picked on the begin panel: its pairs come
             // back into the table.
-            PickStoredSystem(u"Steps");
+            ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Steps"));
         }
         Press({GUI::KEY_F6});
         ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
@@ -407,7 +407,7 @@ TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions
         }
     }
     Store(points);
-    KeyToOneStepTable();
+    ASSERT_NO_FATAL_FAILURE(KeyToOneStepTable());
     Press({GUI::KEY_F6});
     ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
     Press({GUI::KEY_F1});
@@ -533,14 +533,14 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledOrFailingAnywhereLeavesAWhole
 {
     const std::vector<ControlPointT> points = MakeOneStepPoints(4);
     Store(points);
-    KeyToOneStepTable();
+    ASSERT_NO_FATAL_FAILURE(KeyToOneStepTable());
     Press({GUI::KEY_F6});
     Press({GUI::KEY_F1});
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 12) << Screen().Dump();
     Press({GUI::KEY_F1});
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
-    PickStoredSystem(u"Steps");
+    ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Steps"));
     Press({GUI::KEY_F1});
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 12) << Screen().Dump();

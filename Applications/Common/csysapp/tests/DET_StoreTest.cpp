@@ -74,7 +74,7 @@ protected:
     {
         m_points = points.empty() ? MakePoints(6) : std::move(points);
         Store(m_points);
-        KeyToPairTable(name);
+        ASSERT_NO_FATAL_FAILURE(KeyToPairTable(name));
         Press({GUI::KEY_F6});
         ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), m_points.size()) << Screen().Dump();
         Press({GUI::KEY_F1});
@@ -258,7 +258,7 @@ protected:
 
 TEST_F(DetStoreTest, AClassicSystemStoredFromTheDesktopIsReadBackWholeAndConvertsAsPROJ)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Coordinate system") << Screen().Dump();
     DET::StoreDialogC* dialog = StorePanel()->GetStoreDialog();
     EXPECT_EQ(ABL::TextOf(dialog->GetSummary()->GetLine(DET::SummaryDialogC::LINE_NAME)), StringC(u"Site"));
@@ -323,7 +323,7 @@ TEST_F(DetStoreTest, AStoredClassicSystemSpreadsTheResidualsOverItsConversions)
             points[i].grid[k] += offsets[i][k];
         }
     }
-    KeyToStorePanel(u"Spread", points);
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Spread", points));
     std::map<std::u16string, unsigned> status; // each pair's use, by point
     for (const CVT::ControlPointPairC& pair : App()->GetDetModel()->GetCtrlPntPairs()) {
         status[std::u16string(pair.GetSourcePoint().GetPointId())] = static_cast<unsigned>(pair.GetStatus());
@@ -423,7 +423,7 @@ TEST_F(DetStoreTest, AStoredClassicSystemSpreadsTheResidualsOverItsConversions)
 // as it was; yes replaces its transformation and pairs, one of each name.
 TEST_F(DetStoreTest, AnExistingNameIsAskedForAndReplacedWhole)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     StoreOldSystem(u"Site");
     ABL::MessageAnswersC::Push(ANSWER_NO);
     const std::size_t before = LogSize();
@@ -448,7 +448,7 @@ TEST_F(DetStoreTest, AnExistingNameIsAskedForAndReplacedWhole)
 // nothing; without a name it asks for one (the framework's 66).
 TEST_F(DetStoreTest, AStoreInsideATransactionOrWithoutANameWritesNothing)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     DET::DetCrdSysModelC* model = App()->GetDetModel();
     {
         ABL::TransactionManagerC transaction;
@@ -473,7 +473,7 @@ TEST_F(DetStoreTest, AStoreInsideATransactionOrWithoutANameWritesNothing)
 // elsewhere) outlives the sweep of the store that follows.
 TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
     ASSERT_NE(systems, nullptr);
     std::u16string lookalike;
@@ -523,7 +523,7 @@ TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhol
 {
     constexpr std::int32_t kStored = PanelStoreSweepT::kStored;
     constexpr std::int32_t kStoredAgain = PanelStoreSweepT::kStoredAgain;
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     StoreOldSystem(u"Site");
     const DataFolderSnapshotT snapshot; // the panel reopens what it needs
     const PanelStoreSweepT store(snapshot, [&] {
@@ -566,7 +566,7 @@ TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhol
 // transformation, and its store removes the parked one.
 TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     StoreOldSystem(u"Other");
     ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
     ASSERT_NE(systems, nullptr);
@@ -611,7 +611,7 @@ TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
 
     // The other system picked and stored again: its transformation takes
     // the system's name, and the parked one goes.
-    PickStoredSystem(u"Other");
+    ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Other"));
     EXPECT_EQ(std::u16string(App()->GetDetModel()->GetTransformation()->GetName()), u"Other");
     EXPECT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 1u) << "its stored pair is back in the table";
     // Stored as it was picked (its shifts and its pair).
@@ -629,7 +629,7 @@ TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
 // its list offers it.
 TEST_F(DetStoreTest, ARecordOnlyNamedLikeAParkedOneIsListed)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
     ASSERT_NE(systems, nullptr);
     {
@@ -658,7 +658,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     };
 
     ABL::MessageAnswersC::Push(ANSWER_YES); // the transformation "D" taken over
-    KeyToStorePanel(u"D");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"D"));
     ASSERT_EQ(m_transformationName, u"D");
     long unasked = 0;
     ASSERT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "not asked to take the transformation over";
@@ -687,7 +687,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     }
     ASSERT_EQ(ReadBack(u"Twin").parked, 2u);
 
-    PickStoredSystem(u"Twin");
+    ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Twin"));
     ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(0, "Twin", TWO_STEP_LABELS));
     ASSERT_NE(App()->GetDetModel()->GetDatumTransformation(), nullptr);
     EXPECT_EQ(std::u16string(App()->GetDetModel()->GetDatumTransformation()->GetName()), parked.datum);
@@ -705,7 +705,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
         Press({GUI::KEY_ESC}); // back to the desktop
     }
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
-    PickStoredSystem(u"Twin");
+    ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Twin"));
     Press({GUI::KEY_ESC});
     auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
     ASSERT_NE(parameters, nullptr) << Screen().Dump();
@@ -724,7 +724,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
 // unchanged and stored again in turn.
 TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStoredAgain)
 {
-    KeyToStorePanel(u"Site");
+    ASSERT_NO_FATAL_FAILURE(KeyToStorePanel(u"Site"));
     StoreOldSystem(u"Other");
     Press({GUI::KEY_F1});
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
@@ -743,7 +743,7 @@ TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStor
     ASSERT_EQ(ReadBack(u"Twin").projection, u"Twin~Map");
     ASSERT_EQ(ReadBack(u"Other").projection, u"Twin~Map");
 
-    PickStoredSystem(u"Twin");
+    ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Twin"));
     { // the grid the one-step run makes
         ODM::DbTransverseMercatorPrjParamC tm;
         tm.SetScale0(1);
@@ -760,7 +760,7 @@ TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStor
         Press({GUI::KEY_ESC}); // back to the desktop
     }
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
-    PickStoredSystem(u"Other");
+    ASSERT_NO_FATAL_FAILURE(PickStoredSystem(u"Other"));
     ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(1, "Other", CLASSIC_LABELS));
     const std::size_t before = LogSize();
     EXPECT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
