@@ -132,17 +132,17 @@ protected:
         return p;
     }
     // The tasks running, no antenna, and the station's own position given
-    // to the outputs: that position.
-    static POS_REF_POINT giveStationPosition()
+    // to the outputs: that position, in `station` (a fatal failure when the
+    // outputs refuse it).
+    static void giveStationPosition(POS_REF_POINT& station)
     {
         BSS::TSK::TEST::ensureTaskManager();
         POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
-        POS_REF_POINT station{};
+        station = POS_REF_POINT{};
         station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
         station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
         station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
-        EXPECT_EQ(POS_REF_SetOutPosition(station), RC_OK);
-        return station;
+        ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
     }
     // The extended CMR output of the station, coordinates every second and
     // descriptions every two, with `deviceData`, and `hardware` when given:
@@ -513,7 +513,8 @@ std::set<uint8_t> cmrMessageTypes(const RelTest::BytesT& bytes)
 
 TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
 {
-    const POS_REF_POINT station = giveStationPosition();
+    POS_REF_POINT station;
+    ASSERT_NO_FATAL_FAILURE(giveStationPosition(station));
     // No epoch is handed out: what comes is the timers' work.
     RelTest::BytesT bytes;
     std::set<uint8_t> types;
@@ -535,7 +536,8 @@ TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
 
 TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDeviceData)
 {
-    (void)giveStationPosition();
+    POS_REF_POINT station;
+    ASSERT_NO_FATAL_FAILURE(giveStationPosition(station));
     // Logging every second to the card, which has 2.1 MB left: 119 minutes
     // of single- or 61 of dual-frequency epochs, both in the code "more
     // than 60".
@@ -564,7 +566,8 @@ TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDevi
 // than 5 % of its size free or is none that logging can use.
 TEST_F(CMRInputTest, TheStationHeadersFlagLowMemoryOfTheLoggingMemoryOfTheDeviceData)
 {
-    (void)giveStationPosition();
+    POS_REF_POINT station;
+    ASSERT_NO_FATAL_FAILURE(giveStationPosition(station));
     struct CaseT {
         BSS::HAL::MemDeviceType device;
         unsigned long cardFree;
