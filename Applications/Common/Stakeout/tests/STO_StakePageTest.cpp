@@ -540,10 +540,6 @@ TEST_F(StakePageTest, TheDisplayPageFollowsTheDisplayMask)
     }
 }
 
-} // namespace StoStakePageTests
-
-namespace StoStakePageTests {
-
 // SHIFT F4's initialisation menu: the known point taken with CONT gives the
 // model its id; a menu quit after its point list was left starts nothing and
 // keeps the id the model had.
