@@ -11,20 +11,17 @@ public:
     // The edit's `name` taken while the job was named `before`.
     void Note(const StringC& before, const StringC& name)
     {
-        if (name == before) {
-            return;
-        }
-        m_renamed = true;
-        if (m_before.IsEmpty()) {
+        if (name != before && m_before.IsEmpty()) {
             m_before = before;
         }
     }
     // Whether `name` is one to look up among the other jobs.
-    bool IsNew(const StringC& name) const { return m_renamed && m_before != name; }
+    bool IsNew(const StringC& name) const { return !m_before.IsEmpty() && m_before != name; }
     void Reset() { *this = JobRenameC(); }
 
 private:
-    bool m_renamed = false;
+    // Empty until the edit first renamed the job (a stored job's name is
+    // never empty).
     StringC m_before;
 };
 
