@@ -30,6 +30,9 @@ struct PendingAllocationT {
 };
 [[gnu::tls_model("initial-exec")]] thread_local PendingAllocationT t_pending;
 
+// The transaction whose mapper loads objects on this thread, else null.
+[[gnu::tls_model("initial-exec")]] thread_local d_TransactionC* t_loadingInto = nullptr;
+
 // The object made in a transaction's memory whose destructor ran last on
 // this thread: the delete that follows it gives nothing to the heap.
 [[gnu::tls_model("initial-exec")]] thread_local void* t_destroyedInTransactionMemory = nullptr;
@@ -87,7 +90,12 @@ void d_ObjectC::operator delete(void* memory, d_DatabaseC* database, const char*
 
 void* d_ObjectC::operator new(std::size_t size)
 {
-    return ::operator new(size);
+    if (t_loadingInto == nullptr) {
+        return ::operator new(size);
+    }
+    void* memory = t_loadingInto->allocate_object(size);
+    t_pending = {memory, nullptr, t_loadingInto};
+    return memory;
 }
 
 void d_ObjectC::operator delete(void* memory, std::size_t size)
@@ -96,7 +104,22 @@ void d_ObjectC::operator delete(void* memory, std::size_t size)
         ObjectMemoryC::freed(memory, size);
         return;
     }
+    // Loading memory whose object was never made stays the transaction's.
+    if (t_pending.memory == memory) {
+        t_pending = {};
+        return;
+    }
     ::operator delete(memory);
+}
+
+d_ObjectC::LoadingIntoC::LoadingIntoC(d_TransactionC& transaction) : m_previous(t_loadingInto)
+{
+    t_loadingInto = &transaction;
+}
+
+d_ObjectC::LoadingIntoC::~LoadingIntoC()
+{
+    t_loadingInto = m_previous;
 }
 
 d_ObjectC::d_ObjectC(DomainClassIDEnumT classId) : m_id(DatabaseRefC(), classId, 0)
@@ -135,6 +158,9 @@ void d_ObjectC::bindPendingAllocation()
     }
     t_pending = {};
     m_inTransactionMemory = true;
+    if (pending.database == nullptr) {
+        return;  // made while loading: transient, held by what is loaded
+    }
     m_id = ObjectIdC(pending.database->get_database_ref(), m_id.get_class_id(), 0);
     if (!pending.transaction->is_active()) {
         raiseObjectError(20047, __LINE__);

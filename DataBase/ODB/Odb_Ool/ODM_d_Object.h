@@ -25,6 +25,7 @@ namespace ODM {
 
 class d_DatabaseC;
 class d_ObjectC;
+class d_TransactionC;
 
 // What a reference made from an object the storage has not numbered yet
 // learns of it later: the object while it is in memory (null once it is
@@ -93,10 +94,27 @@ public:
     // the type name is not used.
     static void* operator new(std::size_t size, d_DatabaseC* database, const char* typeName);
     static void operator delete(void* memory, d_DatabaseC* database, const char* typeName);
+    // Plain allocation, or from the memory of the transaction loading
+    // objects on the calling task (LoadingIntoC).
     static void* operator new(std::size_t size);
     // Gives heap memory back; the place of an object made in a transaction's
     // memory stays there until the transaction ends.
     static void operator delete(void* memory, std::size_t size);
+
+    // While one lives, the objects the calling task makes with the plain
+    // operator new (a class mapper loading a stored object, and what that
+    // object owns) take their memory from `transaction`, as those it makes
+    // do: the transaction holds what it loads until it ends.
+    class LoadingIntoC {
+    public:
+        explicit LoadingIntoC(d_TransactionC& transaction);
+        ~LoadingIntoC();
+        LoadingIntoC(const LoadingIntoC&) = delete;
+        LoadingIntoC& operator=(const LoadingIntoC&) = delete;
+
+    private:
+        d_TransactionC* m_previous;
+    };
 
     // Frees a cached object without deleting it from its database; the
     // layer's clean-up errors are ignored (anything else passes on, the

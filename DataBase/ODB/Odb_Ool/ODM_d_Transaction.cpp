@@ -547,6 +547,7 @@ d_ObjectC* d_TransactionC::load_object(const d_ObjectC::ObjectIdC& id)
     }
     d_ObjectC* object = nullptr;
     try {
+        const d_ObjectC::LoadingIntoC loading(*this);
         object = mapper->read(id);
     } catch (...) {
         storage.releaseClassMapper(mapper);

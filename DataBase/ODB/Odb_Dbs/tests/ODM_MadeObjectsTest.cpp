@@ -1,7 +1,9 @@
-// Objects made in a transaction live in the transaction's memory until it
-// ends. Made, changed, deleted and made again, in one transaction and in
-// several (with a checkpoint between, an abort, a reopened job), the job
-// holds what a plain map of the same steps holds.
+// Objects made in a transaction, and those it loads, live in the
+// transaction's memory until it ends. Made, changed, deleted and made
+// again, in one transaction and in several (with a checkpoint between, an
+// abort, a reopened job), the job holds what a plain map of the same steps
+// holds; so it does when loaded objects are changed, deleted, displaced by
+// a reload and loaded again.
 #include "ODM_ST4MapperFixture.h"
 
 #include "ODB/Odb_Ool/ODM_Application.h"
@@ -83,20 +85,39 @@ protected:
         return found;
     }
 
-    // The stored application with this identifier, loaded in the running transaction.
-    ApplicationC* loadById(const std::u16string& id)
+    // Every application of the job, loaded in the running transaction, in
+    // number order (those it deleted answer null until it commits: left out).
+    std::vector<ApplicationC*> loadedInOrder()
     {
         ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
         const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
         ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
         extent.select(nullptr, &byNumber, iterator, nullptr);
+        std::vector<ApplicationC*> found;
         for (; iterator.not_done(); iterator.advance()) {
-            ApplicationC* application = iterator.get_element().get();
+            if (ApplicationC* application = iterator.get_element().get()) {
+                found.push_back(application);
+            }
+        }
+        return found;
+    }
+
+    // The stored application with this identifier, loaded in the running transaction.
+    ApplicationC* loadById(const std::u16string& id)
+    {
+        for (ApplicationC* application : loadedInOrder()) {
             if (application->getApplId() == id) {
                 return application;
             }
         }
         return nullptr;
+    }
+
+    // `held` loaded again from the store past the running transaction's
+    // copy, which the new one replaces.
+    ApplicationC* reload(ApplicationC* held)
+    {
+        return dynamic_cast<ApplicationC*>(m_transaction->find_or_load(held->get_object_id(), true));
     }
 };
 
@@ -179,6 +200,116 @@ TEST_F(MadeObjectsTest, MadeChangedDeletedAndMadeAgainTheJobHoldsWhatTheModelHol
         EXPECT_EQ(model, stored());
     }
 }
+
+TEST_F(MadeObjectsTest, LoadedChangedDeletedAndLoadedAgainTheJobHoldsWhatTheModelHolds)
+{
+    MadeModelT model;
+    begin();
+    for (int n = 1; n <= kMadeCount; ++n) {
+        make(n, model);
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    {
+        SCOPED_TRACE("one transaction: loaded, changed, deleted, displaced by a reload, loaded again");
+        begin();
+        std::map<std::u16string, ApplicationC*> loaded;
+        for (ApplicationC* application : loadedInOrder()) {
+            loaded[application->getApplId()] = application;
+        }
+        ASSERT_EQ(std::size_t(kMadeCount), loaded.size());
+        // A reload replaces the copy held; the new copy is then changed
+        // or deleted as any other.
+        for (int n = 4; n <= kMadeCount; n += 10) {
+            ApplicationC*& held = loaded.at(madeApplIdOf(n));
+            ApplicationC* reloaded = reload(held);
+            ASSERT_NE(nullptr, reloaded);
+            EXPECT_EQ(madeApplIdOf(n), reloaded->getApplId());
+            held = reloaded;
+        }
+        for (int n = 1; n <= kMadeCount; n += 3) {
+            retime(loaded.at(madeApplIdOf(n)), 50000.0 + n, model);
+        }
+        for (int n = 2; n <= kMadeCount; n += 5) {
+            erase(loaded.at(madeApplIdOf(n)), model);
+            loaded.erase(madeApplIdOf(n));
+        }
+        // Loaded again: the transaction answers with the copies it holds.
+        for (ApplicationC* application : loadedInOrder()) {
+            EXPECT_EQ(loaded.at(application->getApplId()), application);
+        }
+        EXPECT_EQ(loaded.size(), loadedInOrder().size());
+        m_transaction->commit();
+        m_transaction.reset();
+        EXPECT_EQ(model, stored());
+    }
+    {
+        SCOPED_TRACE("across transactions: loaded after a checkpoint, after an abort, after a reopen");
+        begin();
+        retime(loadById(madeApplIdOf(8)), 2.5, model);
+        m_transaction->checkpoint();
+        retime(loadById(madeApplIdOf(8)), 3.5, model);
+        erase(loadById(madeApplIdOf(9)), model);
+        m_transaction->commit();
+        m_transaction.reset();
+        begin();
+        for (ApplicationC* application : loadedInOrder()) {
+            MadeModelT dropped;
+            retime(application, 1.0, dropped);
+        }
+        m_transaction->abort();
+        m_transaction.reset();
+        EXPECT_EQ(model, stored());
+        reopen();
+        begin();
+        for (ApplicationC* application : loadedInOrder()) {
+            if (application->getApplType() % 2 == 0) {
+                erase(application, model);
+            } else {
+                retime(application, application->getCreationTime() + 0.25, model);
+            }
+        }
+        m_transaction->commit();
+        m_transaction.reset();
+        reopen();
+        EXPECT_EQ(model, stored());
+    }
+}
+
+#ifdef FS_MADE_OBJECTS_ASAN
+// A loaded object deleted, or displaced by a reload, leaves its place
+// unused until the transaction ends, and a use of it after that is
+// reported as one of the heap.
+TEST_F(MadeObjectsTest, APlaceALoadedObjectLeftIsPoisonedAndNotReused)
+{
+    MadeModelT model;
+    begin();
+    for (int n = 1; n <= 3; ++n) {
+        make(n, model);
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    begin();
+    ApplicationC* first = loadById(madeApplIdOf(1));
+    void* deletedPlace = first;
+    erase(first, model);
+    EXPECT_TRUE(__asan_address_is_poisoned(deletedPlace));
+    ApplicationC* second = loadById(madeApplIdOf(2));
+    void* displacedPlace = second;
+    ApplicationC* reloaded = reload(second);
+    ASSERT_NE(nullptr, reloaded);
+    EXPECT_TRUE(__asan_address_is_poisoned(displacedPlace));
+    ApplicationC* third = loadById(madeApplIdOf(3));
+    for (const ApplicationC* live : {reloaded, third}) {
+        EXPECT_NE(deletedPlace, static_cast<const void*>(live));
+        EXPECT_NE(displacedPlace, static_cast<const void*>(live));
+        EXPECT_FALSE(__asan_address_is_poisoned(live));
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    EXPECT_EQ(model, stored());
+}
+#endif
 
 #ifdef FS_MADE_OBJECTS_ASAN
 // The place of an object deleted before its transaction ends is not
