@@ -1,22 +1,23 @@
 #pragma once
 // The memory of the objects a transaction makes (the persistent operator
-// new): taken in turn from blocks of its own and given back all at once
-// when the transaction has freed every object it owns (release). A
-// transaction holds what it makes until it ends, so making and freeing
-// walk the blocks in order, and ending gives back a block for every 64 KB
+// new) and of those its class mappers load (d_ObjectC::LoadingIntoC):
+// taken in turn from blocks of its own and given back all at once when the
+// transaction has freed every object it owns (release). A transaction
+// holds what it makes and loads until it ends, so making and freeing walk
+// the blocks in order, and ending gives back a block for every 64 KB
 // instead of every object one by one.
 //
 // An object freed before its transaction ends (deleted, or displaced in
 // the registry) leaves its place unused until then: a transaction holds at
-// most what it made. Under the address sanitiser that place is poisoned,
-// so a use after the free is reported as it is for the heap.
+// most what it made and loaded. Under the address sanitiser that place is
+// poisoned, so a use after the free is reported as it is for the heap.
 //
 // The blocks are of 64 KB from the heap, below the size from which the C
 // library maps memory of its own for an allocation: what a transaction
-// gives back is taken again by the heap's next allocations (the objects
-// the next transaction loads) rather than returned to the kernel and
-// faulted in afresh. Only the transaction's task makes its objects (as it
-// fills its registry and units of work), so the memory takes no lock.
+// gives back is taken again by the heap, and by the next transaction's
+// blocks, rather than returned to the kernel and faulted in afresh. Only
+// the transaction's task makes and loads its objects, so the memory takes
+// no lock.
 #include <cstddef>
 
 namespace ODM {
