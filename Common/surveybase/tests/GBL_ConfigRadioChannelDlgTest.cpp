@@ -43,7 +43,7 @@ protected:
         m_radio = std::make_unique<CDV::COM::TEST::ScriptedPeerC>(m_pty);
         m_radio->answer("SL&C?\r", {"step 25 kHz 433.0000 MHz\r\n"});
         m_radio->answer("SL&F?\r", {"433.0500 MHz\r\n"});
-        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+        ASSERT_NO_FATAL_FAILURE(radioOnLinkPort());
         m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
         ASSERT_NE(nullptr, dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(m_device.get()));
     }
@@ -121,10 +121,12 @@ TEST_F(RadioChannelDlgTest, ARefusedChannelAndARadioWithoutAnswerAreSaidAfterThe
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
 
-    // A radio that answers its channel query with an error; a channel read
-    // within the last moments is answered by the proxy without asking, so
-    // the dialog reads again until the radio is asked.
+    // A radio that answers its channel query with an error, which is no
+    // channel: the query goes unanswered, each attempt for the radio's own
+    // wait. A channel read within the last moments is answered by the proxy
+    // without asking, so the dialog reads again until the radio is asked.
     m_radio->answer("SL&N?\r", {"ERROR\r\n"});
+    linkPortRadio()->setAnswerTimeout(0);
     dialog = open();
     EXPECT_TRUE(deliverUntil([&] {
         dialog->RefreshControls();

@@ -14,7 +14,6 @@
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
-#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "appframe/ABL_ConfigModel.h"
@@ -178,17 +177,6 @@ protected:
             }
             return !page.IsScanning();
         });
-    }
-    // The radio on the link port, waiting for the scripted radio's answers
-    // as long as a loaded machine may take to deliver them: the screen asks
-    // for the channel when it opens and shows the channel keys by the answer.
-    static void radioOnLinkPort()
-    {
-        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
-        auto* radio =
-            dynamic_cast<CDV::COM::RadioBaseC*>(GBL::InterfaceController()->getRS232DeviceController(GBL::TEST::LINK_PORT));
-        ASSERT_NE(nullptr, radio);
-        radio->setAnswerTimeout(CDV::COM::TEST::ANSWERED_WITHIN_MS);
     }
 };
 

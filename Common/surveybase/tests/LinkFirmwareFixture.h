@@ -12,6 +12,8 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
+#include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -146,6 +148,21 @@ protected:
         if (auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(onPort.get())) {
             ASSERT_EQ(std::u16string(u"Base"), phone->getStationName());
         }
+    }
+    // The controller of the device on the link port as a radio, or null.
+    static CDV::COM::RadioBaseC* linkPortRadio()
+    {
+        return dynamic_cast<CDV::COM::RadioBaseC*>(InterfaceController()->getRS232DeviceController(LINK_PORT));
+    }
+    // The satellite radio on the link port, waiting for a scripted radio's
+    // answers as long as a loaded machine may take to deliver them (its own
+    // wait is shorter than that).
+    static void radioOnLinkPort()
+    {
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+        CDV::COM::RadioBaseC* radio = linkPortRadio();
+        ASSERT_NE(nullptr, radio);
+        radio->setAnswerTimeout(CDV::COM::TEST::ANSWERED_WITHIN_MS);
     }
     // The receiver as a rover taking RTCM 3 corrections on the link port.
     static void roverOnLinkPort()
