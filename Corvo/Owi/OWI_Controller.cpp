@@ -55,6 +55,7 @@ void ControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsign
 
 void ControllerC::start(BSS::TSK::StartModeT mode)
 {
+    BSS::TSK::GuardC children(m_childrenLock);
     SysComponentContainerC::start(mode);
     if (QCF::CorvoConfiguratorC* configurator = m_container->getConfigurator(); configurator != nullptr) {
         configurator->getNewConfigSubject()->attach(&m_configObserver);
@@ -70,6 +71,7 @@ void ControllerC::start(BSS::TSK::StartModeT mode)
 
 void ControllerC::stop(BSS::TSK::StopModeT mode)
 {
+    BSS::TSK::GuardC children(m_childrenLock);
     m_running = false;
     m_configObserver.detach();
     {
@@ -84,6 +86,24 @@ void ControllerC::stop(BSS::TSK::StopModeT mode)
         }
     }
     SysComponentContainerC::stop(mode);
+}
+
+bool ControllerC::waitForStop(long milliseconds)
+{
+    BSS::TSK::GuardC children(m_childrenLock);
+    return SysComponentContainerC::waitForStop(milliseconds);
+}
+
+void ControllerC::kill(BSS::TSK::StopModeT mode)
+{
+    BSS::TSK::GuardC children(m_childrenLock);
+    SysComponentContainerC::kill(mode);
+}
+
+void ControllerC::cleanup(BSS::TSK::StopModeT mode)
+{
+    BSS::TSK::GuardC children(m_childrenLock);
+    SysComponentContainerC::cleanup(mode);
 }
 
 void ControllerC::onNewConfiguration(unsigned short item, unsigned long param)
@@ -332,6 +352,7 @@ long ControllerC::connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BS
     if (index >= PORT_COUNT || writer == nullptr) {
         return RC_IVPARAM;
     }
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_lock);
     if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
         if (&port->getWriter() == writer) {
@@ -401,6 +422,7 @@ long ControllerC::disconnectPort(unsigned char index)
     if (index >= PORT_COUNT) {
         return RC_IVPARAM;
     }
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_lock);
     SubControllerC* port = m_container->getSubController(index);
     if (port == nullptr) {

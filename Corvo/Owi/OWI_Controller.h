@@ -72,6 +72,11 @@ public:
     void start(BSS::TSK::StartModeT mode) override;
     // Closes every port's outputs, then stops the tasks.
     void stop(BSS::TSK::StopModeT mode) override;
+    // The walks over the tasks and ports: a port connected or disconnected
+    // meanwhile (from the interfaces' task) waits until the walk is done.
+    bool waitForStop(long milliseconds) override;
+    void kill(BSS::TSK::StopModeT mode) override;
+    void cleanup(BSS::TSK::StopModeT mode) override;
 
     // A connected port keeps its outputs and takes the new reader; with
     // another writer it is made again (outputs restored from the store).
@@ -127,7 +132,7 @@ private:
     void applyConfiguration(unsigned short item, unsigned char index, bool fresh);
     // The correction-link GGA (with the GGA hold flag) and UID outputs.
     void applyRealTimeInput(const std::vector<SubControllerC*>& ports);
-    // Closes the port, takes it out of the table and deletes it (controller lock held).
+    // Closes the port, takes it out of the table and deletes it (both locks held).
     void removePort(unsigned char index, SubControllerC& port);
     // The receiver board on the port hears the port's requests and writes
     // to it (null: no longer).
@@ -138,6 +143,10 @@ private:
     BSS::TSK::ObserverCmdGenC m_configObserver;
     std::unique_ptr<ConfigC> m_store;
     std::atomic<bool> m_running{false};
+    // Held while the ports are added to or removed from the children and
+    // while the children are walked; taken before m_lock. The tasks walked
+    // never take it, so a walk that waits for them can hold it.
+    BSS::TSK::MutexC m_childrenLock;
     BSS::TSK::MutexC m_lock;
     std::atomic<unsigned char> m_ggaHold{0};
     std::span<const MsgFactoryRowT> m_factories;

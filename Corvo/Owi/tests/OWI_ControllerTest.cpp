@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace OWI {
@@ -92,6 +96,61 @@ TEST_F(OwiControllerTest, TerminalModeAndReaderSuspendTheOutputGroups)
     port.setTerminalMode(false);
     EXPECT_EQ((std::vector<bool>{false, false, false}), suspended());
     EXPECT_FALSE(port.isTerminalSession());
+}
+
+// A child whose stop lets a port change from another thread happen while
+// the controller's stop is at it: it waits a while for the change to end.
+class PausingStopC : public BSS::TSK::SysComponentC {
+public:
+    void stop(BSS::TSK::StopModeT) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+        (void)m_changed.wait_for(lock, std::chrono::milliseconds(300), [this] { return m_portChanged; });
+    }
+    void waitUntilStopping()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopping; });
+    }
+    void portChanged()
+    {
+        std::lock_guard lock(m_mutex);
+        m_portChanged = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    bool m_portChanged = false;
+};
+
+// The interfaces' task connects a port with another writer while the
+// controller stops: the old port is deleted only once the stop has walked
+// past it (under the address sanitizer a walk on to a deleted port fails).
+TEST_F(OwiControllerTest, APortMadeAgainWhileTheControllerStopsWaitsForTheStop)
+{
+    ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &m_writer));
+    PausingStopC pausing;
+    m_controller.addComponent(&pausing); // stopped first, the port right after it
+    TEST::NullWriterC otherWriter;
+    long connected = RC_NOTOK;
+    std::thread interfaces([&] {
+        pausing.waitUntilStopping();
+        connected = m_controller.connectPort(2, nullptr, &otherWriter);
+        pausing.portChanged();
+    });
+    m_controller.stop(BSS::TSK::StopModeT{});
+    interfaces.join();
+    EXPECT_EQ(RC_OK, connected);
+    SubControllerC* port = m_controller.getContainer().getSubController(2);
+    ASSERT_NE(nullptr, port);
+    EXPECT_EQ(&otherWriter, &port->getWriter());
+    m_controller.removeComponent(&pausing);
+    ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &m_writer)); // the port goes before otherWriter
 }
 
 TEST_F(OwiControllerTest, PortMasksAddressPortsOneToSeven)
