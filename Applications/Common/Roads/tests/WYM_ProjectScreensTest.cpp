@@ -193,6 +193,7 @@ TEST_F(ProjectScreensTest, TheEditScreenStoresAndStampsAndF4DeletesAfterAsking)
     Open(new ProjectManagementControllerC());
     ASSERT_TRUE(Listed("P1"));
     Press({GUI::KEY_F3});
+    WymTest::ToTheGeneralTab();
     EXPECT_EQ(Shown("Name"), "P2") << "the current project is chosen: " << Screen().Dump();
     Press({GUI::KEY_F1});
     EXPECT_EQ(Title(), "Projects (CF card)") << Screen().Dump();
@@ -222,9 +223,7 @@ TEST_F(ProjectScreensTest, TheEditScreenRefusesAnotherProjectsNameButTakesItsOwn
 
     Open(new ProjectManagementControllerC());
     Press({GUI::KEY_F3});
-    for (int left = 0; left < 2 && Shown("Name") == "(no line)"; ++left) {
-        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT}); // the edit opens on the tab the last one was left on
-    }
+    WymTest::ToTheGeneralTab();
     ASSERT_EQ(Shown("Name"), "P2") << Screen().Dump();
     Type("P1");
     Press({GUI::KEY_ENTER});
@@ -249,6 +248,7 @@ TEST_F(ProjectScreensTest, AProjectWhoseMeasurementJobIsMissingOffersItsEditScre
     EXPECT_TRUE(parent->closed.empty());
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
     Press({GUI::KEY_F1});
+    WymTest::ToTheGeneralTab();
     EXPECT_EQ(Shown("Name"), "P1") << Screen().Dump();
     EXPECT_TRUE(parent->closed.empty());
 }

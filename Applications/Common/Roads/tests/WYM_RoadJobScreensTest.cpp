@@ -128,6 +128,7 @@ TEST_F(RoadJobScreensTest, TheEditScreenShowsTheLayersAndF4DeletesAfterAsking)
     ParentC* parent = Open(new RoadJobManagementControllerC(CARD, false));
     ASSERT_TRUE(Listed("ROAD B"));
     Press({GUI::KEY_F3});
+    WymTest::ToTheGeneralTab();
     EXPECT_EQ(Shown("Name"), "ROAD B") << Screen().Dump();
     Press({GUI::KEY_CURSOR_DOWN});
     Type("SOUTH");
@@ -160,9 +161,7 @@ TEST_F(RoadJobScreensTest, TheEditScreenRefusesAnotherJobsNameButTakesItsOwnBack
     WymTest::MakeRoadJob(u"ROAD B");
     Open(new RoadJobManagementControllerC(CARD, false));
     Press({GUI::KEY_F3});
-    for (int left = 0; left < 2 && Shown("Name") == "(no line)"; ++left) {
-        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT}); // the edit opens on the tab the last one was left on
-    }
+    WymTest::ToTheGeneralTab();
     ASSERT_EQ(Shown("Name"), "ROAD A") << Screen().Dump();
     Type("ROAD B");
     Press({GUI::KEY_ENTER});

@@ -242,6 +242,7 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
     StartOnTheDefaultProject();
     Step({'3'});
     ASSERT_EQ("Edit project: Project", Title()) << m_trail;
+    WymTest::ToTheGeneralTab();
     EXPECT_EQ("Project", Shown("Name"));
     Step({GUI::KEY_CURSOR_RIGHT});
     EXPECT_EQ("Survey1", Shown("Data job")) << "the Jobs page\n" << m_trail;
@@ -258,6 +259,7 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
 
     Step({GUI::KEY_F3});
     ASSERT_EQ("Edit road job: ROAD A", Title()) << m_trail;
+    WymTest::ToTheGeneralTab();
     Step({GUI::KEY_CURSOR_RIGHT});
     EXPECT_TRUE(Listed("L1")) << "the Layers page\n" << m_trail;
     Step({GUI::KEY_F3});
@@ -289,7 +291,9 @@ TEST_F(RoadsByKeysTest, TheJobsPageGivesTheProjectADtmJobAndTakesItAway)
 {
     StartOnTheDefaultProject();
     const auto projectsDtmJob = [] { return StringC(GetRoadJobContext()->GetDTMJobInfo()->GetJobName()); };
-    Step({'3', GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    Step({'3'});
+    WymTest::ToTheGeneralTab();
+    Step({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
     ASSERT_EQ("Edit project: Project", Title()) << m_trail;
     EXPECT_EQ("None", Shown("DTM job")) << "the default project has none\n" << m_trail;
     Step({GUI::KEY_CURSOR_RIGHT});
@@ -321,10 +325,14 @@ TEST_F(RoadsByKeysTest, TheLayerViewersFivePagesFromTheProgramMenu)
     std::ostringstream design;
     WymTest::MakeCurvedRoadJob(u"CURVED", false, design);
     StartOnTheDefaultProject();
-    Step({'3', GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN,
-          GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_ENTER});
+    Step({'3'});
+    WymTest::ToTheGeneralTab();
+    Step({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN,
+          GUI::KEY_CURSOR_UP, GUI::KEY_ENTER});
     ASSERT_EQ("Road jobs (CF card)", Title()) << m_trail;
-    Step({GUI::KEY_F3, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F3});
+    Step({GUI::KEY_F3});
+    WymTest::ToTheGeneralTab();
+    Step({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F3});
     ASSERT_EQ("Layer: L1", Title()) << m_trail;
     EXPECT_EQ("CL", Shown("Centreline"));
     // The chainage range's labels whole before their colons.
