@@ -93,18 +93,19 @@ private:
 
 class DataManagementPointCtrlC::PointBoxC : public GUI::ComboBoxDynCtrlC {
 public:
-    explicit PointBoxC(const DataManagementPointCtrlC& line) : m_line(line) {}
+    explicit PointBoxC(DataManagementPointCtrlC& line) : m_line(line) {}
 
     GUI::ListIteratorC* CreateIterator() override
     {
-        if (m_line.m_database == nullptr) {
+        ODM::DbDatabaseC* database = m_line.CurrentJob();
+        if (database == nullptr) {
             return new JobPointListIteratorC({});
         }
         const DMPointFilterSettingC& filter = m_line.m_settings.GetPointFilterSetting();
         TransactionManagerC transaction;
         try {
             transaction.Begin(false, true);
-            PointListIteratorC points(m_line.m_database, &filter, false);
+            PointListIteratorC points(database, &filter, false);
             auto* list = new JobPointListIteratorC(JobPointListIteratorC::Read(points, !filter.GetNoNonePoints()));
             transaction.Commit();
             return list;
@@ -118,16 +119,20 @@ public:
     void Placed() { Changed(); }
 
 private:
-    const DataManagementPointCtrlC& m_line;
+    DataManagementPointCtrlC& m_line;
 };
 
-DataManagementPointCtrlC::DataManagementPointCtrlC()
-    : DataManagementPointCtrlC(AppSystemInfoC::Instance()->GetDataJobDatabase(false), nullptr)
+DataManagementPointCtrlC::DataManagementPointCtrlC() : DataManagementPointCtrlC(JobHelperC::USAGE_DATA_JOB, nullptr) {}
+
+DataManagementPointCtrlC::DataManagementPointCtrlC(JobHelperC::UsageT usage, const DMSettingsC* settings)
+    : DataManagementPointCtrlC(nullptr, settings)
 {
+    m_usage = usage;
+    (void)CurrentJob(); // none chosen: the line lists none until one is
 }
 
 DataManagementPointCtrlC::DataManagementPointCtrlC(ODM::DbDatabaseC* database, const DMSettingsC* settings)
-    : GUI::ComboLineCtrlC(IC_ComboBoxDyn), m_database(database), m_box(new PointBoxC(*this))
+    : GUI::ComboLineCtrlC(IC_ComboBoxDyn), m_job(database), m_box(new PointBoxC(*this))
 {
     if (settings != nullptr) {
         m_settings = *settings;
@@ -225,6 +230,20 @@ void DataManagementPointCtrlC::SurveyClosed(const ODM::DbTechnicalPointRefC& sto
         (void)SelectedPoint(unique, true); // a point the line's filter leaves out is not chosen
     }
     m_surveyCloseSubject.Notify(EV_SURVEY_CLOSED, static_cast<unsigned long>(code));
+}
+
+ODM::DbDatabaseC* DataManagementPointCtrlC::CurrentJob()
+{
+    if (m_usage != 0) {
+        AppSystemInfoC* system = AppSystemInfoC::Instance();
+        ODM::DbDatabaseC* chosen = m_usage == JobHelperC::USAGE_MEAS_JOB ? system->GetMeasJobDatabase(false)
+                                                                          : system->GetDataJobDatabase(false);
+        // The job held stays open while held, so another job never has its address.
+        if (chosen != m_job.GetDatabase()) {
+            (void)m_job.Open(m_usage); // none when none is chosen
+        }
+    }
+    return m_job.GetDatabase();
 }
 
 JobPointListIteratorC* DataManagementPointCtrlC::Points() const

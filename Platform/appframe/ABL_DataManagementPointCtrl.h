@@ -4,10 +4,16 @@
 // left and right.
 //
 // Decisions of this stand-in:
-// - The line lists the job it is made on; made without one it lists the
-//   system's data job (AppSystemInfoC::GetDataJobDatabase, none when no data
-//   job is chosen). It copies the settings it is given; without them the
-//   settings' defaults hold (every point, in the job's order).
+// - The line lists the job it is made on and is one of its users
+//   (JobHelperC): a job of the system stays open while a line lists it.
+//   Made for a usage of the system instead (JobHelperC::USAGE_MEAS_JOB or
+//   USAGE_DATA_JOB), it lists the system's job of that usage as it is each
+//   time the points are read, none when none is chosen: a line shown again
+//   after another application chose another job, or closed the jobs, lists
+//   the job chosen now and lets the one before go. Made without either, it
+//   lists the system's data job so. It copies the settings it is given;
+//   without them the settings' defaults hold (every point, in the job's
+//   order).
 // - The points are read when the line is first asked for them, and again
 //   on RefreshList and SetCoordinateType; the point chosen before stays
 //   chosen when it is still listed, otherwise the first point of its id,
@@ -54,6 +60,7 @@
 //   line going takes its F5 back, and a measuring screen still open
 //   forgets it.
 #include "appframe/ABL_DMSettings.h"
+#include "appframe/ABL_JobHelper.h"
 
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "obs/OBS_Subject.h"
@@ -82,6 +89,7 @@ class DataManagementPointCtrlC : public GUI::ComboLineCtrlC {
 public:
     DataManagementPointCtrlC();
     DataManagementPointCtrlC(ODM::DbDatabaseC* database, const DMSettingsC* settings);
+    DataManagementPointCtrlC(JobHelperC::UsageT usage, const DMSettingsC* settings);
     ~DataManagementPointCtrlC() override;
 
     // The chosen point; null when none is chosen or the line has no points.
@@ -104,7 +112,8 @@ public:
     OBS::SubjectC* GetSurveyCloseSubject() { return &m_surveyCloseSubject; }
     static constexpr unsigned short EV_SURVEY_CLOSED = 0;
 
-    [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
+    // The job the line lists: for a usage line, the one it read last.
+    [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_job.GetDatabase(); }
     [[nodiscard]] const DMSettingsC& GetSettings() const { return m_settings; }
 
 private:
@@ -117,8 +126,12 @@ private:
     void SurveyClosed(const ODM::DbTechnicalPointRefC& stored, long code);
 
     [[nodiscard]] JobPointListIteratorC* Points() const;
+    // The job to read the points from (for a usage line the system's job now).
+    ODM::DbDatabaseC* CurrentJob();
 
-    ODM::DbDatabaseC* m_database;
+    JobHelperC m_job;
+    // The usage the line follows; 0 for a line on the job it was made on.
+    long m_usage = 0;
     DMSettingsC m_settings;
     PointBoxC* m_box;
     std::unique_ptr<SurveyKeyC> m_survey;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,42 @@ TEST_F(DataManagementPointCtrlTest, WithoutAJobTheLineListsTheDataJob)
     DataManagementPointCtrlC line;
     EXPECT_EQ(line.GetDatabase(), m_database) << "the one open job database";
     EXPECT_TRUE(line.SelectedPoint(u"A2", false));
+}
+
+TEST_F(DataManagementPointCtrlTest, ALineHoldsItsJobAndAUsageLineFollowsTheSystemsJob)
+{
+    using ABL::TEST::JobFixture;
+    storeJobPoints();
+    const ODM::DbDatabaseInfoC other = JobFixture::createJob("OTHER", DEVICE);
+    JobFixture::system().SetMeasJob(other, DEVICE);
+    ODM::DbDatabaseC* otherJob = JobFixture::system().GetMeasJobDatabase(false);
+    ASSERT_NE(otherJob, nullptr);
+    (void)ABL::TEST::storeMeasurement(otherJob, u"Q1", localPosition(1.0, 2.0, 3.0), 0.0);
+    DMSettingsC settings;
+    settings.GetPointFilterSetting().SetNoNonePoints(true);
+    auto fixed = std::make_unique<DataManagementPointCtrlC>(otherJob, &settings);
+    DataManagementPointCtrlC following(ABL::JobHelperC::USAGE_MEAS_JOB, &settings);
+    EXPECT_TRUE(fixed->SelectedPoint(u"Q1", false));
+    EXPECT_TRUE(following.SelectedPoint(u"Q1", false));
+
+    // Another job chosen: the system lets OTHER go, the line on it keeps it.
+    JobFixture::system().SetMeasJob(m_info, DEVICE);
+    ASSERT_TRUE(JobFixture::isOpen("OTHER", DEVICE)) << "held by the line on it";
+    fixed->RefreshList();
+    EXPECT_EQ(ScreenTest::Utf8(fixed->GetSelectedPointStr(false)), "Q1");
+    following.RefreshList();
+    EXPECT_EQ(following.GetDatabase(), m_database) << "the job chosen now";
+    EXPECT_FALSE(following.SelectedPoint(u"Q1", false));
+    EXPECT_TRUE(following.SelectedPoint(u"A2", false));
+    fixed.reset();
+    EXPECT_FALSE(JobFixture::isOpen("OTHER", DEVICE)) << "its last user gone";
+
+    // No job chosen: nothing to list.
+    JobFixture::system().ClearJobs();
+    following.RefreshList();
+    EXPECT_EQ(following.GetDatabase(), nullptr);
+    EXPECT_TRUE(following.GetSelectedPoint().IsNull());
+    EXPECT_FALSE(following.SelectedPoint(u"A2", false));
 }
 
 TEST_F(SurveyOnF5Test, F5MeasuresAPointThatTheLineThenChooses)

@@ -4,17 +4,15 @@
 
 #include "appframe/ABL_DMSettings.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
-#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_ValueLine.h"
 
 namespace COG::INP {
 
 ABL::DataManagementPointCtrlC* PointLine(long id, unsigned short label)
 {
-    ABL::JobHelperC job;
     ABL::DMSettingsC settings;
     settings.GetPointFilterSetting().SetNoNonePoints(true);
-    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
+    auto* line = new ABL::DataManagementPointCtrlC(ABL::JobHelperC::USAGE_MEAS_JOB, &settings);
     line->SetId(id);
     line->SetTextTok(label, TXT::APP);
     return line;

@@ -1,7 +1,8 @@
 #pragma once
 // The lines the calculations' pages are made of: a job point line over the
-// measurement job's points that have a position, a bearing or distance
-// line, a choice line, and the result pages' lines.
+// points that have a position of the measurement job chosen when it reads
+// them, a bearing or distance line, a choice line, and the result pages'
+// lines.
 #include "uikit/GUI_ComboLine.h"
 
 namespace ABL {

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
 #include <map>
@@ -549,6 +550,52 @@ TEST_F(CogoElementTest, ArcOffsetPointAndCentreAreStored)
         EXPECT_EQ(s.numbers.count(R::c_szKEY_OFFSET_PT_BEARING), 0u) << "not computed for a centre";
         EXPECT_EQ(s.numbers.count(R::c_szKEY_DELTA_ARC), 0u) << "not computed for a centre";
     }
+}
+
+// An arc calculation opened from the main menu, the calculations' begin
+// panel started over it, another measurement job chosen there and the panel
+// left: the arc page shown again lists the job chosen now, and the job
+// before, which only the page's lines still held, closes.
+TEST_F(CogoElementTest, AnInputPageShownAgainListsTheMeasurementJobChosenMeanwhile)
+{
+    StoreGrid(u"S", 5318000.0, 537000.0, 100.0, 1);
+    const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+    const ODM::DbDatabaseInfoC other = ABL::TEST::JobFixture::createJob("other", device, u"Other");
+    {
+        ABL::JobHelperC job;
+        ODM::DbDatabaseC* database = job.Open(other, device);
+        ASSERT_NE(database, nullptr);
+        (void)ABL::TEST::storeMeasurement(database, u"X", gridAt(5318100.0, 537100.0, 100.0, 1), ++m_time);
+    }
+    ABL::AppSystemInfoC::Instance()->SetDataJob(other, device); // the system holds "cogo" as measurement job only
+    // The number key of the menu line that ends with `item`.
+    const auto pick = [](const char* item) {
+        const std::vector<std::string> lines = Utf8(Screen().lines);
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& text) { return text.ends_with(item); });
+        EXPECT_NE(line, lines.end()) << item << "\n" << Screen().Dump();
+        Press({static_cast<uint16_t>('1' + (line - lines.begin()))});
+    };
+    Press({GUI::KEY_USER});
+    pick(" Other");
+    pick(" Arc calculation");
+    ASSERT_EQ(Utf8(Screen().title), "Arc calculation") << Screen().Dump();
+    ASSERT_TRUE(ScreenTest::ScreenShows("Start point        : S")) << Screen().Dump();
+
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+    Press({GUI::KEY_PROG});
+    pick(" COGO"); // its begin panel
+    ASSERT_TRUE(ScreenTest::ScreenShows("Job       : Cogo")) << Screen().Dump();
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ASSERT_TRUE(ScreenTest::ScreenShows("Job       : Other")) << Screen().Dump();
+    m_job = nullptr; // the system's job no more
+    Press({GUI::KEY_F1}); // the calculations' menu
+    for (int i = 0; i < 3 && Utf8(Screen().title) != "Arc calculation"; ++i) {
+        Press({GUI::KEY_ESC});
+    }
+    ASSERT_EQ(Utf8(Screen().title), "Arc calculation") << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Start point        : X")) << Screen().Dump();
+    EXPECT_FALSE(ABL::TEST::JobFixture::isOpen("cogo", device)) << "the job before let go by its last lines";
 }
 
 // A distance along the arc beyond the full circle: 5505 naming 2 pi |r|;
