@@ -152,6 +152,7 @@ TEST_F(TableHeaderTest, NewFilesCarryTheirReleaseHeaders)
     ASSERT_TRUE(createAndOpenJob(handle));
     const double before = ST4I_CurrentMjd();
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
+    const double after = ST4I_CurrentMjd();
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(ST4I_SLOT_CODELIST));
     EXPECT_EQ(ST4_OK, ST4I_CreateFileSlot(0));  // open already
     ST4I_TABLEHEADER h1 {};
@@ -176,7 +177,8 @@ TEST_F(TableHeaderTest, NewFilesCarryTheirReleaseHeaders)
     golden.insert(golden.end(), 28, 0);
     EXPECT_EQ(51u + 11u, golden.size());
     EXPECT_EQ(golden, storedHeader(fs::path(m_work) / "PRJ0001.X00", golden.size()));
-    EXPECT_NEAR(before, h1.dTime, 2.0 / 1440);
+    EXPECT_LE(before, h1.dTime) << "stamped when it was made";
+    EXPECT_LE(h1.dTime, after);
     EXPECT_EQ(10000, h1.usProjectNum);
 
     // Layout 0 with two empty texts: release bytes, magic and reserved and

@@ -168,7 +168,9 @@ protected:
 TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
 {
     ST4_PROJECT job = sampleProject("Job A", "PRJ0001");
+    const double before = ST4I_CurrentMjd();
     ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const double after = ST4I_CurrentMjd();
     EXPECT_EQ(10000, job.usProjectNum);
 
     const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
@@ -180,7 +182,9 @@ TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
         expected.aucSlotState[slot] = 1;  // every file absent
     }
     EXPECT_EQ(goldenControlFile(expected), created);
-    EXPECT_NEAR(ST4I_CurrentMjd(), expected.dLastUpdate, 2.0 / 1440);
+    // Stamped with the time of the create, however long it took.
+    EXPECT_LE(before, expected.dLastUpdate);
+    EXPECT_LE(expected.dLastUpdate, after);
 
     short handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
