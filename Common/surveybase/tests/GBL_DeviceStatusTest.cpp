@@ -205,7 +205,7 @@ TEST_F(DeviceStatusTest, TheSatelliteRadioPageShowsItsChannelAndRenewsItsFrequen
     radio.answer("SL&F?\r", {"438.1250 MHz\r\n"});
     radio.answer("SL&C?\r", {"step 25 kHz 433.0000 MHz\r\n"});
     radio.answer("SL%V?\r", {"V3.44.12\r\n"});
-    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    ASSERT_NO_FATAL_FAILURE(radioOnLinkPort());
     auto device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
     auto* satelline = dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(device.get());
     ASSERT_NE(satelline, nullptr);
@@ -219,8 +219,10 @@ TEST_F(DeviceStatusTest, TheSatelliteRadioPageShowsItsChannelAndRenewsItsFrequen
     GUI::PresentationLoopC::AdvanceTime(GBL::StatusDeviceRadioDlgC::REFRESH_MS);
     EXPECT_EQ(shownValue(TOK_FREQUENCY), "438.2500 MHz") << "renewed: " << GBL::TEST::screenDump();
 
-    // A radio that stops answering empties both frequency lines.
+    // A radio that stops answering empties both frequency lines; the
+    // unanswered queries take the radio's own wait.
     radio.silence("SL&F?\r");
+    linkPortRadio()->setAnswerTimeout(0);
     GUI::PresentationLoopC::AdvanceTime(GBL::StatusDeviceRadioDlgC::REFRESH_MS);
     EXPECT_EQ(shownValue(TOK_FREQUENCY), "") << GBL::TEST::screenDump();
     EXPECT_EQ(shownValue(TOK_CENTRE), "");
