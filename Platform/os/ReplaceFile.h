@@ -29,25 +29,25 @@ public:
     FileReplacementC& operator=(const FileReplacementC&) = delete;
 
     // Starts the replacement of `path` (its directory must exist).
-    int begin(const char* path);
+    [[nodiscard]] int begin(const char* path);
     // Starts the replacement of the entry `name` of the directory `directory`
     // is open on (any descriptor of it, O_PATH too): the temporary, the
     // rename and the flush all go through that descriptor, so the directory
     // is never looked up by name again. A symbolic link under `name` is
     // replaced, never written through.
-    int begin(int directory, const char* name);
-    int write(const void* data, std::size_t size);
+    [[nodiscard]] int begin(int directory, const char* name);
+    [[nodiscard]] int write(const void* data, std::size_t size);
     // Flushes the new contents and puts them in place of the old. A flush of
     // the directory that fails afterwards is reported too: the new contents
     // are in place then, but the name may not survive a power cut.
-    int commit();
+    [[nodiscard]] int commit();
     // Flushes the new contents and gives them the name only while no entry
     // has it: EEXIST, and nothing changed, when one has. A writer that dies
     // never leaves a part of the new file under the name. A failed flush of
     // the directory is reported as by commit. `named`, when given, tells
     // whether the name leads to the new file afterwards (a failure then came
     // after the move).
-    int commitAsNew(bool* named = nullptr);
+    [[nodiscard]] int commitAsNew(bool* named = nullptr);
     void abandon();
     bool isOpen() const { return m_fd >= 0; }
 
