@@ -259,7 +259,6 @@ public:
         release();
         m_fd = ::open(making.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (m_fd < 0) {
-            m_fd = -1;
             return errno;
         }
         int rc = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
