@@ -90,7 +90,7 @@ private:
 [[nodiscard]] int flushDirectoryOf(const char* path);
 
 // The whole file at once: begin, write and commit.
-int replaceFile(const char* path, const void* data, std::size_t size);
+[[nodiscard]] int replaceFile(const char* path, const void* data, std::size_t size);
 
 // Whether `name` (without directory) has the form of a replacement's
 // temporary; listings of a directory leave such names out.

@@ -112,7 +112,8 @@ public:
     // While the writer is stopped before its counted call number `call` (1
     // for the first; 0: never, the default), `step` runs in the test
     // process, and then the call runs: what another opener does at that
-    // very point of the writer's work. A kill armed for the same call comes
+    // very point of the writer's work, in every later run of this sweep
+    // too (as the kill points are). A kill armed for the same call comes
     // first.
     KillSweep& meanwhile(long call, std::function<void()> step);
     // At most this many kill points per sweep (0: every call; the default).

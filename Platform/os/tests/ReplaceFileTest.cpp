@@ -323,7 +323,7 @@ TEST_F(ReplaceFileTest, AWriterKilledMidWriteLeavesTheOldFileWhole)
 
     TestSupport::writeBytes(m_path, m_old);
     const int replaced = TestSupport::runKilledAtFileSize(1000, [&] {
-        OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size());
+        (void)OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size()); // killed on the way
     });
     ASSERT_TRUE(WIFSIGNALED(replaced) && WTERMSIG(replaced) == SIGXFSZ);
     EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
@@ -407,7 +407,7 @@ TEST_F(ReplaceFileTest, ASweepRemovesTheTemporariesOfDeadWritersOnly)
     }
 
     const int killed = TestSupport::runKilledAtFileSize(1000, [&] {
-        OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size());
+        (void)OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size()); // killed on the way
     });
     ASSERT_TRUE(WIFSIGNALED(killed));
     ASSERT_EQ(entries().size(), 2u) << "the dead writer's temporary";
