@@ -183,7 +183,17 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
     if (in == nullptr) {
         return 0;
     }
-    clear();
+    // The units past the length are zero already: the new text overwrites
+    // the old one's and only what is left of the old one is cleared, once,
+    // however the decoding ends (a fresh string clears nothing here).
+    const unsigned int held = m_length;
+    m_length = 0;
+    const auto finish = [this, held](int result) {
+        for (unsigned int i = m_length; i < held; ++i) {
+            m_chars[i] = 0;
+        }
+        return result;
+    };
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
     unsigned int decoded = 0;
     while (len < budget && bytes[len] != 0) {
@@ -208,20 +218,20 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
             size = 4;
             c = b & 0x07;
         } else {
-            return -3;
+            return finish(-3);
         }
         if (budget - len < size) {
-            return -2;
+            return finish(-2);
         }
         for (unsigned int k = 1; k < size; ++k) {
             if (!isContinuation(bytes[len + k])) {
-                return -3;
+                return finish(-3);
             }
             c = (c << 6) | (bytes[len + k] & 0x3F);
         }
         // The shortest form only, and nothing beyond U+10FFFF.
         if ((size == 3 && c < 0x800) || (size == 4 && (c < 0x10000 || c > 0x10FFFF))) {
-            return -3;
+            return finish(-3);
         }
         char16_t units[2];
         unsigned int count = 1;
@@ -240,7 +250,7 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
         decoded += count;
         len += size;
     }
-    return decoded > N ? -1 : 0;
+    return finish(decoded > N ? -1 : 0);
 }
 
 template <unsigned N>

@@ -1,7 +1,8 @@
 #pragma once
 // Fixed-capacity wide string: at most N 16-bit code units held inside the
 // object, never allocating, copied bitwise. Names and texts cross library
-// boundaries and sit inside records in this form.
+// boundaries and sit inside records in this form. The units past the length
+// are zero, whatever made or changed the string.
 //
 // Narrow input is one byte per character, widened without sign. Every 16-bit
 // unit counts as one character (no surrogate handling). Overlong input gives

@@ -121,12 +121,23 @@ TEST(WString, Utf8DecodingResults)
         {"\xC0\x80", 0xFFFFFFFFu, -3, 0, u""},
         {"\xF4\x80\x80", 0xFFFFFFFFu, -3, 0, u""},
     };
+    // Every unit the string holds, its terminator and the rest: zero past
+    // the text, as a string made of it holds them.
+    const auto allUnits = [](const W10& s) { return std::u16string(s.wcstr(), W10::kCapacity + 1); };
     for (const auto& c : cases) {
+        const std::u16string padded = c.text + std::u16string(W10::kCapacity + 1 - c.text.size(), u'\0');
         W10 s;
         unsigned int len = c.budget;
         EXPECT_EQ(s.assignFromUtf8(c.bytes, len), c.result) << c.bytes;
         EXPECT_EQ(len, c.consumed) << c.bytes;
         EXPECT_EQ(std::u16string(s.wcstr(), s.length()), c.text) << c.bytes;
+        EXPECT_EQ(allUnits(s), padded) << c.bytes;
+        // Decoded over a longer text: nothing of it is left, whatever the result.
+        W10 over(u"0123456789");
+        len = c.budget;
+        EXPECT_EQ(over.assignFromUtf8(c.bytes, len), c.result) << c.bytes;
+        EXPECT_EQ(over.length(), c.text.size()) << c.bytes;
+        EXPECT_EQ(allUnits(over), padded) << c.bytes;
     }
 
     W10 tooLong;

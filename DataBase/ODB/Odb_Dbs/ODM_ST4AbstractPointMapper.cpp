@@ -69,37 +69,39 @@ d_ObjectC* ST4AbstractPointMapperC::read(const ObjectIdC& id)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     MapperCheckerC::checkForUpdate(m_storage, DCI_AbstractPoint, id);
-    // The point's info, of a cached image read in place.
-    ST4_PNTCOORD record{};
-    const ST4_PNTINFO* info = &record.stPntInfo;
+    const auto toObject = [&](const ST4_PNTINFO& info) {
+        const auto pointId = getUtf8Field<AbstractPointC::MAX_POINT_ID_SIZE>(
+            info.szPointId, sizeof info.szPointId, kST4AbstractPointMapperSource, __LINE__);
+        return new AbstractPointC(id, pointId.wcstr(), std::uint16_t(info.usInfFlags & kStatusMask));
+    };
     if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
+        // The point's info, of a cached image read in place.
         const ST4_PNTCOORD* both = cached->imageAs<ST4_PNTCOORD>();
-        info = both != nullptr ? &both->stPntInfo : cached->imageAs<ST4_PNTINFO>();
+        const ST4_PNTINFO* info = both != nullptr ? &both->stPntInfo : cached->imageAs<ST4_PNTINFO>();
         if (info == nullptr) {
             DbErrorC::throwSpecializedError(20005, "", "", kST4AbstractPointMapperSource, __LINE__);
         }
-    } else {
-        const short handle = m_storage.getProjectHandle();
-        record.stPntInfo.ulPntNum = id.get_unique_id();
-        ST4_ITERATORSTATE state{};
-        short result = ST4_SetPntFilterActive(handle, 0);
-        if (result == ST4_OK) {
-            result = ST4_Find(handle, record, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0);
-        }
-        if (result == ST4_OK && record.stPntInfo.ulPntNum != id.get_unique_id()) {
-            result = ST4_ERR_NOT_FOUND;
-        }
-        if (record.stCoord.pBlob != nullptr) {
-            // Only the point info is taken; the coordinate's raw part is not.
-            (void)ST4_FreeBlobMemory(handle, record);
-        }
-        if (result != ST4_OK) {
-            getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, kST4AbstractPointMapperSource, __LINE__);
-        }
+        return toObject(*info);
     }
-    const auto pointId = getUtf8Field<AbstractPointC::MAX_POINT_ID_SIZE>(info->szPointId, sizeof info->szPointId,
-                                                                         kST4AbstractPointMapperSource, __LINE__);
-    return new AbstractPointC(id, pointId.wcstr(), std::uint16_t(info->usInfFlags & kStatusMask));
+    const short handle = m_storage.getProjectHandle();
+    ST4_PNTCOORD record{};
+    record.stPntInfo.ulPntNum = id.get_unique_id();
+    ST4_ITERATORSTATE state{};
+    short result = ST4_SetPntFilterActive(handle, 0);
+    if (result == ST4_OK) {
+        result = ST4_Find(handle, record, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0);
+    }
+    if (result == ST4_OK && record.stPntInfo.ulPntNum != id.get_unique_id()) {
+        result = ST4_ERR_NOT_FOUND;
+    }
+    if (record.stCoord.pBlob != nullptr) {
+        // Only the point info is taken; the coordinate's raw part is not.
+        (void)ST4_FreeBlobMemory(handle, record);
+    }
+    if (result != ST4_OK) {
+        getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, kST4AbstractPointMapperSource, __LINE__);
+    }
+    return toObject(record.stPntInfo);
 }
 
 void ST4AbstractPointMapperC::update(d_ObjectC* object)

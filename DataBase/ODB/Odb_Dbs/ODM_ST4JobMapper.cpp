@@ -78,28 +78,30 @@ d_ObjectC* ST4JobMapperC::read(const ObjectIdC& id)
     MapperCheckerC::checkForUpdate(m_storage, m_classId, id);
     const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id);
     m_storage.activateWorkDB();
-    // The cached image is read in place.
-    ST4_PROJECT found{};
-    const ST4_PROJECT* record = &found;
+    const auto toObject = [&](const ST4_PROJECT& record) {
+        double lastUpdate = 0.0;
+        const short result = ST4_GetPrjUpdate(m_storage.getProjectHandle(), &lastUpdate);
+        if (result != ST4_OK) {
+            getRet(result, "ST4_GetPrjUpdate()", 30002, c_source, __LINE__);
+        }
+        return recordToObject(record, id, lastUpdate).release();
+    };
     if (cached != nullptr) {
-        record = cached->imageAs<ST4_PROJECT>();
+        // The cached image is read in place.
+        const ST4_PROJECT* record = cached->imageAs<ST4_PROJECT>();
         if (record == nullptr) {
             DbErrorC::throwSpecializedError(20005, "", "", c_source, __LINE__);
         }
-    } else {
-        found.usProjectNum = std::uint16_t(id.get_unique_id());
-        OS::copyText(found.szFileName, m_storage.getDatabaseName());
-        const short result = ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0);
-        if (result != ST4_OK) {
-            getRet(result, "ST4_Find()", 30002, c_source, __LINE__);
-        }
+        return toObject(*record);
     }
-    double lastUpdate = 0.0;
-    const short result = ST4_GetPrjUpdate(m_storage.getProjectHandle(), &lastUpdate);
+    ST4_PROJECT found{};
+    found.usProjectNum = std::uint16_t(id.get_unique_id());
+    OS::copyText(found.szFileName, m_storage.getDatabaseName());
+    const short result = ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0);
     if (result != ST4_OK) {
-        getRet(result, "ST4_GetPrjUpdate()", 30002, c_source, __LINE__);
+        getRet(result, "ST4_Find()", 30002, c_source, __LINE__);
     }
-    return recordToObject(*record, id, lastUpdate).release();
+    return toObject(found);
 }
 
 void ST4JobMapperC::update(d_ObjectC* object)

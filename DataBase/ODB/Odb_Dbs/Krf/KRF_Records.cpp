@@ -76,12 +76,15 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     }
 }
 
-// One item of a stored image: the descriptor it holds the value of, that
-// descriptor's type letter, where the value lies and its length (a text's
-// without its zero).
+// The kinds of value an item holds, as its descriptor's type gives them.
+enum class ValueKind : std::uint8_t { Fixed, Bytes, Text, Compound };
+
+// One item of a stored image: the descriptor it holds the value of, the kind
+// of that value, where the value lies and its length (a text's without its
+// zero). The stepper decides the kind once; the readers of the item go by it.
 struct ImageItem {
     int field = -1;
-    std::uint8_t letter = 0;
+    ValueKind kind = ValueKind::Fixed;
     int valueAt = 0;
     int length = 0;
 };
@@ -124,26 +127,34 @@ public:
         // Most items hold a value of fixed width; the other kinds have none.
         int length = valueWidth(letter);
         int after = 0;
-        if (length < 0 && letter == 'B') {
-            if (valueAt + 2 > m_known) {
-                return Short;
-            }
-            length = getI16(m_image + valueAt);
-            valueAt += 2;
-        } else if (length < 0 && letter == 'S') {
-            const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(m_known - valueAt));
-            if (zero == nullptr) {
-                return Short;
-            }
-            length = int(static_cast<const std::uint8_t*>(zero) - (m_image + valueAt));
-            after = 1;
-        } else if (letter == 'X') {
-            length = 0;
-        }
+        ValueKind kind = ValueKind::Fixed;
         if (length < 0) {
-            return Bad;
+            if (letter == 'B') {
+                if (valueAt + 2 > m_known) {
+                    return Short;
+                }
+                length = getI16(m_image + valueAt);
+                valueAt += 2;
+                if (length < 0) {
+                    return Bad;
+                }
+                kind = ValueKind::Bytes;
+            } else if (letter == 'S') {
+                const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(m_known - valueAt));
+                if (zero == nullptr) {
+                    return Short;
+                }
+                length = int(static_cast<const std::uint8_t*>(zero) - (m_image + valueAt));
+                after = 1;
+                kind = ValueKind::Text;
+            } else if (letter == 'X') {
+                length = 0;
+                kind = ValueKind::Compound;
+            } else {
+                return Bad;
+            }
         }
-        item = ImageItem{pos, letter, valueAt, length};
+        item = ImageItem{pos, kind, valueAt, length};
         m_previous = pos;
         m_at = valueAt + length + after;
         return Item;
@@ -180,7 +191,7 @@ int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fiel
     ItemStepper::Outcome step;
     while ((step = items.nextWhole(item)) == ItemStepper::Item) {
         values[std::size_t(item.field)] =
-            FieldValue{item.letter == 'X' ? nullptr : image + item.valueAt, item.length, true};
+            FieldValue{item.kind == ValueKind::Compound ? nullptr : image + item.valueAt, item.length, true};
     }
     return step == ItemStepper::End ? 0 : KRF_BAD_IMAGE;
 }
@@ -675,7 +686,7 @@ void ImageReader::lookForValue()
             m_looking = false;
             return;
         }
-        if (item.letter != 'B' || item.length < kPageSize) {
+        if (item.kind != ValueKind::Bytes || item.length < kPageSize) {
             continue;
         }
         const KRF_FieldDesc& f = m_fields[item.field];
@@ -800,8 +811,8 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
         KRF_FieldDesc& f = fields[next++];
         auto* out = static_cast<std::uint8_t*>(f.value);
         const std::uint8_t* value = image + item.valueAt;
-        switch (item.letter) {
-        case 'B':
+        switch (item.kind) {
+        case ValueKind::Bytes:
             if (item.field == diverted.field && out != nullptr) {
                 // In the caller's buffer already: it must be this item.
                 if (item.valueAt != diverted.from || item.length != diverted.length) {
@@ -820,16 +831,16 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             }
             f.length = std::int16_t(item.length);
             break;
-        case 'S':
+        case ValueKind::Text:
             if (out != nullptr && f.length > 0) {
                 const int chars = std::min(item.length, f.length - 1);
                 std::memcpy(out, value, std::size_t(chars));
                 out[chars] = 0;
             }
             break;
-        case 'X':
+        case ValueKind::Compound:
             break;
-        default:
+        case ValueKind::Fixed:
             if (out != nullptr) {
                 putFixedValue(out, value, item.length);
             }

@@ -856,6 +856,75 @@ TEST_F(KrfFileTest, FieldsWithoutAnItemReadEmptyBetweenTheStoredOnes)
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
 }
 
+// A record holding a value of every type, each of its kind (every fixed
+// width, a text, bytes, a compound key between them), reads back as it was
+// written, the fields after the compound key included.
+TEST_F(KrfFileTest, AValueOfEveryTypeReadsBackAsWritten)
+{
+    const KRF_KeySegment nameId[] = {{0, 10, 20, 0}, {3, 0, 0, 0}, {31, 0, 0, 0}};
+    const KRF_IndexDef defs[] = {{1, 3, nullptr}, {2, 8, nameId}, {0, 0, nullptr}};
+    create('E', defs);
+    struct Values {
+        std::int32_t id = 0;
+        std::uint8_t c = 0, n = 0;
+        std::int16_t h = 0;
+        std::uint16_t u = 0;
+        float f = 0;
+        std::int32_t i = 0, p = 0;
+        std::uint8_t m[6] = {};
+        double d = 0;
+        char text[16] = {};
+        std::uint8_t bytes[8] = {};
+    };
+    const auto fields = [](Values& v, std::int16_t byteLength) {
+        return std::vector<KRF_FieldDesc>{
+            {'L', 3, 'U', 4, 1, &v.id},    {'C', 'N', 'N', 1, 0, &v.c},  {'N', 'N', 'N', 1, 0, &v.n},
+            {'H', 'N', 'N', 2, 0, &v.h},   {'U', 'N', 'N', 2, 0, &v.u},  {'F', 'N', 'N', 4, 0, &v.f},
+            {'I', 'N', 'N', 4, 0, &v.i},   {'P', 'N', 'N', 4, 0, &v.p},  {'M', 'N', 'N', 6, 0, v.m},
+            {'D', 'N', 'N', 8, 0, &v.d},   {'S', 'N', 'N', 16, 0, v.text}, {'X', 8, 'D', 0, 2, nullptr},
+            {'B', 'N', 'N', byteLength, 0, v.bytes}, {'E', 0, 0, 0, 0, nullptr}};
+    };
+    Values written;
+    written.id = 0x01020304;
+    written.c = 0xC1;
+    written.n = 0x7E;
+    written.h = -2;
+    written.u = 0xFEDC;
+    written.f = -1.5f;
+    written.i = -123456789;
+    written.p = 0x0A0B0C0D;
+    std::memcpy(written.m, "\x01\x02\x03\x04\x05\x06", 6);
+    written.d = 6378137.125;
+    std::strcpy(written.text, "station 12");
+    const std::uint8_t stored[5] = {0, 0xFF, 7, 0, 9};
+    std::memcpy(written.bytes, stored, sizeof stored);
+    std::vector<KRF_FieldDesc> add = fields(written, 5);
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, add.data()), 0);
+
+    // Read back into fields that held other bytes.
+    Values read;
+    std::memset(&read, 0x5A, sizeof read);
+    std::vector<KRF_FieldDesc> list = fields(read, sizeof read.bytes);
+    const std::int32_t id = written.id;
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+    ASSERT_EQ(KRF_ReadCurrent(&m_ctx, list.data()), 0);
+    EXPECT_EQ(read.id, written.id);
+    EXPECT_EQ(read.c, written.c);
+    EXPECT_EQ(read.n, written.n);
+    EXPECT_EQ(read.h, written.h);
+    EXPECT_EQ(read.u, written.u);
+    EXPECT_EQ(read.f, written.f);
+    EXPECT_EQ(read.i, written.i);
+    EXPECT_EQ(read.p, written.p);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.m, read.m + 6), std::vector<std::uint8_t>(written.m, written.m + 6));
+    EXPECT_EQ(read.d, written.d);
+    EXPECT_STREQ(read.text, written.text);
+    EXPECT_EQ(list[12].length, 5) << "the stored length of the bytes after the compound key";
+    EXPECT_EQ(std::vector<std::uint8_t>(read.bytes, read.bytes + 5), std::vector<std::uint8_t>(stored, stored + 5));
+    EXPECT_EQ(read.bytes[5], 0x5A) << "nothing written past the stored bytes";
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
 // Images whose checksum holds but whose items do not fit the list or the
 // image are refused (-20): items out of order, a position past the list, no
 // end word, a text without its zero, a byte value past the image's end.
