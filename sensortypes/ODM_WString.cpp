@@ -185,25 +185,29 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
     }
     // The units past the length are zero already: the new text overwrites
     // the old one's and only what is left of the old one is cleared, once,
-    // however the decoding ends (a fresh string clears nothing here).
+    // however the decoding ends (a fresh string clears nothing here). The
+    // bytes read and the units written are counted in locals, stored once.
     const unsigned int held = m_length;
-    m_length = 0;
-    const auto finish = [this, held](int result) {
-        for (unsigned int i = m_length; i < held; ++i) {
+    unsigned int used = 0;
+    unsigned int units = 0;
+    const auto finish = [&](int result) {
+        for (unsigned int i = units; i < held; ++i) {
             m_chars[i] = 0;
         }
+        m_length = units;
+        len = used;
         return result;
     };
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
     unsigned int decoded = 0;
-    while (len < budget && bytes[len] != 0) {
-        const unsigned char b = bytes[len];
+    while (used < budget && bytes[used] != 0) {
+        const unsigned char b = bytes[used];
         if (b < 0x80) {  // ASCII, most text: one unit, nothing to check
-            if (m_length < N) {
-                m_chars[m_length++] = static_cast<char16_t>(b);
+            if (units < N) {
+                m_chars[units++] = static_cast<char16_t>(b);
             }
             ++decoded;
-            ++len;
+            ++used;
             continue;
         }
         unsigned int size;
@@ -220,35 +224,35 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
         } else {
             return finish(-3);
         }
-        if (budget - len < size) {
+        if (budget - used < size) {
             return finish(-2);
         }
         for (unsigned int k = 1; k < size; ++k) {
-            if (!isContinuation(bytes[len + k])) {
+            if (!isContinuation(bytes[used + k])) {
                 return finish(-3);
             }
-            c = (c << 6) | (bytes[len + k] & 0x3F);
+            c = (c << 6) | (bytes[used + k] & 0x3F);
         }
         // The shortest form only, and nothing beyond U+10FFFF.
         if ((size == 3 && c < 0x800) || (size == 4 && (c < 0x10000 || c > 0x10FFFF))) {
             return finish(-3);
         }
-        char16_t units[2];
+        char16_t pair[2];
         unsigned int count = 1;
         if (c >= 0x10000) {
-            units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            pair[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            pair[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
             count = 2;
         } else {
-            units[0] = static_cast<char16_t>(c);
+            pair[0] = static_cast<char16_t>(c);
         }
         for (unsigned int k = 0; k < count; ++k) {
-            if (m_length < N) {
-                m_chars[m_length++] = units[k];
+            if (units < N) {
+                m_chars[units++] = pair[k];
             }
         }
         decoded += count;
-        len += size;
+        used += size;
     }
     return finish(decoded > N ? -1 : 0);
 }

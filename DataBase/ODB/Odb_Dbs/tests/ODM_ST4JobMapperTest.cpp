@@ -11,6 +11,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4JobAttachmentExtentImpl.h"
 #include "ODB/Odb_Dbs/ODM_ST4JobMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4RecordBlob.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +215,29 @@ TEST_F(ST4JobMapperTest, AJobWhoseLastUpdateCannotBeReadIsNotReadWithoutOne)
     ASSERT_EQ(opened, reopened);
     std::unique_ptr<ODM::d_ObjectC> read(mapper(ODM::DCI_Job).read(id));
     EXPECT_NE(0.0, dynamic_cast<const JobC&>(*read).getLastModificationTime());
+}
+
+// A cached image of the project record is read in place, with the project's
+// own time of its last update; an image of another size is refused.
+TEST_F(ST4JobMapperTest, ACachedProjectRecordIsReadWithTheProjectsLastUpdate)
+{
+    const ObjectIdC id(m_database->get_database_ref(), ODM::DCI_Job, storage().getJobUniqueId());
+    ST4_PROJECT image{};
+    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(handle(), &image));
+    std::strcpy(image.szName, "CACHED");
+    image.fTimeZone = 5.5f;
+    storage().getCache()->put(id, &image, sizeof image, -1);
+    double lastUpdate = 0.0;
+    ASSERT_EQ(ST4_OK, ST4_GetPrjUpdate(handle(), &lastUpdate));
+    {
+        std::unique_ptr<ODM::d_ObjectC> read(mapper(ODM::DCI_Job).read(id));
+        const JobC& header = dynamic_cast<const JobC&>(*read);
+        EXPECT_EQ(u"CACHED", std::u16string(header.getName()));
+        EXPECT_EQ(5.5f, header.getTimeZone());
+        EXPECT_EQ(lastUpdate, header.getLastModificationTime());
+    }
+    storage().getCache()->put(id, &image, 10, -1);
+    EXPECT_EQ(20005u, OdmTest::dbErrorOf([&] { delete mapper(ODM::DCI_Job).read(id); }));
 }
 
 class ST4JobAttachmentMapperTest : public OdmTest::ST4JobFixture {
