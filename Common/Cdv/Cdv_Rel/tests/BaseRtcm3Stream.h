@@ -79,7 +79,7 @@ inline std::map<int64_t, BytesT> baseRtcm3Stream()
         frames[epoch.time.getTotalMs()] = wire.take();
     }
     out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     out.detachFromPos();
     return frames;
 }

@@ -168,9 +168,9 @@ protected:
         out.setConfiguration(common, config);
         out.attach(&engine);
         out.start(BSS::TSK::StartModeT{});
-        TestSupport::eventually([&] { return done(wire.take()); });
+        EXPECT_TRUE(TestSupport::eventually([&] { return done(wire.take()); }));
         out.stop(BSS::TSK::StopModeT{});
-        out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         out.detachFromPos();
     }
 
@@ -663,7 +663,7 @@ TEST(CMROutputRoundTrip, HandedOutEpochsComeBackThroughTheInputWithinQuantisatio
     EXPECT_EQ(stat.ucNumSats, 3);
     EXPECT_EQ(stat.ucNumSatsL2, 2);
     out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     out.detachFromPos();
 
     POS::REF::init();

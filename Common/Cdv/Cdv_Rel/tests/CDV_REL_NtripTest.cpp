@@ -139,7 +139,7 @@ public:
     {
         if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_port.stop(BSS::TSK::StopModeT{});
-            m_port.waitForStop(5000);
+            EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_port.cleanup(BSS::TSK::StopModeT{});
         }
         m_port.disconnect(m_controller);
@@ -177,7 +177,7 @@ protected:
     {
         if (m_input.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_input.stop(BSS::TSK::StopModeT{});
-            m_input.waitForStop(5000);
+            EXPECT_TRUE(m_input.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         }
         EXPECT_EQ(m_input.enableNtrip(false, nullptr), RC_OK);
         m_input.setReader(nullptr);
@@ -324,7 +324,7 @@ protected:
     void TearDown() override
     {
         m_task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS));
+        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     }
     // Returns once the holder holds the task.
     void holdTask()
@@ -477,7 +477,7 @@ TEST_F(NtripClientTest, RequestCarriesTheMountPointAndCredentialsAndIcyOpensTheS
     const RelTest::BytesT bytes = frames.take();
     ASSERT_TRUE(caster.send(std::string(bytes.begin(), bytes.end())));
     POS_OBSERVATION o{};
-    TestSupport::eventually([&] { return POS_REF_GetObservation(0, &o) == RC_OK; });
+    EXPECT_TRUE(TestSupport::eventually([&] { return POS_REF_GetObservation(0, &o) == RC_OK; }));
     EXPECT_EQ(o.chan[0].uiPrn, 7);
 
     // The link going down ends the stream.
@@ -571,7 +571,7 @@ TEST_F(NtripClientTest, AnOnlineNoticeOfTheConnectionTheStartClosesSendsNoReques
     device.subject.notify(1, 1);
     // The stop runs after every notice handed on before it.
     m_input.stop(BSS::TSK::StopModeT{});
-    ASSERT_TRUE(m_input.waitForStop(5000));
+    ASSERT_TRUE(m_input.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     const RelTest::BytesT bytes = written.take();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "") << "a request went out on the connection the start closes";
     m_input.setDeviceController(nullptr);
@@ -818,7 +818,7 @@ TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
         ASSERT_TRUE(source.send(std::string(recording.begin() + at, recording.begin() + at + n)));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    TestSupport::eventually([&] { return epochs.count >= expected; });
+    EXPECT_TRUE(TestSupport::eventually([&] { return epochs.count >= expected; }));
     EXPECT_EQ(epochs.count, expected);
     epochs.detach();
 }
@@ -841,7 +841,7 @@ protected:
     {
         if (m_output.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_output.stop(BSS::TSK::StopModeT{});
-            m_output.waitForStop(5000);
+            EXPECT_TRUE(m_output.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         }
         EXPECT_EQ(m_output.enableNtrip(false, nullptr), RC_OK);
         m_output.setReader(nullptr);
@@ -918,7 +918,7 @@ struct ServerSideT {
     ~ServerSideT()
     {
         output.stop(BSS::TSK::StopModeT{});
-        output.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(output.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         output.detachFromPos();
         events.detach();
         EXPECT_EQ(output.enableNtrip(false, nullptr), RC_OK);

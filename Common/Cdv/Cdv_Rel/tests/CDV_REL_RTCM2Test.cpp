@@ -342,7 +342,7 @@ protected:
     {
         if (m_orbits) {
             m_orbits->stop(BSS::TSK::StopModeT{});
-            m_orbits->waitForStop(5000);
+            EXPECT_TRUE(m_orbits->waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_orbits.reset();
         }
         RTCM2InputTest::TearDown();
@@ -834,7 +834,7 @@ TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
     });
     decoder.detach(&seen);
     out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     out.detachFromPos();
     input.setReader(nullptr);
     ASSERT_TRUE(both) << "the station messages did not come";

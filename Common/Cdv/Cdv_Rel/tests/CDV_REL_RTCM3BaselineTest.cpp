@@ -85,7 +85,7 @@ std::map<int64_t, BytesT> referenceEngineStream()
         frames[time.getTotalMs()] = wire.take();
     }
     out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     out.detachFromPos();
     return frames;
 }

@@ -158,7 +158,7 @@ TEST(RtmeOutTimeSlicing, SlotOffsetsLimitsAndScheduling)
     ASSERT_EQ(at.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(at.get(), BSS::TIM::GpsC(1316, 518400333));
     out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 // Two engine epochs of three satellites, one of them without L2.
@@ -236,7 +236,7 @@ TEST(RTCM3OutputRoundTrip, HandedOutEpochsComeBackThroughTheInputWithinQuantisat
     EXPECT_EQ(stat.ucNumSats, 3);
     EXPECT_EQ(stat.ucNumSatsL2, 2);
     out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     out.detachFromPos();
 
     POS::REF::init();
