@@ -37,16 +37,10 @@ GUI::ComboLineCtrlC* BearingLine(long id, unsigned short label)
     return line;
 }
 
-GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
-                                std::initializer_list<std::pair<unsigned short, long>> items)
+GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label, ABL::ChoiceItemsT items)
 {
-    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    for (const auto& [token, item] : items) {
-        (void)line->GetComboBoxCtrl()->AddItemTok(token, TXT::APP, item); // ids of their own
-    }
-    (void)line->GetComboBoxCtrl()->SetSelectedId(items.begin()->second); // the first item
+    GUI::ComboLineCtrlC* line = ABL::NewChoiceLine(id, label, items, TXT::APP);
+    ABL::SelectChoice(line, items.begin()->second);
     return line;
 }
 

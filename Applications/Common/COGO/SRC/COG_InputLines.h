@@ -3,6 +3,7 @@
 // points that have a position of the measurement job chosen when it reads
 // them, a bearing or distance line, a choice line, and the result pages'
 // lines.
+#include "appframe/ABL_ChoiceLine.h"
 #include "uikit/GUI_ComboLine.h"
 
 namespace ABL {
@@ -17,8 +18,7 @@ ABL::DataManagementPointCtrlC* PointLine(long id, unsigned short label);
 GUI::ComboLineCtrlC* DistanceLine(long id, unsigned short label, double minimum, double maximum);
 GUI::ComboLineCtrlC* BearingLine(long id, unsigned short label);
 // A choice line of `items` (token, id) pairs, the first chosen.
-GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
-                                std::initializer_list<std::pair<unsigned short, long>> items);
+GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label, ABL::ChoiceItemsT items);
 
 // A line of `kind` a result page shows; it never takes the focus.
 GUI::ComboLineCtrlC* ResultLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label);
