@@ -36,8 +36,36 @@ protected:
         return names;
     }
 
+    // The two ways a whole temporary takes a name: over the file, or as a
+    // new file; `move` is the call that gives the name.
+    struct PublishCase {
+        const char* what;
+        fs::path target;
+        const char* move;
+        bool asNew;
+    };
+    std::vector<PublishCase> publishCases() const
+    {
+        return {{"replaced", m_path, "renameat", false}, {"as new", m_fresh, "renameat2", true}};
+    }
+    static constexpr std::int32_t kPublished = 1;
+    // Writes the new contents to `c.target` and notes the answer as kPublished.
+    void publish(const PublishCase& c) const
+    {
+        OS::FileReplacementC replacement;
+        int rc = replacement.begin(c.target.c_str());
+        if (rc == 0) {
+            rc = replacement.write(m_new.data(), m_new.size());
+        }
+        if (rc == 0) {
+            rc = c.asNew ? replacement.commitAsNew() : replacement.commit();
+        }
+        TestSupport::KillSweep::note(kPublished, rc);
+    }
+
     TestSupport::TempDir m_dir{"replacefile"};
     fs::path m_path = m_dir / "state.bin";
+    fs::path m_fresh = m_dir / "fresh.bin";
     Bytes m_old = Bytes(3000, 0x11);
     Bytes m_new = Bytes(5000, 0x22);
 };
@@ -184,43 +212,24 @@ TEST_F(ReplaceFileTest, AMoveAsNewByLinkReportsAFirstNameThatStays)
 // move (another replacement may have taken it meanwhile).
 TEST_F(ReplaceFileTest, AFailedFlushAfterTheMoveRemovesNothing)
 {
-    const fs::path fresh = m_dir / "fresh.bin";
-    struct Case {
-        const char* what;
-        const fs::path& target;
-        const char* move;
-        bool asNew;
-    };
-    const Case cases[] = {{"replaced", m_path, "renameat", false}, {"as new", fresh, "renameat2", true}};
-    constexpr std::int32_t kResult = 1;
-    for (const Case& c : cases) {
+    for (const PublishCase& c : publishCases()) {
         SCOPED_TRACE(c.what);
         TestSupport::KillSweep sweep(m_dir.path());
         sweep.before([&] {
-                 fs::remove(fresh);
+                 fs::remove(m_fresh);
                  TestSupport::writeBytes(m_path, m_old);
              })
             .skipSync(false);
-        const auto publish = [&] {
-            OS::FileReplacementC replacement;
-            int rc = replacement.begin(c.target.c_str());
-            if (rc == 0) {
-                rc = replacement.write(m_new.data(), m_new.size());
-            }
-            if (rc == 0) {
-                rc = c.asNew ? replacement.commitAsNew() : replacement.commit();
-            }
-            TestSupport::KillSweep::note(kResult, rc);
-        };
+        const auto publish = [&] { this->publish(c); };
         const TestSupport::KillSweep::Run whole = sweep.run(0, publish);
-        ASSERT_EQ(whole.last(kResult, -1), 0);
+        ASSERT_EQ(whole.last(kPublished, -1), 0);
         const long move = callNumber(whole, c.move);
         const long flush = callNumber(whole, "fsync", move);
         ASSERT_NE(move, 0);
         ASSERT_NE(flush, 0) << "the directory's flush after the move";
 
         const TestSupport::KillSweep::Run failed = sweep.failCall(flush, EIO).run(0, publish);
-        EXPECT_EQ(failed.last(kResult, -1), EIO);
+        EXPECT_EQ(failed.last(kPublished, -1), EIO);
         EXPECT_EQ(callNumber(failed, "unlinkat", move), 0) << failed.calls.back();
         EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
         EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
@@ -232,40 +241,21 @@ TEST_F(ReplaceFileTest, AFailedFlushAfterTheMoveRemovesNothing)
 // works, whether it replaces the file or gives a new one its name.
 TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
 {
-    const fs::path fresh = m_dir / "fresh.bin";
-    struct Case {
-        const char* what;
-        const fs::path& target;
-        const char* move;
-        bool asNew;
-    };
-    const Case cases[] = {{"replaced", m_path, "renameat", false}, {"as new", fresh, "renameat2", true}};
-    constexpr std::int32_t kResult = 1;
-    for (const Case& c : cases) {
+    for (const PublishCase& c : publishCases()) {
         SCOPED_TRACE(c.what);
         TestSupport::KillSweep sweep(m_dir.path());
         sweep.before([&] {
-            fs::remove(fresh);
+            fs::remove(m_fresh);
             TestSupport::writeBytes(m_path, m_old);
         });
-        const auto publish = [&] {
-            OS::FileReplacementC replacement;
-            int rc = replacement.begin(c.target.c_str());
-            if (rc == 0) {
-                rc = replacement.write(m_new.data(), m_new.size());
-            }
-            if (rc == 0) {
-                rc = c.asNew ? replacement.commitAsNew() : replacement.commit();
-            }
-            TestSupport::KillSweep::note(kResult, rc);
-        };
+        const auto publish = [&] { this->publish(c); };
         const long move = callNumber(sweep.run(0, publish), c.move);
         ASSERT_NE(move, 0);
         int swept = -1;
         const TestSupport::KillSweep::Run raced =
             sweep.meanwhile(move, [&] { swept = OS::sweepStaleReplacements(m_dir.path().c_str()); }).run(0, publish);
         EXPECT_EQ(swept, 0) << "the live writer's temporary was taken";
-        EXPECT_EQ(raced.last(kResult, -1), 0);
+        EXPECT_EQ(raced.last(kPublished, -1), 0);
         EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
         EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
     }
@@ -366,7 +356,7 @@ TEST_F(ReplaceFileTest, EachFailedWriteOrFlushIsReportedAndLeavesNoTemporary)
     for (long call = 1; call <= long(whole.calls.size()); ++call) {
         SCOPED_TRACE(whole.calls[std::size_t(call - 1)]);
         const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, replace);
-        EXPECT_EQ(failed.last(kResult, -1), EIO);
+        EXPECT_EQ(failed.last(kPublished, -1), EIO);
         const Bytes now = TestSupport::readBytes(m_path);
         EXPECT_TRUE(now == m_old || now == m_new);
         EXPECT_EQ(entries(), std::vector<fs::path>{"state.bin"});
