@@ -123,7 +123,6 @@ private:
     ABL::TransactionManagerC m_transaction;
 };
 
-
 // The survey's raw-data log, which keeps the points' GNSS data, started on
 // the job's device once the screen handed it the job. The log and the
 // survey belong to the running firmware: without one the start fails the

@@ -9,9 +9,7 @@ namespace ODM {
 
 void ObjectMemoryC::freed(void* memory, std::size_t size)
 {
-    ASAN_POISON_MEMORY_REGION(memory, size);
-    (void)memory;
-    (void)size;
+    ASAN_POISON_MEMORY_REGION(memory, size); // without the sanitiser: the arguments cast to void
 }
 
 void ObjectMemoryC::addBlock(std::size_t room)
