@@ -44,9 +44,12 @@ std::string resolvePathCase(const std::string& path)
     // Mostly a file missing from a folder that is there as written: only
     // its own name is matched then, without a look at each folder above.
     if (const std::size_t slash = path.find_last_of('/');
-        slash != std::string::npos && slash > 0 && slash + 1 < path.size() && exists(path.substr(0, slash))) {
-        const std::string match = findEntry(path.substr(0, slash), path.substr(slash + 1));
-        return match.empty() ? path : path.substr(0, slash + 1) + match;
+        slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+        const std::string folder = path.substr(0, slash);
+        if (exists(folder)) {
+            const std::string match = findEntry(folder, path.substr(slash + 1));
+            return match.empty() ? path : folder + '/' + match;
+        }
     }
     std::string resolved;
     std::size_t start = 0;
