@@ -82,6 +82,17 @@ protected:
             return context.Write(true);
         }));
     }
+    // Projects P1 and P2 on the card, P2 the current one.
+    static void MakeP1AndCurrentP2()
+    {
+        MakeProject(u"P1", u"");
+        MakeProject(u"P2", u"");
+        ODM::DbDatabaseInfoC current;
+        current.SetDatabaseName(DatabaseOf(u"P2", CARD).c_str());
+        current.SetJobName(u"P2");
+        OpenCurrentProject(&current, CARD);
+        ASSERT_NE(GetCurrentProjectDatabase(), nullptr);
+    }
 };
 
 TEST_F(ProjectScreensTest, EachDevicesPageListsItsProjectsAndGetsTheDefaultOne)
@@ -182,13 +193,7 @@ TEST_F(ProjectScreensTest, TheListsKeysStayOffTheNewScreenWhenTheListIsShownAgai
 
 TEST_F(ProjectScreensTest, TheEditScreenStoresAndStampsAndF4DeletesAfterAsking)
 {
-    MakeProject(u"P1", u"");
-    MakeProject(u"P2", u"");
-    ODM::DbDatabaseInfoC current;
-    current.SetDatabaseName(DatabaseOf(u"P2", CARD).c_str());
-    current.SetJobName(u"P2");
-    OpenCurrentProject(&current, CARD);
-    ASSERT_NE(GetCurrentProjectDatabase(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakeP1AndCurrentP2());
 
     Open(new ProjectManagementControllerC());
     ASSERT_TRUE(Listed("P1"));
@@ -213,13 +218,7 @@ TEST_F(ProjectScreensTest, TheEditScreenStoresAndStampsAndF4DeletesAfterAsking)
 // back stores.
 TEST_F(ProjectScreensTest, TheEditScreenRefusesAnotherProjectsNameButTakesItsOwnBack)
 {
-    MakeProject(u"P1", u"");
-    MakeProject(u"P2", u"");
-    ODM::DbDatabaseInfoC current;
-    current.SetDatabaseName(DatabaseOf(u"P2", CARD).c_str());
-    current.SetJobName(u"P2");
-    OpenCurrentProject(&current, CARD);
-    ASSERT_NE(GetCurrentProjectDatabase(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakeP1AndCurrentP2());
 
     Open(new ProjectManagementControllerC());
     Press({GUI::KEY_F3});
