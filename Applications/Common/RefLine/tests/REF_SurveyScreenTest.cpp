@@ -194,7 +194,7 @@ TEST_F(SurveyScreenTest, TheInitialisationMenuGivesTheKnownPointsIdOnlyWhenTaken
     constexpr uint16_t SHIFT_F6 = GUI::KEY_F12;
     constexpr long MENU = RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID;
     ASSERT_NO_FATAL_FAILURE(MakeJob({{u"BASE1", 4.0, 4.0, 0.0}}));
-    ASSERT_NO_FATAL_FAILURE(RoverPredicting());
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
     RefSurveyProbeC* app = OpenSurvey();
     auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
     ASSERT_NE(survey, nullptr);

@@ -26,8 +26,7 @@
 #include "AblPointStore.h"
 #include "AblUtm32.h"
 #include "CVT_ActiveCoordSys.h"
-#include "GBL_ConfigRealTimeModeModel.h"
-#include "Qcf/QCF_RtmeConfig.h"
+#include "GblRoverPredicting.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/tests/GoldenScreen.h"
 
@@ -154,18 +153,7 @@ TEST_F(MeasuringScreenKeysTest, WhileTheReceiverPredictsShiftF4OpensTheInitialis
 {
     // A rover with prediction on a receiver that predicts.
     SetSensorType(3);
-    {
-        GBL::ConfigRealTimeModeModelC rover;
-        ASSERT_TRUE(rover.LoadConfigData());
-        rover.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Rover);
-        rover.SetRealTimeData(GBL::ConfigRealTimeModeModelC::RTD_Rtcm18_19);
-        rover.SetPort(1);
-        ASSERT_TRUE(rover.IsPredictionUsed());
-        QCF::RtmeInConfigC in;
-        QCF::RtmeOutConfigC out;
-        rover.GetConfigData(in, out);
-        ASSERT_EQ(CPI::RC_OK, in.activate(CCF::ConfigSetProxyPtrT(), false));
-    }
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
     MeasControllerC* measuring = OpenMeasuringScreen();
     ASSERT_NE(nullptr, measuring);
     ASSERT_EQ("|AVRG||INIT|EXTRA||", ShiftKeys());

@@ -548,7 +548,7 @@ TEST_F(StakePageTest, TheInitialisationMenuGivesTheKnownPointsIdOnlyWhenTaken)
     constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
     constexpr uint16_t SHIFT_F6 = GUI::KEY_F12;
     constexpr long MENU = SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID;
-    ASSERT_NO_FATAL_FAILURE(RoverPredicting());
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
     ASSERT_NO_FATAL_FAILURE(Open({{u"BASE1", 4.0, 4.0, 0.0}}));
     GBL::SurveyModelC* model = m_controller->GetSurveyModel();
     ASSERT_NE(model, nullptr);

@@ -7,8 +7,7 @@
 
 #include "GblConfigScreenFixture.h"
 
-#include "GBL_ConfigRealTimeModeModel.h"
-#include "Qcf/QCF_RtmeConfig.h"
+#include "GblRoverPredicting.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbAbstractPointRef.h"
@@ -92,22 +91,6 @@ protected:
             point->SetPosition(position);
         }
         transaction.Commit();
-    }
-
-    // A rover whose real-time input predicts: the measuring screens made
-    // after it give SHIFT F4 (the initialisation menu).
-    static void RoverPredicting()
-    {
-        GBL::ConfigRealTimeModeModelC rover;
-        ASSERT_TRUE(rover.LoadConfigData());
-        rover.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Rover);
-        rover.SetRealTimeData(GBL::ConfigRealTimeModeModelC::RTD_Rtcm18_19);
-        rover.SetPort(1);
-        ASSERT_TRUE(rover.IsPredictionUsed());
-        QCF::RtmeInConfigC in;
-        QCF::RtmeOutConfigC out;
-        rover.GetConfigData(in, out);
-        ASSERT_EQ(CPI::RC_OK, in.activate(CCF::ConfigSetProxyPtrT(), false));
     }
 
     // Controller 1001 as another application makes it, shown alone.
