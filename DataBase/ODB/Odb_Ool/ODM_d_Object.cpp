@@ -1,6 +1,7 @@
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_ObjectMemory.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
@@ -32,20 +33,6 @@ struct PendingAllocationT {
 
 // The transaction whose mapper loads objects on this thread, else null.
 [[gnu::tls_model("initial-exec")]] thread_local d_TransactionC* t_loadingInto = nullptr;
-
-// The object made in a transaction's memory whose destructor ran last on
-// this thread: the delete that follows it gives nothing to the heap.
-[[gnu::tls_model("initial-exec")]] thread_local void* t_destroyedInTransactionMemory = nullptr;
-
-// Whether `memory` held the object just destroyed in a transaction's memory.
-bool takeDestroyedInTransactionMemory(void* memory)
-{
-    if (t_destroyedInTransactionMemory != memory) {
-        return false;
-    }
-    t_destroyedInTransactionMemory = nullptr;
-    return true;
-}
 
 // The calling task's transaction when it is active, else null.
 d_TransactionC* activeTransaction()
@@ -85,7 +72,6 @@ void d_ObjectC::operator delete(void* memory, d_DatabaseC* database, const char*
     if (t_pending.memory == memory) {
         t_pending = {};
     }
-    (void)takeDestroyedInTransactionMemory(memory);
 }
 
 void* d_ObjectC::operator new(std::size_t size)
@@ -98,18 +84,30 @@ void* d_ObjectC::operator new(std::size_t size)
     return memory;
 }
 
+void d_ObjectC::operator delete(d_ObjectC* object, std::destroying_delete_t, std::size_t size)
+{
+    const bool inTransactionMemory = object->m_inTransactionMemory;
+    void* memory = dynamic_cast<void*>(object);
+    object->~d_ObjectC();
+    if (inTransactionMemory) {
+        ObjectMemoryC::freed(memory, size);
+    } else {
+        ::operator delete(memory);
+    }
+}
+
 void d_ObjectC::operator delete(void* memory, std::size_t size)
 {
-    if (takeDestroyedInTransactionMemory(memory)) {
-        ObjectMemoryC::freed(memory, size);
+    // The allocation took the memory of the transaction loading on this
+    // task, if any: the constructor that failed has left that as it was.
+    if (t_loadingInto == nullptr) {
+        ::operator delete(memory);
         return;
     }
-    // Loading memory whose object was never made stays the transaction's.
     if (t_pending.memory == memory) {
         t_pending = {};
-        return;
     }
-    ::operator delete(memory);
+    ObjectMemoryC::freed(memory, size);
 }
 
 d_ObjectC::LoadingIntoC::LoadingIntoC(d_TransactionC& transaction) : m_previous(t_loadingInto)
@@ -187,9 +185,6 @@ d_ObjectC::~d_ObjectC()
         }
     }
     m_id.clear();
-    if (m_inTransactionMemory) {
-        t_destroyedInTransactionMemory = this;
-    }
 }
 
 void d_ObjectC::destroy(d_ObjectC* object)

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace ODM {
@@ -97,8 +98,13 @@ public:
     // Plain allocation, or from the memory of the transaction loading
     // objects on the calling task (LoadingIntoC).
     static void* operator new(std::size_t size);
-    // Gives heap memory back; the place of an object made in a transaction's
-    // memory stays there until the transaction ends.
+    // Every delete: runs the destructor, then gives heap memory back; the
+    // place of an object made in a transaction's memory stays there until
+    // the transaction ends. Whose the memory is, the object tells before its
+    // destructor runs, so what that destructor deletes in turn (down to the
+    // handle it owns) cannot mislead the delete.
+    static void operator delete(d_ObjectC* object, std::destroying_delete_t, std::size_t size);
+    // The memory of a plain allocation whose constructor failed.
     static void operator delete(void* memory, std::size_t size);
 
     // While one lives, the objects the calling task makes with the plain

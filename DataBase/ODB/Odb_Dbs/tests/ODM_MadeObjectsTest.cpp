@@ -11,6 +11,8 @@
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
+#include "API_Base.h"
+
 #include <gtest/gtest.h>
 
 #if defined(__has_feature)
@@ -119,6 +121,19 @@ protected:
     {
         return dynamic_cast<ApplicationC*>(m_transaction->find_or_load(held->get_object_id(), true));
     }
+};
+
+// A handle that deletes another application when it goes with the
+// application it is bound to.
+class DeletingHandleC final : public API::BaseC {
+public:
+    DeletingHandleC(ApplicationC* bound, ApplicationC* other) : API::BaseC(bound), m_other(other) {}
+    ~DeletingHandleC() override { delete m_other; }
+    DeletingHandleC(const DeletingHandleC&) = delete;
+    DeletingHandleC& operator=(const DeletingHandleC&) = delete;
+
+private:
+    ApplicationC* m_other;
 };
 
 // More objects than the memory's first block holds, so that making and
@@ -274,6 +289,46 @@ TEST_F(MadeObjectsTest, LoadedChangedDeletedAndLoadedAgainTheJobHoldsWhatTheMode
         reopen();
         EXPECT_EQ(model, stored());
     }
+}
+
+// An object whose deletion deletes another on the way (here through the
+// handle it owns, which goes last): both places stay the transaction's,
+// loaded or made in it, and the job loses both.
+TEST_F(MadeObjectsTest, AnObjectDeletedWhileAnotherIsDeletedLeavesBothToTheTransaction)
+{
+    MadeModelT model;
+    begin();
+    for (int n = 1; n <= 2; ++n) {
+        make(n, model);
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    begin();
+    const std::vector<std::pair<ApplicationC*, ApplicationC*>> pairs = {
+        {loadById(madeApplIdOf(1)), loadById(madeApplIdOf(2))},
+        {make(3, model), make(4, model)},
+    };
+    std::vector<const void*> places;
+    for (const auto& [outer, inner] : pairs) {
+        ASSERT_NE(nullptr, outer);
+        ASSERT_NE(nullptr, inner);
+        places.insert(places.end(), {outer, inner});
+        new DeletingHandleC(outer, inner);  // owned by outer
+        model.erase(inner->getApplId());
+        erase(outer, model);
+    }
+#ifdef FS_MADE_OBJECTS_ASAN
+    for (const void* place : places) {
+        EXPECT_TRUE(__asan_address_is_poisoned(place));
+    }
+#endif
+    const ApplicationC* after = make(5, model);
+    for (const void* place : places) {
+        EXPECT_NE(place, static_cast<const void*>(after));
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    EXPECT_EQ(model, stored());
 }
 
 #ifdef FS_MADE_OBJECTS_ASAN
