@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ODM {
@@ -454,10 +455,16 @@ void d_TransactionC::hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* 
 {
     auto [entry, inserted] = m_registry.try_emplace(id, object);
     if (!inserted && entry->second != object) {
-        d_ObjectC* displaced = entry->second;
-        entry->second = object;
-        d_ObjectC::destroy(displaced);
+        drop_displaced(std::exchange(entry->second, object));
     }
+}
+
+void d_TransactionC::drop_displaced(d_ObjectC* displaced)
+{
+    // What it was changed to is not written: the unit of work lets it go
+    // before it is freed.
+    forget_object(displaced);
+    d_ObjectC::destroy(displaced);
 }
 
 bool d_TransactionC::lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const
@@ -521,10 +528,9 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
         return nullptr;
     }
     // A reload replaces the copy the transaction held before.
-    d_ObjectC* displaced = held;
-    held = loaded;
+    d_ObjectC* displaced = std::exchange(held, loaded);
     if (displaced != loaded) {
-        d_ObjectC::destroy(displaced);
+        drop_displaced(displaced);
     }
     return loaded;
 }

@@ -86,7 +86,9 @@ public:
     void rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC& oldId, const d_ObjectC::ObjectIdC& newId);
     [[nodiscard]] bool lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const;
     [[nodiscard]] bool find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* out) const;
-    // Null for an object deleted in this transaction.
+    // Null for an object deleted in this transaction. `skipRegistry` loads
+    // the stored object again: the copy held before goes, and what it was
+    // changed to is not written.
     [[nodiscard]] d_ObjectC* find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry = false);
     [[nodiscard]] d_ObjectC* load_object(const d_ObjectC::ObjectIdC& id);
     // Frees the units of work and the objects, then the memory of those it
@@ -119,8 +121,11 @@ private:
     void dispatch_events(const std::vector<UnitOfWorkC*>& units);
     void keep_after_checkpoint();
     // Enters `object` under `id`; the transaction owns what its registry
-    // holds, so an object it takes the place of is freed.
+    // holds, so an object it takes the place of is dropped.
     void hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* object);
+    // Frees a copy another took the place of in the registry (null is
+    // ignored), and with it the changes made to it.
+    void drop_displaced(d_ObjectC* displaced);
     void endTransaction();
 
     // The registry's memory. Its entries are taken in turn from blocks of

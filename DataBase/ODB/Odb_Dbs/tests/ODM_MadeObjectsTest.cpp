@@ -291,6 +291,41 @@ TEST_F(MadeObjectsTest, LoadedChangedDeletedAndLoadedAgainTheJobHoldsWhatTheMode
     }
 }
 
+// A reload takes the stored object again in place of the copy held: what
+// that copy was changed to is not written, what the new copy is changed
+// to is.
+TEST_F(MadeObjectsTest, AReloadDropsTheChangesOfTheCopyItDisplaces)
+{
+    MadeModelT model;
+    begin();
+    for (int n = 1; n <= 2; ++n) {
+        make(n, model);
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    struct ReloadCaseT {
+        int n;
+        bool reloadedChanged;
+    };
+    begin();
+    for (const ReloadCaseT& reloadCase : {ReloadCaseT{1, false}, ReloadCaseT{2, true}}) {
+        SCOPED_TRACE(reloadCase.n);
+        ApplicationC* held = loadById(madeApplIdOf(reloadCase.n));
+        ASSERT_NE(nullptr, held);
+        MadeModelT dropped;
+        retime(held, 7000.0 + reloadCase.n, dropped);
+        ApplicationC* reloaded = reload(held);
+        ASSERT_NE(nullptr, reloaded);
+        EXPECT_EQ(model.at(madeApplIdOf(reloadCase.n)).second, reloaded->getCreationTime());
+        if (reloadCase.reloadedChanged) {
+            retime(reloaded, 8000.0 + reloadCase.n, model);
+        }
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    EXPECT_EQ(model, stored());
+}
+
 // An object whose deletion deletes another on the way (here through the
 // handle it owns, which goes last): both places stay the transaction's,
 // loaded or made in it, and the job loses both.
