@@ -41,7 +41,6 @@ public:
 
         const ObjectIdC& getId() const { return m_id; }
         const void* getImage() const;
-        std::uint16_t getSize() const { return m_size; }
         // The image read in place as the record it was copied from, or null
         // when the entry holds an image of another size: a byte image sits
         // in a buffer of its own from operator new[], aligned for any record,
@@ -64,6 +63,8 @@ public:
         bool reuseFor(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
 
     private:
+        friend class ST4StorageCacheC;  // getEntrySize
+
         void freeBlobs();
 
         ObjectIdC m_id;
@@ -88,7 +89,8 @@ public:
     void put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
     // The newest entry of the id, or null; it stays in the cache.
     const EntryC* get(const ObjectIdC& id) const;
-    static std::uint16_t getEntrySize(const EntryC* entry) { return entry->getSize(); }
+    // The size of the entry's image.
+    static std::uint16_t getEntrySize(const EntryC* entry) { return entry->m_size; }
     void clear();
     std::size_t size() const { return m_count; }
 
