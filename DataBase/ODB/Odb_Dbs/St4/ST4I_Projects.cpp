@@ -344,14 +344,17 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
         project.usMeaningMismatch = meaningMismatch;
         return rc;
     }
-    session.tailChanged = false;
     session.handle = nextFreeHandle(*context);
     session.isOpen = 1;
     session.openMode = mode;
     std::snprintf(session.namePrefix, sizeof session.namePrefix, "%s.", session.project.szFileName);
+    // A file the control file stores as open was left so by a writer that
+    // died: the close stores it as closed, whatever else changed.
+    session.tailChanged = false;
     for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
         if (slot != ST4I_SLOT_TRFSET && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+            session.tailChanged = true;
         }
     }
     handle = session.handle;

@@ -948,6 +948,49 @@ TEST_F(ProjectTest, TheCloseStoresTheTailOfAChangeWithinTheSecondOfTheLastStamp)
     EXPECT_EQ(ST4I_SLOT_PRESENT, stored.aucSlotState[9]);
 }
 
+// A writer that died with the project open left its files stored as open:
+// the next close stores them as closed though nothing else changed, and a
+// close after that, with nothing to store, writes nothing.
+TEST_F(ProjectTest, AFileStoredAsOpenByAWriterThatDiedIsStoredAsClosedByTheNextClose)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const pid_t writer = fork();
+    ASSERT_NE(-1, writer);
+    if (writer == 0) {
+        short handle = 0;
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, "V1");
+        ::_exit(open("PRJ0001", handle) == ST4_OK && ST4_Add(handle, v) == ST4_OK ? 0 : 1);  // never closed
+    }
+    int status = 0;
+    ASSERT_EQ(writer, waitpid(writer, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string control = m_work + "PRJ0001.XCF";
+    ST4_PROJECT left;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(control, left));
+    ASSERT_EQ(ST4I_SLOT_OPEN, left.aucSlotState[9]) << "the vectors' file as the writer left it";
+
+    ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ST4_PROJECT closed;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(control, closed));
+    EXPECT_EQ(ST4I_SLOT_PRESENT, closed.aucSlotState[9]);
+    EXPECT_EQ(left.dLastUpdate, closed.dLastUpdate) << "no change of the project's stamped";
+
+    const std::vector<std::uint8_t> stored = TestSupport::readBytes(control);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_VECTOR found{};
+    found.ulVecNum = 1;
+    ST4_ITERATORSTATE state{};
+    EXPECT_EQ(ST4_OK, ST4_Find(handle, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("V1", found.szVectorId);
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    EXPECT_EQ(stored, TestSupport::readBytes(control));
+}
+
 TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
 {
     unsigned long size = 1;
