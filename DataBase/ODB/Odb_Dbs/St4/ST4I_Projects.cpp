@@ -124,11 +124,8 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
             rc = ST4_ERR_CLOSE;
         }
     }
-    if (recordPlaced && session.tailChanged) {
-        ST4_PROJECT tail = session.project;
-        if (ST4I_UpdateControlFileTail(tail) != ST4_OK) {
-            rc = ST4_ERR_CLOSE;
-        }
+    if (recordPlaced && session.tailChanged && ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+        rc = ST4_ERR_CLOSE;
     }
     return committed && recordPlaced ? rc : ST4_ERR_CLOSE;
 }
