@@ -116,9 +116,10 @@ std::size_t payloadSize(const std::vector<std::uint8_t>& file)
     return size < 0 ? 0 : std::size_t(size);
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+// The bytes of the file `hostPath` names as written.
+bool readFileAsWritten(const std::string& hostPath, std::vector<std::uint8_t>& bytes)
 {
-    FILE* f = std::fopen(ST4I_HostPath(path).c_str(), "rb");
+    FILE* f = std::fopen(hostPath.c_str(), "rb");
     if (f == nullptr) {
         return false;
     }
@@ -131,6 +132,11 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     const bool ok = std::ferror(f) == 0;
     std::fclose(f);
     return ok;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    return readFileAsWritten(ST4I_HostPath(path), bytes);
 }
 
 short writeErrorCode(int error)
@@ -237,11 +243,14 @@ short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& proj
     return error == 0 ? ST4_OK : writeErrorCode(error);
 }
 
-short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project)
+namespace {
+
+// The record of the control file `hostPath` names as written.
+short readControlFileAsWritten(const std::string& hostPath, ST4_PROJECT& project)
 {
     project = ST4_PROJECT();
     std::vector<std::uint8_t> file;
-    if (!readWholeFile(path, file) || !headerReadable(file)) {
+    if (!readFileAsWritten(hostPath, file) || !headerReadable(file)) {
         return ST4_ERR_FORMAT;
     }
     const std::size_t size = payloadSize(file);
@@ -292,6 +301,13 @@ short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project)
         r.aucSlotState[ST4I_SLOT_NUMBERING] = ST4I_SLOT_PRESENT;
     }
     return ST4_OK;
+}
+
+}  // namespace
+
+short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project)
+{
+    return readControlFileAsWritten(ST4I_HostPath(path), project);
 }
 
 short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
@@ -444,15 +460,17 @@ short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
     if (!ST4I_FileExistsAsWritten(staged)) {
         return ST4_OK;
     }
+    // Found by its own name, and then read, removed or moved by that name
+    // alone: another case's file there is not the layer's.
     const std::string path = ST4I_HostPath(ST4I_ControlFilePath(session.directory, session.project.szFileName));
     ST4_PROJECT placed;
-    if (ST4I_ReadControlFile(staged, placed) != ST4_OK) {
+    if (readControlFileAsWritten(staged, placed) != ST4_OK) {
         // Written whole before the commit point (in one step), so only a
         // power cut below "HIGH" leaves it unreadable: the job keeps the
         // record it had.
-        return ST4I_RemoveFile(staged) == 0 ? ST4_OK : ST4_ERR_CREATE;
+        return ST4I_RemoveFileAsWritten(staged) == 0 ? ST4_OK : ST4_ERR_CREATE;
     }
-    if (ST4I_RenameFile(staged, path) != 0 ||
+    if (ST4I_RenameFileAsWritten(staged, path) != 0 ||
         (session.securityLevel == 3 && OS::flushDirectoryOf(path.c_str()) != 0)) {
         session.recordPending = true;
         return ST4_ERR_CREATE;
@@ -463,7 +481,7 @@ short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
 short ST4I_DropStagedControlFile(ST4I_SESSION& session)
 {
     const std::string staged = ST4I_StagedControlFilePath(session);
-    if (ST4I_FileExistsAsWritten(staged) && ST4I_RemoveFile(staged) != 0) {
+    if (ST4I_FileExistsAsWritten(staged) && ST4I_RemoveFileAsWritten(staged) != 0) {
         return ST4_ERR_CREATE;
     }
     const bool wasStaged = session.controlStaged;

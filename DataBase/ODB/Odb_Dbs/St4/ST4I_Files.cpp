@@ -51,12 +51,22 @@ std::string ST4I_OwnFilePath(const std::string& directory, const std::string& na
 
 int ST4I_RemoveFile(const std::string& path)
 {
-    return ::unlink(ST4I_HostPath(path).c_str()) == 0 ? 0 : errno;
+    return ST4I_RemoveFileAsWritten(ST4I_HostPath(path));
+}
+
+int ST4I_RemoveFileAsWritten(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 int ST4I_RenameFile(const std::string& from, const std::string& to)
 {
-    return ::rename(ST4I_HostPath(from).c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ST4I_RenameFileAsWritten(ST4I_HostPath(from), to);
+}
+
+int ST4I_RenameFileAsWritten(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int ST4I_CopyFile(const std::string& from, const std::string& to)

@@ -398,8 +398,13 @@ bool ST4I_FileExistsAsWritten(const std::string& path);  // its case as given
 // with ST4I_FileExistsAsWritten. Another case's file there is not the
 // layer's, and a missing one costs no scan.
 std::string ST4I_OwnFilePath(const std::string& directory, const std::string& name);
-[[nodiscard]] int ST4I_RemoveFile(const std::string& path);  // 0 or an errno value
-[[nodiscard]] int ST4I_RenameFile(const std::string& from, const std::string& to);  // 0 or an errno value
+// Removing and renaming: `path` and `from` name the existing file ignoring
+// case, `to` is taken as given; 0 or an errno value. The AsWritten forms
+// take `path` and `from` as given too (a file ST4I_OwnFilePath names).
+[[nodiscard]] int ST4I_RemoveFile(const std::string& path);
+[[nodiscard]] int ST4I_RemoveFileAsWritten(const std::string& path);
+[[nodiscard]] int ST4I_RenameFile(const std::string& from, const std::string& to);
+[[nodiscard]] int ST4I_RenameFileAsWritten(const std::string& from, const std::string& to);
 // Copies `from` over `to` so that a reader of `to` finds its old contents or
 // the whole copy, flushed to the disk; 0 or an errno value (a failed flush
 // of the directory after the copy took the name is reported too).
