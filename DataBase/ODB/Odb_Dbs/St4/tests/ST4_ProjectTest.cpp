@@ -991,6 +991,75 @@ TEST_F(ProjectTest, AFileStoredAsOpenByAWriterThatDiedIsStoredAsClosedByTheNextC
     EXPECT_EQ(stored, TestSupport::readBytes(control));
 }
 
+// A process out of descriptors when a whole control file is to be written
+// gives one of its record files back and writes it: a new project's, a
+// changed record's, and one staged for a transaction's commit. The first
+// creation of the temporary it is written to fails as a full descriptor
+// table fails it.
+TEST_F(ProjectTest, AControlFileIsWrittenWhenTheProcessRanOutOfDescriptors)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    constexpr std::int32_t kWritten = 1;
+    constexpr std::int32_t kClosed = 2;
+    const auto changeComment = [](const char* comment) {
+        ST4_PROJECT changed{};
+        std::strcpy(changed.szFileName, "PRJ0001");
+        if (const short rc = ST4_Find(changed, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0); rc != ST4_OK) {
+            return rc;
+        }
+        std::strcpy(changed.szComment, comment);
+        return ST4_Update(changed);
+    };
+    struct Writer {
+        const char* what;
+        std::string temporaryOf;  // the file whose temporary's creation fails
+        std::string control;      // the control file that holds the record afterwards
+        const char* comment;      // the comment it holds
+        std::function<void()> write;
+    };
+    const Writer writers[] = {
+        {"a new project's", "PRJ0002.XCF", "PRJ0002.XCF", "Other",
+         [] {
+             ST4_PROJECT other = sampleProject("Other", "PRJ0002");
+             std::strcpy(other.szComment, "Other");
+             TestSupport::KillSweep::note(kWritten, ST4_Create(other));
+         }},
+        {"a changed record's", "PRJ0001.XCF", "PRJ0001.XCF", "changed",
+         [&] { TestSupport::KillSweep::note(kWritten, changeComment("changed")); }},
+        {"a record staged for a commit", ".PRJ0001.ncf", "PRJ0001.XCF", "committed",
+         [&] {
+             short handle = 0;
+             if (open("PRJ0001", handle) != ST4_OK || ST4_OnStartTransaction(handle, 1) != ST4_OK ||
+                 changeComment("committed") != ST4_OK) {
+                 return;
+             }
+             TestSupport::KillSweep::note(kWritten, ST4_OnCommitTransaction(handle, 1));
+             TestSupport::KillSweep::note(kClosed, ST4_Close(handle));
+         }},
+    };
+    const std::function<void()> asNow = filesAsNow();
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asNow).run(0, w.write);
+        ASSERT_EQ(ST4_OK, whole.last(kWritten, -1));
+        const std::string temporary = "openat " + m_work + w.temporaryOf + ":";
+        const auto made = std::find_if(whole.calls.begin(), whole.calls.end(),
+                                       [&](const std::string& call) { return call.rfind(temporary, 0) == 0; });
+        ASSERT_NE(whole.calls.end(), made);
+        const TestSupport::KillSweep::Run failed = TestSupport::KillSweep(m_work)
+                                                       .before(asNow)
+                                                       .failCall(long(made - whole.calls.begin()) + 1, EMFILE)
+                                                       .run(0, w.write);
+        EXPECT_EQ(ST4_OK, failed.last(kWritten, -1));
+        EXPECT_EQ(ST4_OK, failed.last(kClosed, ST4_OK));
+        ST4_PROJECT stored;
+        EXPECT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + w.control, stored));
+        EXPECT_STREQ(w.comment, stored.szComment);
+    }
+    asNow();
+}
+
 TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
 {
     unsigned long size = 1;
