@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -119,17 +121,29 @@ short findEnumeratedProject(const char* fileName, std::string& directory, ST4_PR
     return ST4_OK;
 }
 
+// The next file of the enumeration that is still there (one gone since the
+// directory was read is passed over): 0 with its path and size, the size
+// 0xFFFFFFFF when 32 bits do not hold it or it cannot be read (the name is
+// what callers go by); 3343 when its path does not fit the name (left
+// empty), the next call going on after it. 3334 after the last.
 short nextFileOfEnumeration(ST4_FILEINFO& info)
 {
     FileEnumeration& state = enumeration();
+    info.szName[0] = 0;
+    info.ulSize = 0;
     while (state.next < state.files.size()) {
         const std::string path = state.directory + state.files[state.next++];
         std::uint32_t size = 0;
-        if (path.size() < sizeof info.szName && ST4I_GetFileSize(path, size) == 0) {
-            std::snprintf(info.szName, sizeof info.szName, "%s", path.c_str());
-            info.ulSize = size;
-            return ST4_OK;
+        const int examined = ST4I_GetFileSize(path, size);
+        if (examined == ENOENT || examined == ENOTDIR) {
+            continue;
         }
+        if (path.size() >= sizeof info.szName) {
+            return ST4_ERR_PATH;
+        }
+        std::snprintf(info.szName, sizeof info.szName, "%s", path.c_str());
+        info.ulSize = examined == 0 ? size : UINT32_MAX;
+        return ST4_OK;
     }
     return ST4_ERR_INVALID_DATA;
 }

@@ -112,7 +112,10 @@ struct ST4_FILEINFO {
 };
 
 // The files of a listed project ("<fileName>.*" of the list directory), one
-// per call, in the order of the directory; 3334 after the last. One
+// per call, in the order of the directory; 3334 after the last. None is left
+// out: one whose size 32 bits do not hold (4 GiB or more) or that cannot be
+// read has the size 0xFFFFFFFF, one whose path is too long for szName
+// answers 3343 (no name) and the next call goes on after it. One
 // enumeration runs at a time in the process. Flag 1 (a project not open)
 // lists the files its attachments keep in its directory after its own.
 [[nodiscard]] short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -1159,6 +1160,46 @@ TEST_F(ProjectTest, EnumerationListsTheProjectsFilesOnDisk)
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetFirstFileOfProject("NONE", info, 0));
     EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetNextFileOfProject("JOB2", info, 0));  // no enumeration of it
     EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetFirstFileOfProject("JOB", info, 2));
+}
+
+// No file of a project is left out of its enumeration without a word: one
+// whose size 32 bits do not hold, and one whose size cannot be read, are
+// listed with the largest size they hold; one whose path is too long for
+// the name is told of by the answer, and the enumeration goes on after it.
+// A name that leads to no file is none of the project's.
+TEST_F(ProjectTest, EnumerationTellsOfEveryFileItCannotReportWhole)
+{
+    const fs::path work(m_work);
+    ST4_PROJECT job = sampleProject("Job", "JOB");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const fs::path big = work / "JOB.BIG";
+    std::ofstream(big).close();
+    fs::resize_file(big, std::uintmax_t(1) << 32);  // sparse: no block of it is written
+    fs::create_symlink("JOB.LOOP", work / "JOB.LOOP");
+    fs::create_symlink("nowhere", work / "JOB.GONE");
+    const std::string longName = "JOB." + std::string(240 - m_work.size(), 'L');
+    std::ofstream(work / longName) << "a name too long for the enumeration";
+    ASSERT_GE(m_work.size() + longName.size(), sizeof(ST4_FILEINFO::szName));
+
+    using Told = std::tuple<short, std::string, std::uint32_t>;  // the answer, the name and the size
+    std::multiset<Told> told;
+    ST4_FILEINFO info{};
+    short rc = ST4_GetFirstFileOfProject("JOB", info, 0);
+    for (int calls = 0; rc != ST4_ERR_INVALID_DATA && calls < 10; ++calls) {
+        told.insert({rc, info.szName, info.ulSize});
+        rc = ST4_GetNextFileOfProject("JOB", info, 0);
+    }
+    const std::multiset<Told> expected = {
+        {ST4_OK, m_work + "JOB.XCF", std::uint32_t(fs::file_size(work / "JOB.XCF"))},
+        {ST4_OK, big.string(), UINT32_MAX},
+        {ST4_OK, m_work + "JOB.LOOP", UINT32_MAX},
+        {ST4_ERR_PATH, "", 0},
+    };
+    std::string seen;
+    for (const auto& [answer, name, size] : told) {
+        seen += std::to_string(answer) + " '" + name + "' " + std::to_string(size) + "\n";
+    }
+    EXPECT_TRUE(expected == told) << seen;
 }
 
 TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
