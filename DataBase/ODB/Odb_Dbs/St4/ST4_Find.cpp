@@ -505,7 +505,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         if (comparison == ST4_COMP_GREATER) {
             while (idReached() == id) {
                 if ((found = KRF_ReadSequential(ctx, 1, 1)) != 0) {
-                    return fail(ST4I_SearchResult(found));
+                    return fail(ST4I_WalkResult(found, ST4_ERR_NOT_FOUND));
                 }
             }
         }
