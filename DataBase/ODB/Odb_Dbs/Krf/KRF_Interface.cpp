@@ -440,10 +440,13 @@ int placeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, boo
         return KRF_FAILED;
     }
     const std::vector<std::uint8_t> image = firstImage(h);
-    if (making.write(image.data(), image.size()) != 0) {
+    err = making.write(image.data(), image.size());
+    ctx->systemError = err;
+    if (err != 0) {
         return KRF_WRITE_FAILED;
     }
     err = making.commitAsNew(&placed);
+    ctx->systemError = err;
     return err == 0 ? 0 : err == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
 }
 

@@ -287,6 +287,53 @@ TEST_F(KrfFileTest, AMakeAsideUnderATakenNameLeavesTheFileThere)
     EXPECT_TRUE(KrfTest::checkRecordFile(taken).ok());
 }
 
+// A create whose file cannot be made answers with the reason of the call
+// that failed: each counted call of the create failing in turn, and the
+// flush of the new file.
+TEST_F(KrfFileTest, AFailedCreateAnswersTheReasonOfTheCallThatFailed)
+{
+    constexpr std::int32_t kCreated = 1;
+    constexpr std::int32_t kReason = 2;
+    constexpr int kInjected = EDQUOT;   // no call of a working create answers it
+    m_path = (m_dir / "file.x01").string();
+    const auto writer = [&] {
+        KRF_Context ctx;
+        const int rc = KRF_CreateFile(&ctx, m_path.c_str(), 'E', 2, kIdIndex);
+        TestSupport::KillSweep::note(kCreated, rc);
+        TestSupport::KillSweep::note(kReason, ctx.systemError);
+        std::_Exit(0);   // the close's calls are not the create's
+    };
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        std::filesystem::remove_all(m_dir.path());
+        std::filesystem::create_directories(m_dir.path());
+    });
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer);
+    ASSERT_EQ(whole.last(kCreated, -1), 0);
+    ASSERT_FALSE(whole.calls.empty());
+    int failures = 0;
+    const auto check = [&](const TestSupport::KillSweep::Run& failed) {
+        if (failed.last(kCreated, -1) != 0) {
+            ++failures;
+            EXPECT_EQ(failed.last(kReason, -1), kInjected);
+            EXPECT_FALSE(std::filesystem::exists(m_path)) << "a failed create left its file";
+        }
+    };
+    for (std::size_t call = 1; call <= whole.calls.size(); ++call) {
+        SCOPED_TRACE(whole.calls[call - 1]);
+        check(sweep.failCall(long(call), kInjected).run(0, writer));
+    }
+    sweep.failCall(0, 0);
+    {
+        SCOPED_TRACE("the flush");
+        const int before = failures;
+        check(sweep.failSync(kInjected).run(0, writer));
+        EXPECT_EQ(failures, before + 1) << "a create whose flush failed succeeded";
+    }
+    // The new file's image and its move to the name fail the create.
+    EXPECT_GE(failures, 2);
+}
+
 // Record images cut into 243-byte chunks in index 19: one below, at and
 // above each of the first chunk boundaries.
 // An opener remembers the shape of the field list it checked last, so that a
