@@ -805,29 +805,21 @@ struct KRF_ContextPrivate {
 
 namespace KRF {
 
-// KRF_ValueWidth, inline: the record walks ask it for every item.
-inline int valueWidth(std::uint8_t type)
-{
-    switch (type & 0x7F) {
-    case 'C':
-    case 'N':
-        return 1;
-    case 'D':
-        return 8;
-    case 'F':
-    case 'I':
-    case 'L':
-    case 'P':
-        return 4;
-    case 'H':
-    case 'U':
-        return 2;
-    case 'M':
-        return 6;
-    default:
-        return -1;
-    }
-}
+// The width of each type letter's fixed value, -1 for the types of no fixed
+// width (and for letters that name no type).
+inline constexpr std::array<std::int8_t, 128> kValueWidths = [] {
+    std::array<std::int8_t, 128> widths{};
+    widths.fill(-1);
+    widths['C'] = widths['N'] = 1;
+    widths['D'] = 8;
+    widths['F'] = widths['I'] = widths['L'] = widths['P'] = 4;
+    widths['H'] = widths['U'] = 2;
+    widths['M'] = 6;
+    return widths;
+}();
+
+// KRF_ValueWidth, inline and one load: the record walks ask it for every item.
+inline int valueWidth(std::uint8_t type) { return kValueWidths[type & 0x7F]; }
 
 inline int indexKeyType(const KRF_Context* ctx, int index) { return ctx->priv->hdr.keyTypes[index] & 31; }
 

@@ -105,15 +105,18 @@ public:
     {
     }
 
-    // The next item, the stepper then past it. Short when the known bytes
-    // end inside the item's position, length or text (the stepper stays on
-    // the item); Bad for a damaged item. A value's bytes may lie beyond the
-    // known ones (see nextWhole). Inlined: it runs once an item of every
-    // record read.
-    [[gnu::always_inline]] Outcome next(ImageItem& item)
+    // The next item handed to `take` (which answers whether the item reads
+    // well), the stepper then past it. Short when the known bytes end inside
+    // the item's position, length or text (the stepper stays on the item);
+    // Bad for a damaged item or one `take` refuses. A value's bytes may lie
+    // beyond the known ones, but for a `whole` image, where such an item is
+    // Bad. Inlined, `take` with it, once for each kind of value: the reader
+    // of an item goes by a kind known where the item is found.
+    template <bool whole, class Take>
+    [[gnu::always_inline]] Outcome next(Take&& take)
     {
         if (m_at + 2 > m_known) {
-            return Short;
+            return whole ? Bad : Short;
         }
         const int pos = getI16(m_image + m_at);
         if (pos == -1) {
@@ -123,48 +126,39 @@ public:
             return Bad;
         }
         const std::uint8_t letter = m_fields[pos].type & 0x7F;
-        int valueAt = m_at + 2;
+        const int valueAt = m_at + 2;
         // Most items hold a value of fixed width; the other kinds have none.
-        int length = valueWidth(letter);
-        int after = 0;
-        ValueKind kind = ValueKind::Fixed;
-        if (length < 0) {
-            if (letter == 'B') {
-                if (valueAt + 2 > m_known) {
-                    return Short;
-                }
-                length = getI16(m_image + valueAt);
-                valueAt += 2;
-                if (length < 0) {
-                    return Bad;
-                }
-                kind = ValueKind::Bytes;
-            } else if (letter == 'S') {
-                const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(m_known - valueAt));
-                if (zero == nullptr) {
-                    return Short;
-                }
-                length = int(static_cast<const std::uint8_t*>(zero) - (m_image + valueAt));
-                after = 1;
-                kind = ValueKind::Text;
-            } else if (letter == 'X') {
-                length = 0;
-                kind = ValueKind::Compound;
-            } else {
-                return Bad;
-            }
+        if (const int width = valueWidth(letter); width > 0) {
+            return found<whole>(ImageItem{pos, ValueKind::Fixed, valueAt, width}, 0, take);
         }
-        item = ImageItem{pos, kind, valueAt, length};
-        m_previous = pos;
-        m_at = valueAt + length + after;
-        return Item;
+        if (letter == 'B') {
+            if (valueAt + 2 > m_known) {
+                return whole ? Bad : Short;
+            }
+            const int length = getI16(m_image + valueAt);
+            return length < 0 ? Bad : found<whole>(ImageItem{pos, ValueKind::Bytes, valueAt + 2, length}, 0, take);
+        }
+        if (letter == 'S') {
+            const void* zero = std::memchr(m_image + valueAt, 0, std::size_t(m_known - valueAt));
+            if (zero == nullptr) {
+                return whole ? Bad : Short;
+            }
+            const int length = int(static_cast<const std::uint8_t*>(zero) - (m_image + valueAt));
+            return found<whole>(ImageItem{pos, ValueKind::Text, valueAt, length}, 1, take);
+        }
+        if (letter == 'X') {
+            return found<whole>(ImageItem{pos, ValueKind::Compound, valueAt, 0}, 0, take);
+        }
+        return Bad;
     }
 
-    // As next, of a whole image: an item that does not end inside it is Bad.
-    [[gnu::always_inline]] Outcome nextWhole(ImageItem& item)
+    // The next item into `item` (see next above).
+    Outcome next(ImageItem& item)
     {
-        const Outcome o = next(item);
-        return o == Short || (o == Item && item.valueAt + item.length > m_known) ? Bad : o;
+        return next<false>([&item](const ImageItem& found) {
+            item = found;
+            return true;
+        });
     }
 
     // Where the next item begins, and the descriptor of the last one.
@@ -172,6 +166,21 @@ public:
     int previous() const { return m_previous; }
 
 private:
+    // The item found, `after` bytes following its value (a text's zero).
+    template <bool whole, class Take>
+    [[gnu::always_inline]] Outcome found(const ImageItem& item, int after, Take& take)
+    {
+        if (whole && item.valueAt + item.length > m_known) {
+            return Bad;
+        }
+        if (!take(item)) {
+            return Bad;
+        }
+        m_previous = item.field;
+        m_at = item.valueAt + item.length + after;
+        return Item;
+    }
+
     const std::uint8_t* m_image;
     int m_known;
     const KRF_FieldDesc* m_fields;
@@ -187,11 +196,13 @@ int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fiel
     const int count = fieldCount(fields);
     values.assign(std::size_t(count), FieldValue{});
     ItemStepper items(image, length, fields, count);
-    ImageItem item;
-    ItemStepper::Outcome step;
-    while ((step = items.nextWhole(item)) == ItemStepper::Item) {
+    const auto take = [&](const ImageItem& item) {
         values[std::size_t(item.field)] =
             FieldValue{item.kind == ValueKind::Compound ? nullptr : image + item.valueAt, item.length, true};
+        return true;
+    };
+    ItemStepper::Outcome step;
+    while ((step = items.next<true>(take)) == ItemStepper::Item) {
     }
     return step == ItemStepper::End ? 0 : KRF_BAD_IMAGE;
 }
@@ -737,12 +748,13 @@ void ImageReader::finish(int length)
     }
 }
 
-// A value of fixed width (1 to 8 bytes) from `from`, or zeros when null;
-// each width the types have copied without a call.
-void putFixedValue(std::uint8_t* out, const std::uint8_t* from, int width)
+// The value of a field of fixed width that reads empty.
+constexpr std::uint8_t kEmptyFixedValue[8] = {};
+
+// A value of fixed width (1 to 8 bytes) from `v`; each width the types have
+// copied without a call.
+void putFixedValue(std::uint8_t* out, const std::uint8_t* v, int width)
 {
-    static constexpr std::uint8_t kZeros[8] = {};
-    const std::uint8_t* v = from != nullptr ? from : kZeros;
     switch (width) {
     case 1:
         out[0] = v[0];
@@ -778,7 +790,7 @@ void clearValue(KRF_FieldDesc& f, bool diverted)
     if (diverted) {
         f.length = 0;
     } else if (const int width = valueWidth(letter); width > 0) {
-        putFixedValue(out, nullptr, width);
+        putFixedValue(out, kEmptyFixedValue, width);
     } else if (letter == 'S' && f.length > 0) {
         out[0] = 0;
     }
@@ -802,9 +814,7 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     int result = 0;
     int next = 0;   // the first field not read yet
     ItemStepper items(image, length, fields, n);
-    ImageItem item;
-    ItemStepper::Outcome step;
-    while ((step = items.nextWhole(item)) == ItemStepper::Item) {
+    const auto take = [&](const ImageItem& item) {
         for (; next < item.field; ++next) {
             clearValue(fields[next], next == diverted.field);
         }
@@ -816,7 +826,7 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             if (item.field == diverted.field && out != nullptr) {
                 // In the caller's buffer already: it must be this item.
                 if (item.valueAt != diverted.from || item.length != diverted.length) {
-                    return KRF_BAD_IMAGE;
+                    return false;
                 }
             } else if (out != nullptr) {
                 // Never past the caller's buffer, whatever length the file
@@ -846,6 +856,10 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             }
             break;
         }
+        return true;
+    };
+    ItemStepper::Outcome step;
+    while ((step = items.next<true>(take)) == ItemStepper::Item) {
     }
     if (step != ItemStepper::End) {
         return KRF_BAD_IMAGE;
