@@ -149,46 +149,43 @@ void EntryIndex::copyFrom(const EntryIndex& other)
     }
 }
 
+namespace {
+
+// What a key of each type is as long as: its fixed length, or a length its
+// first byte counts (kCountedKey) or a zero ends (kTextKey).
+constexpr std::int8_t kCountedKey = -1;
+constexpr std::int8_t kTextKey = -2;
+constexpr std::array<std::int8_t, 32> kKeyLengths = [] {
+    std::array<std::int8_t, 32> lengths{};
+    for (int type = 0; type < 32; ++type) {
+        const bool unused = (type >= 11 && type <= 15) || type >= 24;
+        lengths[std::size_t(type)] = isCountedType(type) || type == 8 ? kCountedKey : unused ? 0 : 4;
+    }
+    lengths[0] = lengths[1] = kTextKey;
+    lengths[4] = lengths[10] = 2;
+    lengths[7] = 8;
+    lengths[9] = 6;
+    lengths[21] = lengths[22] = 1;
+    return lengths;
+}();
+
+}  // namespace
+
 int keyLength(int keyType, const std::uint8_t* key)
 {
     if (key == nullptr) {
         return 0;
     }
-    const int type = keyType & 31;
-    if (isCountedType(type) || type == 8) {
+    // One load: a search lands on keys of several types in turn (an index's
+    // and the record index's), which a jump on the type would mispredict.
+    const int length = kKeyLengths[std::size_t(keyType & 31)];
+    if (length >= 0) {
+        return length;
+    }
+    if (length == kCountedKey) {
         return key[0] + 1;
     }
-    switch (type) {
-    case 0:
-    case 1:
-        return key[0] == 0 ? 1 : int(::strnlen(reinterpret_cast<const char*>(key), kMaxKeyLength + 1)) + 1;
-    case 4:
-    case 10:
-        return 2;
-    case 7:
-        return 8;
-    case 9:
-        return 6;
-    case 21:
-    case 22:
-        return 1;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-        return 0;
-    default:
-        return 4;
-    }
+    return key[0] == 0 ? 1 : int(::strnlen(reinterpret_cast<const char*>(key), kMaxKeyLength + 1)) + 1;
 }
 
 int compareCompoundKeys(const KRF_Context* ctx, int index, const std::uint8_t* a, const std::uint8_t* b)

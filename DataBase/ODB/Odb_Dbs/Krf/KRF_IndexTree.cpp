@@ -178,7 +178,9 @@ struct PageBound {
     return b.slot;
 }
 
-void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
+// The position on entry `e` at `slot` of `leaf`, as setPositionFromEntry
+// places it but for the note of the record's leaf.
+void placeOnEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
 {
     pos->leaf = leaf;
     pos->slot = slot;
@@ -198,6 +200,11 @@ void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, in
     pos->record = entryRecord(e);
     pos->chunk = entryChunk(e);
     ctx->recordNumber = pos->record;
+}
+
+void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
+{
+    placeOnEntry(ctx, pos, leaf, slot, e);
     if (pos->entryIndex == kRecordIndex && (pos->chunk & 0x7F) == 0) {
         ctx->priv->recordLeaves.note(pos->record, leaf, slot, ctx->priv->hdr.recordCount);
     }
@@ -1030,7 +1037,8 @@ bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record, const std::uint
     int full = 1;
     int keyOnly = 1;
     // The entry where it was last seen, else where the leaf holds it now.
-    int slot = ctx->priv->recordLeaves.slot(record);
+    const int seen = ctx->priv->recordLeaves.slot(record);
+    int slot = seen;
     if (slot < pageCount(leaf)) {
         compareEntry(ctx, leaf + offs[slot], t, full, keyOnly);
     }
@@ -1040,7 +1048,12 @@ bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record, const std::uint
     if (full != 0 || slot >= pageCount(leaf)) {
         return false;
     }
-    setPositionFromEntry(ctx, pos, leafNo, slot, leaf + offs[slot]);
+    // Where it was last seen is noted already.
+    if (slot == seen) {
+        placeOnEntry(ctx, pos, leafNo, slot, leaf + offs[slot]);
+    } else {
+        setPositionFromEntry(ctx, pos, leafNo, slot, leaf + offs[slot]);
+    }
     pos->removed = 0;
     pos->stale = 0;
     pos->hops = 0;
