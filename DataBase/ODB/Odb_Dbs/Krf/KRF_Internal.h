@@ -1314,7 +1314,9 @@ inline int releaseIndexLock(KRF_Context* ctx, int index)
 int holderAlive(KRF_Context* ctx, int slot);
 
 // Records.
-int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules);
+// Checks a field list (see CheckedFieldList); `remembered` tells whether it
+// has the shape the opener remembered (hasRememberedShape, asked already).
+int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules, bool remembered);
 
 // What the shape of a field names: its type letter (hidden bit included), key
 // and duplicate codes and index, as they lie in its first eight bytes (one
@@ -1360,7 +1362,8 @@ public:
     {
         m_p->fieldShape.handed = nullptr;
         if (ctx->validate) {
-            m_rc = !lengthRules && hasRememberedShape(m_p, fields) ? 0 : checkFieldList(ctx, fields, lengthRules);
+            const bool remembered = hasRememberedShape(m_p, fields);
+            m_rc = remembered && !lengthRules ? 0 : checkFieldList(ctx, fields, lengthRules, remembered);
             if (m_rc == 0) {
                 m_p->fieldShape.handed = fields;
             }

@@ -418,9 +418,9 @@ int checkEveryRule(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRul
 
 }  // namespace
 
-int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules, bool remembered)
 {
-    if (hasRememberedShape(ctx->priv, fields)) {
+    if (remembered) {
         for (const KRF_FieldDesc* f = fields; lengthRules && f->type != 'E'; ++f) {
             if (const int rc = lengthRule(*f); rc != 0) {
                 return rc;
