@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
@@ -29,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace TestSupport {
@@ -109,11 +111,19 @@ constexpr TracedCall kCalls[] = {
 
 constexpr std::uint32_t kChanging = O_CREAT | O_TRUNC;
 
+// The calls that take or let go of a lock, counted on request (countLocks):
+// flock, and fcntl with one of the commands below.
+constexpr TracedCall kLockCalls[] = {
+    {SYS_flock, "flock", Target::Fd0, false},
+    {SYS_fcntl, "fcntl", Target::Fd0, false},
+};
+constexpr std::uint32_t kLockCommands[] = {F_SETLK, F_SETLKW, F_OFD_SETLK, F_OFD_SETLKW};
+
 // The filter: the calls above stop for the tracer; open and openat only
 // when they create or truncate; the sync calls return 0 (or fail with
-// syncError) at once when skipped. Everything else, and calls of another
-// architecture, run.
-std::vector<sock_filter> buildFilter(bool skipSync, int syncError)
+// syncError) at once when skipped; with `locks`, the lock calls stop too.
+// Everything else, and calls of another architecture, run.
+std::vector<sock_filter> buildFilter(bool skipSync, int syncError, bool locks)
 {
     std::vector<sock_filter> f;
     const auto stmt = [&](std::uint16_t code, std::uint32_t k) { f.push_back(BPF_STMT(code, k)); };
@@ -125,6 +135,20 @@ std::vector<sock_filter> buildFilter(bool skipSync, int syncError)
     jump(BPF_JMP | BPF_JEQ | BPF_K, kNativeArch, 1, 0);
     stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
     loadNumber();
+    if (locks) {
+        // fcntl: the command (argument 1) among the lock commands; then the
+        // call stops, else it runs.
+        constexpr auto commands = std::uint8_t(std::size(kLockCommands));
+        jump(BPF_JMP | BPF_JEQ | BPF_K, SYS_fcntl, 0, commands + 3);
+        stmt(BPF_LD | BPF_W | BPF_ABS, std::uint32_t(offsetof(seccomp_data, args) + sizeof(std::uint64_t)));
+        for (std::uint8_t i = 0; i < commands; ++i) {
+            jump(BPF_JMP | BPF_JEQ | BPF_K, kLockCommands[i], std::uint8_t(commands - i), 0);
+        }
+        stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+        stmt(BPF_RET | BPF_K, SECCOMP_RET_TRACE);
+        jump(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1);
+        stmt(BPF_RET | BPF_K, SECCOMP_RET_TRACE);
+    }
     for (const TracedCall& call : kCalls) {
         if (call.target == Target::Open || call.target == Target::OpenAt) {
             // Low word of the flags argument (both architectures are little-endian).
@@ -170,6 +194,30 @@ std::runtime_error systemError(const std::string& what)
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+// A file made without a name (os/NewFile.h) reads as "<folder>/#<inode>
+// (deleted)" through its descriptor, also once it is linked to a name: it
+// is named by the entry of its folder that leads to it, where one does.
+std::string linkedName(const char* link, const std::string& target)
+{
+    static constexpr std::string_view kUnnamed = " (deleted)";
+    if (!target.ends_with(kUnnamed)) {
+        return target;
+    }
+    const std::filesystem::path made(target.substr(0, target.size() - kUnnamed.size()));
+    struct stat file {};
+    if (!made.filename().string().starts_with('#') || ::stat(link, &file) != 0) {
+        return target;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(made.parent_path(), ec)) {
+        struct stat named {};
+        if (::lstat(entry.path().c_str(), &named) == 0 && named.st_dev == file.st_dev && named.st_ino == file.st_ino) {
+            return entry.path().string();
+        }
+    }
+    return target;
+}
+
 // Where the descriptor `fd` of a thread leads: a file's or folder's path,
 // or the working directory for AT_FDCWD.
 std::string descriptorTarget(pid_t tid, std::int32_t fd)
@@ -182,7 +230,7 @@ std::string descriptorTarget(pid_t tid, std::int32_t fd)
     }
     char buffer[4096];
     const ssize_t n = ::readlink(link, buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+    return n > 0 ? linkedName(link, std::string(buffer, std::size_t(n))) : std::string();
 }
 
 // Up to `size` bytes of the stopped tracee at `address`; none when they
@@ -524,6 +572,12 @@ KillSweep& KillSweep::skipSync(bool skip)
     return *this;
 }
 
+KillSweep& KillSweep::countLocks(bool count)
+{
+    m_countLocks = count;
+    return *this;
+}
+
 KillSweep& KillSweep::failSync(int error)
 {
     m_skipSync = true;
@@ -609,7 +663,7 @@ void KillSweep::note(std::int32_t what, std::int64_t value)
 
 KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writer) const
 {
-    const std::vector<sock_filter> filter = buildFilter(m_skipSync, m_syncError);
+    const std::vector<sock_filter> filter = buildFilter(m_skipSync, m_syncError, m_countLocks);
     const std::string dir = m_dir.string();
     m_prepare();
     SharedNotes notes;
@@ -671,10 +725,12 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                 info.op != PTRACE_SYSCALL_INFO_SECCOMP) {
                 throw systemError("cannot read the writer's call");
             }
-            const auto call = std::find_if(std::begin(kCalls), std::end(kCalls), [&](const TracedCall& c) {
-                return std::uint64_t(c.number) == info.seccomp.nr;
-            });
-            if (call != std::end(kCalls)) {
+            const auto stopped = [&](const TracedCall& c) { return std::uint64_t(c.number) == info.seccomp.nr; };
+            const TracedCall* call = std::find_if(std::begin(kCalls), std::end(kCalls), stopped);
+            if (call == std::end(kCalls)) {
+                call = std::find_if(std::begin(kLockCalls), std::end(kLockCalls), stopped);
+            }
+            if (call != std::end(kLockCalls)) {
                 if (renamesOrRemoves(call->target)) {
                     folders.changing(tid);
                 }

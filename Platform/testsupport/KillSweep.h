@@ -49,6 +49,8 @@
 // consecutive runs of the test command cover every kill point; a sweep of
 // what each kill of another sweep left turns with it (turnAfter), so that
 // consecutive runs cover every pair.
+// A file the writer made without a name and linked to one afterwards is
+// named in the calls by that name once it has it.
 // A writer that fails on its own (exits with a status other than 0, throws,
 // or dies of another signal) makes run() and sweep() throw
 // std::runtime_error naming the run.
@@ -102,6 +104,12 @@ public:
     KillSweep& skipSync(bool skip);
     // The sync calls fail with `error` without running (not counted).
     KillSweep& failSync(int error);
+    // Calls that take or let go of a lock on a file under the data
+    // directory (flock, and fcntl's F_SETLK, F_SETLKW, F_OFD_SETLK and
+    // F_OFD_SETLKW) stop and count as the file-changing ones do, or not
+    // (the default): a step of meanwhile() or a kill can then come between
+    // a file's making and its locks.
+    KillSweep& countLocks(bool count);
     // The counted call number `call` of every run (1 for the first; 0: none,
     // the default) fails with `error` without running; it stays counted. A
     // kill armed for the same call comes first.
@@ -160,6 +168,7 @@ private:
     std::filesystem::path m_dir;
     std::function<void()> m_prepare;
     bool m_skipSync = true;
+    bool m_countLocks = false;
     int m_syncError = 0;
     // The calls that fail, each with its errno value.
     std::vector<std::pair<long, int>> m_failedCalls;

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <linux/userfaultfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -593,6 +594,46 @@ TEST(KillSweepRunTest, TheStepMeanwhileRunsWhileTheWriterWaitsBeforeItsCall)
     EXPECT_EQ(run.calls.size(), 4u);
     EXPECT_EQ(seen, std::vector<std::uintmax_t>{1}) << "once, after the first write and before the second";
     EXPECT_EQ(sizeOf(file), 3u);
+}
+
+// On request the calls that take or let go of a lock count as well, so that
+// a kill or a step can come between a file's making and its locks; a fcntl
+// that sets no lock never counts. A file made without a name counts its
+// calls under the data directory and goes by the name it is linked to from
+// then on.
+TEST(KillSweepRunTest, LockCallsCountOnRequestAndAFileMadeUnnamedGoesByItsLink)
+{
+    TestSupport::TempDir data("killsweep");
+    const fs::path file = data / "made";
+    const auto writer = [&] {
+        const int fd = ::open(data.path().c_str(), O_TMPFILE | O_RDWR, 0644);
+        mustSucceed(fd >= 0);
+        mustSucceed(::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_len = 1;
+        mustSucceed(::fcntl(fd, F_OFD_SETLK, &range) == 0);
+        mustSucceed(::fcntl(fd, F_GETFD) >= 0);
+        char own[32];
+        std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+        mustSucceed(::linkat(AT_FDCWD, own, AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0);
+        mustSucceed(::write(fd, "x", 1) == 1);
+    };
+    const std::string named = " " + fs::canonical(data.path()).string() + "/made";
+    const KillSweep::Run plain = KillSweep(data.path()).run(0, writer);
+    ASSERT_EQ(plain.calls.size(), 2u);
+    EXPECT_TRUE(plain.calls[0].starts_with("linkat ") && plain.calls[0].ends_with(" ->" + named)) << plain.calls[0];
+    EXPECT_EQ(plain.calls[1], "write" + named);
+
+    const KillSweep::Run locks = KillSweep(data.path()).countLocks(true).run(0, writer);
+    ASSERT_EQ(locks.calls.size(), 4u);
+    EXPECT_TRUE(locks.calls[0].starts_with("flock ")) << locks.calls[0];
+    EXPECT_TRUE(locks.calls[1].starts_with("fcntl ")) << locks.calls[1];
+    EXPECT_EQ(locks.calls[3], "write" + named);
+    const KillSweep::Run killed = KillSweep(data.path()).countLocks(true).run(2, writer);
+    EXPECT_TRUE(killed.killedCall().starts_with("fcntl ")) << killed.killedCall();
+    EXPECT_FALSE(fs::exists(file)) << "a file killed before its link has no name";
 }
 
 // A writer that fails on its own is no kill point: the run says so.
