@@ -1,5 +1,7 @@
 #include "os/LockedFile.h"
 
+#include "os/NewFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -75,7 +77,25 @@ LockedFileC::~LockedFileC()
 
 int LockedFileC::createNew(const char* path, FileShare share)
 {
-    return openDescriptor(path, O_RDWR | O_CREAT | O_EXCL, FileAccess::ReadWrite, share);
+    if (m_fd >= 0) {
+        return EBUSY;
+    }
+    // The file takes its name with its share mode in place: an opener that
+    // finds it (one that removes what nobody holds) finds it held.
+    int fd = -1;
+    const int rc = createReadyFile(
+        AT_FDCWD, path, 0644,
+        [&](int made) {
+            m_fd = made;
+            m_writeAllowed = true;
+            m_lockExclusive = true;
+            return applyShareMode(FileAccess::ReadWrite, share);
+        },
+        fd);
+    if (rc != 0) {
+        m_fd = -1;   // closed by the create
+    }
+    return rc;
 }
 
 int LockedFileC::open(const char* path, FileAccess access, FileShare share)

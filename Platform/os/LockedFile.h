@@ -54,7 +54,9 @@ public:
     LockedFileC(const LockedFileC&) = delete;
     LockedFileC& operator=(const LockedFileC&) = delete;
 
-    // Creates a file that must not exist yet, for reading and writing.
+    // Creates a file that must not exist yet (EEXIST), for reading and
+    // writing; it has its name only once the share mode is in place
+    // (os/NewFile.h), so no other opener finds it unheld.
     [[nodiscard]] int createNew(const char* path, FileShare share);
     [[nodiscard]] int open(const char* path, FileAccess access, FileShare share);
     [[nodiscard]] int close();

@@ -1,5 +1,7 @@
 #include "os/ReplaceFile.h"
 
+#include "os/FileHold.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -7,9 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <random>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +35,11 @@ std::string temporaryFor(const char* name)
 }
 
 // Makes the temporary `temporary` names (its X's replaced by random
-// letters and digits) in `directory`, exclusively, with `mode` (less the
-// process's umask): a name that exists, a link among them, is never opened.
-int createTemporary(int directory, std::string& temporary, mode_t mode)
+// letters and digits) in `directory`, held by `hold` from before it has
+// the name (a name that exists, a link among them, is never opened): 0 or
+// an errno value. With `exactMode` it takes `mode` itself, else `mode` less
+// the process's umask.
+int makeTemporary(FileHoldC& hold, int directory, std::string& temporary, mode_t mode, bool exactMode)
 {
     static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr int ATTEMPTS = 100;
@@ -47,22 +49,12 @@ int createTemporary(int directory, std::string& temporary, mode_t mode)
         for (std::size_t i = temporary.size() - SUFFIX_LENGTH + 1; i < temporary.size(); ++i) {
             temporary[i] = LETTERS[pick(random)];
         }
-        const int fd = ::openat(directory, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+        const int rc = hold.makeNew(directory, temporary.c_str(), mode, exactMode);
+        if (rc != EEXIST) {
+            return rc;
         }
     }
-    errno = EEXIST;
-    return -1;
-}
-
-
-// Held while a temporary is made and locked, and while a sweep looks at
-// one: in this process a sweep never finds a temporary not yet locked.
-std::mutex& creationMutex()
-{
-    static std::mutex mutex;
-    return mutex;
+    return EEXIST;
 }
 
 std::string directoryOf(const std::string& path)
@@ -108,39 +100,19 @@ int FileReplacementC::begin(int directory, const char* name)
     if (held < 0) {
         return errno;
     }
-    // A replaced file keeps its mode: its temporary is made 0600 and given
-    // that mode before a byte is written, so the new contents are never open
-    // to more than the old were. A new file takes the mode any program's new
-    // file takes: 0666 less the umask.
+    // A replaced file keeps its mode: its temporary has that mode before a
+    // byte is written, so the new contents are never open to more than the
+    // old were. A new file takes the mode any program's new file takes: 0666
+    // less the umask. The temporary is held from before it has its name: a
+    // sweep never finds it unheld while its writer lives.
     struct stat old {};
     const bool replacing = ::fstatat(held, name, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     std::string temporary = temporaryFor(name);
-    int fd = -1;
-    {
-        const std::lock_guard lock(creationMutex());
-        fd = createTemporary(held, temporary, replacing ? 0600 : 0666);
-        if (fd < 0) {
-            const int rc = errno;
-            ::close(held);
-            return rc;
-        }
-        // The lock tells a sweep that the temporary's writer lives; a sweep
-        // of another process that took it first removes the temporary itself.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int rc = errno;
-            ::close(fd);
-            ::close(held);
-            return rc;
-        }
-    }
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        const int rc = errno;
-        ::close(fd);
-        ::unlinkat(held, temporary.c_str(), 0);
+    const int rc = makeTemporary(m_hold, held, temporary, replacing ? old.st_mode & 07777 : 0666, replacing);
+    if (rc != 0) {
         ::close(held);
         return rc;
     }
-    m_fd = fd;
     m_directory = held;
     m_name = name;
     m_temporary = std::move(temporary);
@@ -149,12 +121,12 @@ int FileReplacementC::begin(int directory, const char* name)
 
 int FileReplacementC::write(const void* data, std::size_t size)
 {
-    if (m_fd < 0) {
+    if (!m_hold.isHeld()) {
         return EBADF;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        const ssize_t written = ::write(m_fd, bytes, size);
+        const ssize_t written = ::write(m_hold.descriptor(), bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -184,12 +156,12 @@ int FileReplacementC::publish(bool replace, bool* named)
     if (named != nullptr) {
         *named = false;
     }
-    if (m_fd < 0) {
+    if (!m_hold.isHeld()) {
         return EBADF;
     }
     // The temporary stays open, and so locked, until it has its name or is
     // gone: a sweep that comes meanwhile finds its writer alive.
-    int rc = ::fsync(m_fd) == 0 ? 0 : errno;
+    int rc = ::fsync(m_hold.descriptor()) == 0 ? 0 : errno;
     // Once the file has its name, the temporary's name is no longer this
     // replacement's (another may have taken it since): only a file that
     // never got there is removed.
@@ -205,8 +177,7 @@ int FileReplacementC::publish(bool replace, bool* named)
         ::unlinkat(m_directory, m_temporary.c_str(), 0);
     }
     // Synced already: the close loses nothing the file was given.
-    ::close(m_fd);
-    m_fd = -1;
+    m_hold.release();
     ::close(m_directory);
     m_directory = -1;
     if (named != nullptr) {
@@ -259,10 +230,11 @@ int renameAsNew(int directory, const char* from, const char* to, bool* named)
 
 void FileReplacementC::abandon()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    // The name goes while the temporary is held: it is this replacement's
+    // until then.
+    if (m_hold.isHeld()) {
         ::unlinkat(m_directory, m_temporary.c_str(), 0);
+        m_hold.release();
     }
     if (m_directory >= 0) {
         ::close(m_directory);
@@ -317,22 +289,13 @@ int sweepStaleReplacements(int directory)
     }
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isReplacementTemporary(entry->d_name)) {
-            continue;
-        }
-        const std::lock_guard lock(creationMutex());
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        // A lock that can be had belongs to no writer any more; the name is
-        // removed while the lock is held, so no writer can take it meanwhile.
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        // A hold that can be had belongs to no writer any more; the name is
+        // removed while it is held, so no writer can take it meanwhile.
+        FileHoldC hold;
+        if (isReplacementTemporary(entry->d_name) && hold.take(dirFd, entry->d_name) == 0 &&
             ::unlinkat(dirFd, entry->d_name, 0) == 0) {
             ++removed;
         }
-        ::close(fd);
     }
     ::closedir(dir);
     return removed;

@@ -6,10 +6,12 @@
 // the way leaves the old file untouched; a dead writer may leave its
 // temporary behind ("<name>:XXXXXX", the name cut to fit the longest name a
 // file may have; a ':' never appears in a name a peer may give), which
-// sweepStaleReplacements removes. A writer holds a lock on its temporary
-// from its making until the file has its name (or the temporary is gone),
-// so a sweep never takes one that is still being written or moved into
-// place, by this process or another.
+// sweepStaleReplacements removes. A writer holds its temporary
+// (os/FileHold.h) from before the temporary has its name until the file
+// has its own (or the temporary is gone), so a sweep never takes one that
+// is still being written or moved into place, by this process or another.
+
+#include "os/FileHold.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -49,12 +51,12 @@ public:
     // after the move).
     [[nodiscard]] int commitAsNew(bool* named = nullptr);
     void abandon();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_hold.isHeld(); }
 
 private:
     int publish(bool replace, bool* named);
 
-    int m_fd = -1;
+    FileHoldC m_hold;   // the temporary, written through its descriptor
     int m_directory = -1;
     std::string m_name;
     std::string m_temporary;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +41,55 @@ TEST_F(LockedFileTest, CreateNewRefusesAnExistingFile)
     LockedFileC f;
     EXPECT_EQ(f.createNew(m_path.c_str(), FileShare::None), EEXIST);
     EXPECT_FALSE(f.isOpen());
+}
+
+// A remover that takes away what nobody holds (a dead writer's file: it
+// opens the file with a share mode of its own and removes it when the open
+// is granted) comes right after a new file got its name, the maker stopped
+// there in a traced child: it finds the file held, since the file has its
+// share mode from before it has a name, and the maker goes on with it.
+TEST_F(LockedFileTest, ANewFileIsHeldFromItsFirstMomentUnderItsName)
+{
+    constexpr std::int32_t kMade = 1;
+    constexpr std::int32_t kStillNamed = 2;
+    const std::string made = (m_dir / "made.bin").string();
+    for (const FileShare share : {FileShare::None, FileShare::Read}) {
+        SCOPED_TRACE(int(share));
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.countLocks(true).before([&] { std::filesystem::remove(made); });
+        const auto maker = [&] {
+            LockedFileC f;
+            TestSupport::KillSweep::note(kMade, f.createNew(made.c_str(), share));
+            std::size_t done = 0;
+            std::uint64_t device = 0;
+            std::uint64_t inode = 0;
+            struct stat named {};
+            const bool stillNamed = f.writeAt(0, "new", 3, done) == 0 && f.identity(device, inode) == 0 &&
+                                    ::stat(made.c_str(), &named) == 0 && std::uint64_t(named.st_ino) == inode;
+            TestSupport::KillSweep::note(kStillNamed, stillNamed ? 1 : 0);
+        };
+        const TestSupport::KillSweep::Run counted = sweep.run(0, maker);
+        const auto naming = std::find_if(counted.calls.begin(), counted.calls.end(),
+                                         [](const std::string& call) { return call.ends_with("/made.bin"); });
+        ASSERT_NE(naming, counted.calls.end());
+        const long afterNaming = long(naming - counted.calls.begin()) + 2;
+        int removal = -1;
+        const TestSupport::KillSweep::Run raced = sweep
+                                                      .meanwhile(afterNaming,
+                                                                 [&] {
+                                                                     LockedFileC remover;
+                                                                     removal = remover.open(made.c_str(),
+                                                                                            FileAccess::ReadWrite,
+                                                                                            FileShare::Read);
+                                                                     if (removal == 0) {
+                                                                         removal = remover.removeIfNamed(made.c_str());
+                                                                     }
+                                                                 })
+                                                      .run(0, maker);
+        EXPECT_EQ(removal, EBUSY) << "the remover found the new file unheld";
+        EXPECT_EQ(raced.last(kMade, -1), 0);
+        EXPECT_EQ(raced.last(kStillNamed, -1), 1);
+    }
 }
 
 TEST_F(LockedFileTest, ReadOnlyOpenRefusesWrites)

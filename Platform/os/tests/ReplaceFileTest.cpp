@@ -5,6 +5,7 @@
 #include "KillSweep.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -254,6 +255,36 @@ TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
         int swept = -1;
         const TestSupport::KillSweep::Run raced =
             sweep.meanwhile(move, [&] { swept = OS::sweepStaleReplacements(m_dir.path().c_str()); }).run(0, publish);
+        EXPECT_EQ(swept, 0) << "the live writer's temporary was taken";
+        EXPECT_EQ(raced.last(kPublished, -1), 0);
+        EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
+        EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
+    }
+}
+
+// A sweep of another opener that comes right after the temporary got its
+// name, the writer stopped there, finds it held: the temporary is held from
+// before it has a name, and the writer's replacement goes through.
+TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
+{
+    for (const PublishCase& c : publishCases()) {
+        SCOPED_TRACE(c.what);
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.countLocks(true).before([&] {
+            fs::remove(m_fresh);
+            TestSupport::writeBytes(m_path, m_old);
+        });
+        const auto publish = [&] { this->publish(c); };
+        const TestSupport::KillSweep::Run counted = sweep.run(0, publish);
+        const auto naming = std::find_if(counted.calls.begin(), counted.calls.end(), [](const std::string& call) {
+            return OS::isReplacementTemporary(fs::path(call.substr(call.rfind(' ') + 1)).filename().string());
+        });
+        ASSERT_NE(naming, counted.calls.end());
+        const long afterNaming = long(naming - counted.calls.begin()) + 2;
+        int swept = -1;
+        const TestSupport::KillSweep::Run raced =
+            sweep.meanwhile(afterNaming, [&] { swept = OS::sweepStaleReplacements(m_dir.path().c_str()); })
+                .run(0, publish);
         EXPECT_EQ(swept, 0) << "the live writer's temporary was taken";
         EXPECT_EQ(raced.last(kPublished, -1), 0);
         EXPECT_EQ(TestSupport::readBytes(c.target), m_new);

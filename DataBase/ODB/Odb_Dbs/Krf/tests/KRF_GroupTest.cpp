@@ -690,6 +690,45 @@ TEST(KrfGroupTest, ABeginRemovesNoCommitFileMadeAfterItLooked)
     }
 }
 
+// A begin's removal of an abandoned commit file that comes right after a
+// live group's commit file got its name, its maker stopped there in a
+// traced child, finds the file held and leaves it: the file has its maker's
+// hold from before it has a name. The transaction keeps its commit file
+// and commits whole.
+TEST(KrfGroupTest, ARemovalRightAfterACommitFileIsNamedFindsItHeld)
+{
+    TestSupport::TempDir dir("krfgroupnamed");
+    const std::filesystem::path files = dir.path() / "job";
+    const std::filesystem::path commitFile = files / kCommitName;
+    const int levels[] = {3, 3, 3};
+    constexpr std::int32_t kCommitFileThere = 1;
+    constexpr std::int32_t kCommitted = 2;
+    TestSupport::KillSweep sweep(files);
+    sweep.countLocks(true).before([&] { createMembers(files); });
+    const auto writer = [&] {
+        GroupMembers live(files, 2, levels);
+        live.addRows(2);
+        TestSupport::KillSweep::note(kCommitFileThere, std::filesystem::exists(commitFile) ? 1 : 0);
+        TestSupport::KillSweep::note(kCommitted, KRF_CommitGroup(&live.group));
+    };
+    const TestSupport::KillSweep::Run counted = sweep.run(0, writer);
+    const auto naming = std::find_if(counted.calls.begin(), counted.calls.end(), [](const std::string& call) {
+        return call.ends_with("/" + std::string(kCommitName));
+    });
+    ASSERT_NE(naming, counted.calls.end());
+    const long afterNaming = long(naming - counted.calls.begin()) + 2;
+    int removal = 1;
+    const TestSupport::KillSweep::Run raced =
+        sweep.meanwhile(afterNaming, [&] { removal = KRF_RemoveAbandonedCommitFile(commitFile.string().c_str()); })
+            .run(0, writer);
+    EXPECT_EQ(removal, KRF_LOCK_TIMEOUT) << "the live group's commit file was taken for an abandoned one";
+    EXPECT_EQ(raced.last(kCommitFileThere, -1), 1);
+    EXPECT_EQ(raced.last(kCommitted, -1), 0);
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(files / member), kGroupRows) << member;
+    }
+}
+
 // A journal's reader holds the commit file open only for reading and shares
 // it: one in another process at the moment of a probe or a removal neither
 // looks like the file's maker nor keeps a dead writer's file from going.

@@ -367,8 +367,12 @@ protected:
                 return std::find(whole.calls.begin(), whole.calls.end(), call) - whole.calls.begin();
             };
             const std::string work = (m_dir / "work").string();
+            // The commit file is made by the first call that gives it its name.
+            const auto commitFileMade = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& c) {
+                return c.ends_with(" " + work + "/.PRJ0001.cmt");
+            });
             if (level.level == ST4_SECLEVEL_HIGH && mode == ST4_OPEN_EXCLUSIVE) {
-                EXPECT_LT(firstCall("openat " + work + "/.PRJ0001.cmt"),
+                EXPECT_LT(commitFileMade - whole.calls.begin(),
                           firstCall("linkat " + work + "/PRJ0001.X10.new -> " + work + "/PRJ0001.X10"));
             }
             std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
