@@ -202,10 +202,14 @@ struct KRF_Context {
 [[nodiscard]] int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
                                    char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs);
 // A new file under a name of the caller's own that no other opener uses,
-// which the caller gives its real name (a link) once it is whole; a file
-// left under that name by a maker that died is the caller's to remove. Open
-// exclusively at write-through level 0, without a journal: nothing of it
-// reaches the disk before its close, which writes it back and syncs it.
+// which the caller gives its real name (a link) once it is whole. The
+// caller makes that name first, an empty file that it holds (os/FileHold.h)
+// until the file has its real name, so that a sweep of what makers that
+// died left never takes it; the new file is written into it (-1, with
+// systemError EEXIST, when the file there holds bytes: it is left as it
+// is), and a failure leaves it to the caller. Open exclusively at
+// write-through level 0, without a journal: nothing of it reaches the disk
+// before its close, which writes it back and syncs it.
 [[nodiscard]] int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer,
                                       int bufferSize, int byteOrderKind, const KRF_IndexDef* indexDefs);
 [[nodiscard]] int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access,

@@ -1,5 +1,6 @@
 // The engine's only way to the operating system's files.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/ReplaceFile.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -100,6 +101,39 @@ int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int lengt
         }
     }
     return writeUnjournaled(ctx, offset, buffer, length);
+}
+
+int placeNewFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image, bool& placed)
+{
+    placed = false;
+    OS::FileReplacementC making;
+    int err = making.begin(fileName);
+    ctx->systemError = err;
+    if (err != 0) {
+        return KRF_FAILED;
+    }
+    err = making.write(image.data(), image.size());
+    ctx->systemError = err;
+    if (err != 0) {
+        return KRF_WRITE_FAILED;
+    }
+    err = making.commitAsNew(&placed);
+    ctx->systemError = err;
+    return err == 0 ? 0 : err == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
+}
+
+int writeIntoMadeFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image)
+{
+    OS::LockedFileC& file = ensurePrivate(ctx)->file;
+    std::uint64_t length = 0;
+    int err = file.open(fileName, OS::FileAccess::ReadWrite, OS::FileShare::None);
+    if (err == 0 && (err = file.size(length)) == 0 && length != 0) {
+        err = EEXIST;
+    }
+    ctx->systemError = err;
+    const int rc = err != 0 ? KRF_FAILED : writeAt(ctx, 0, image.data(), int(image.size()));
+    (void)KRF_OsClose(ctx);   // nothing of it is synced yet
+    return rc;
 }
 
 int flushChecked(KRF_Context* ctx)

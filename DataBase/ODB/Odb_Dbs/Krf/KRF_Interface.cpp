@@ -408,48 +408,6 @@ std::vector<std::uint8_t> firstImage(const Header& h)
     return image;
 }
 
-// The first image written in place under `fileName`, which must not exist
-// yet, unsynced, closed. A file of that name already there is left as it is;
-// one this call made and could not finish is removed.
-int writeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h)
-{
-    if (KRF_OsCreateNew(ctx, fileName) != 0) {
-        return KRF_FAILED;
-    }
-    const std::vector<std::uint8_t> image = firstImage(h);
-    const int rc = writeAt(ctx, 0, image.data(), int(image.size()));
-    (void)KRF_OsClose(ctx);
-    if (rc != 0) {
-        (void)OS::LockedFileC::remove(fileName);
-    }
-    return rc;
-}
-
-// The first image under `fileName`, written in full and synced under a name
-// of this call's own, held until it has moved to `fileName` without
-// replacing: two creators never share that name, and a creator that dies
-// leaves the file under one name only. `placed` tells whether `fileName`
-// leads to the new file (also after a failure: its directory's flush).
-int placeFirstImage(KRF_Context* ctx, const char* fileName, const Header& h, bool& placed)
-{
-    placed = false;
-    OS::FileReplacementC making;
-    int err = making.begin(fileName);
-    ctx->systemError = err;
-    if (err != 0) {
-        return KRF_FAILED;
-    }
-    const std::vector<std::uint8_t> image = firstImage(h);
-    err = making.write(image.data(), image.size());
-    ctx->systemError = err;
-    if (err != 0) {
-        return KRF_WRITE_FAILED;
-    }
-    err = making.commitAsNew(&placed);
-    ctx->systemError = err;
-    return err == 0 ? 0 : err == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
-}
-
 }  // namespace
 
 int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
@@ -482,7 +440,7 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     // name where it never moved, under the name where it did. Any other file
     // under the name is another creator's, which may have just put it there.
     bool placed = false;
-    int rc = placeFirstImage(ctx, fileName, h, placed);
+    int rc = placeNewFile(ctx, fileName, firstImage(h), placed);
     if (rc == 0) {
         rc = KRF_OpenFile(ctx, fileName, modeLetter, 2, indexDefs);
     }
@@ -500,12 +458,12 @@ int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* re
         return refused;
     }
     resetContext(ctx);
-    if (const int failed = writeFirstImage(ctx, fileName, h); failed != 0) {
-        return failed;   // a file already under the name stays the caller's
+    // A failure leaves the file to its caller, who made it.
+    if (const int failed = writeIntoMadeFile(ctx, fileName, firstImage(h)); failed != 0) {
+        return failed;
     }
     journalRemove(fileName);   // of an earlier file of this name, now gone
     if (const int failed = KRF_OpenFileEx(ctx, fileName, recordBuffer, bufferSize, 'E', 2, indexDefs); failed != 0) {
-        (void)OS::LockedFileC::remove(fileName);
         return failed;
     }
     // Nobody's file yet: no journal, no marker and no sync until the close,

@@ -990,6 +990,20 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 // A write that no rollback should undo (clearing the level 4 marker after
 // the transaction is complete).
 int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
+// A new file's first image `image` under `fileName`, written in full and
+// synced under a name of this call's own, held until it has moved to
+// `fileName` without replacing: two creators never share that name, and a
+// creator that dies leaves the file under one name only. KRF_FILE_EXISTS
+// when a file has the name. `placed` tells whether `fileName` leads to the
+// new file (also after a failure: its directory's flush).
+[[nodiscard]] int placeNewFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image,
+                               bool& placed);
+// A new file's first image `image` written into the empty file `fileName`
+// that the caller made (see KRF_CreateFileAside), opened sharing nothing,
+// then closed, unsynced. A file there that holds bytes already is not the
+// caller's new one: refused (KRF_FAILED, systemError EEXIST) and left as it
+// is.
+[[nodiscard]] int writeIntoMadeFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image);
 // Syncs the file; nothing to do when this opener wrote nothing to it since
 // it last synced it (a flush followed by a close syncs once).
 int flushChecked(KRF_Context* ctx);

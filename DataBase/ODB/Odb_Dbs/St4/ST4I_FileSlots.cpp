@@ -7,11 +7,11 @@
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "os/FileHold.h"
 #include "os/ReplaceFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
@@ -238,54 +238,6 @@ bool sameFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-// A maker's hold on the file under a slot's making name: a lock of the
-// whole file on a descriptor of its own (the kind a file replacement holds
-// on its temporary, apart from the record engine's byte locks), which tells
-// another maker of the same slot's file, in this process or another, that
-// its maker lives.
-class MakingHold {
-public:
-    MakingHold() = default;
-    MakingHold(const MakingHold&) = delete;
-    MakingHold& operator=(const MakingHold&) = delete;
-    ~MakingHold() { release(); }
-
-    // Takes the hold of the file `making` names, at once: 0; EWOULDBLOCK
-    // while another maker holds it; ENOENT when nothing has the name; ESTALE
-    // when, once held, the file no longer has the name (it was removed
-    // before the hold, and the name may be another maker's now).
-    int take(const std::string& making)
-    {
-        release();
-        m_fd = ::open(making.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_fd < 0) {
-            return errno;
-        }
-        int rc = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-        struct stat held {};
-        struct stat named {};
-        if (rc == 0 && (::fstat(m_fd, &held) != 0 || ::stat(making.c_str(), &named) != 0 ||
-                        held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
-            rc = ESTALE;
-        }
-        if (rc != 0) {
-            release();
-        }
-        return rc;
-    }
-
-    void release()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // Makes the slot's file whole, its indices and table header included,
 // under a name of its own, and only then gives it its name: a writer that
 // dies meanwhile never leaves a file under the slot's name that lacks them
@@ -308,32 +260,31 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     // writing it: this maker makes nothing (as when the other's file takes
     // the slot's name first).
     {
-        MakingHold left;
-        const int found = left.take(making);
+        OS::FileHoldC left;
+        const int found = left.take(AT_FDCWD, making.c_str());
         if (found == 0) {
             (void)::unlink(making.c_str());
         } else if (found != ENOENT) {
             return ST4_ERR_CREATE;
         }
     }
+    // Held from before it has the name: another maker that looks meanwhile
+    // finds it held. One whose file took the name since this look makes it
+    // refused here.
+    OS::FileHoldC mine;
+    if (mine.makeNew(AT_FDCWD, making.c_str(), 0644, false) != 0) {
+        return ST4_ERR_CREATE;
+    }
     KRF_Context ctx;
     // Under its making name the file is nobody's yet: its steps need not
     // reach the disk one by one (a file left half made is removed above),
     // only the whole of it before it takes the slot's name, which the close
     // below sees to.
-    if (KRF_CreateFileAside(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 1,
-                            ST4I_IndexDefs(slot)) != 0) {
-        return ST4_ERR_CREATE;
-    }
-    // Another maker that found it before this hold took it for a dead
-    // maker's: the name is not this maker's any more.
-    MakingHold mine;
-    if (mine.take(making) != 0) {
-        (void)KRF_CloseFile(&ctx);
-        return ST4_ERR_CREATE;
-    }
+    short rc = KRF_CreateFileAside(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 1,
+                                   ST4I_IndexDefs(slot)) == 0
+                   ? ST4_OK
+                   : ST4_ERR_CREATE;
     ctx.durable = outlivesStart(slot) ? 1 : 0;
-    short rc = ST4_OK;
     for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); rc == ST4_OK && p->position != 0; ++p) {
         if (KRF_AddIndex(&ctx, p->position, p->index) != 0) {
             rc = ST4_ERR_CREATE;

@@ -5,9 +5,11 @@
 #include "KillSweep.h"
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "TestSupport.h"
+#include "os/FileHold.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,9 +133,11 @@ TEST_F(KrfFileTest, AFileMadeAsideIsSyncedOnceWholeAtItsClose)
     TestSupport::KillSweep sweep(m_dir.path());
     sweep.skipSync(false).before([] {});
     const TestSupport::KillSweep::Run made = sweep.run(0, [&] {
+        OS::FileHoldC made;   // the maker's name, held
         KRF_Context ctx;
         std::uint8_t buffer[2048];
-        if (KRF_CreateFileAside(&ctx, aside.c_str(), buffer, sizeof buffer, 1, kIdIndex) != 0) {
+        if (made.makeNew(AT_FDCWD, aside.c_str(), 0644, false) != 0 ||
+            KRF_CreateFileAside(&ctx, aside.c_str(), buffer, sizeof buffer, 1, kIdIndex) != 0) {
             throw std::runtime_error("create");
         }
         for (std::int32_t id = 1; id <= 3; ++id) {
@@ -279,8 +283,10 @@ TEST_F(KrfFileTest, AMakeAsideUnderATakenNameLeavesTheFileThere)
     ASSERT_TRUE(std::filesystem::exists(journal));
     EXPECT_EQ(std::filesystem::file_size(journal), 15u);
 
-    // Once the name is free again the make succeeds.
+    // Once the name is the maker's own again the make succeeds.
     std::filesystem::remove(taken);
+    OS::FileHoldC made;
+    ASSERT_EQ(made.makeNew(AT_FDCWD, taken.c_str(), 0644, false), 0);
     ASSERT_EQ(KRF_CreateFileAside(&ctx, taken.c_str(), m_buffer, sizeof m_buffer, 1, kIdIndex), 0);
     EXPECT_FALSE(std::filesystem::exists(journal)) << "the journal of a file of the name that is gone";
     EXPECT_EQ(KRF_CloseFile(&ctx), 0);

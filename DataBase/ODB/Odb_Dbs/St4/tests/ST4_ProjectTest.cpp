@@ -1674,6 +1674,49 @@ protected:
     // Where the temporary directory and the work directory both are.
     static fs::path runDirectory() { return tempDirectory().parent_path(); }
 
+    // The second maker of the numbering file comes `after` calls past the
+    // first call of the first maker that `call` picks (given the making
+    // name): see the tests below.
+    void secondMakerComes(const std::function<bool(const std::string&, const std::string&)>& call, long after)
+    {
+        using TestSupport::KillSweep;
+        constexpr std::int32_t kNumbered = 1;
+        const std::string making = numberingFile().string() + ".new";
+        const fs::path work = m_work;
+        KillSweep sweep(runDirectory());
+        sweep.before([work] {
+            fs::remove(numberingFile());
+            fs::remove(tempDirectory() / ".DBM.LST.jnl");
+            fs::remove_all(work);
+            fs::create_directories(work);
+        });
+        const auto first = [] {
+            ST4_PROJECT p = sampleProject("PRJ0001", "PRJ0001");
+            if (ST4_Create(p) == ST4_OK) {
+                KillSweep::note(kNumbered, p.usProjectNum);
+            }
+        };
+        const KillSweep::Run whole = sweep.run(0, first);
+        ASSERT_NE(whole.last(kNumbered, 0), 0);
+        const auto found = std::find_if(whole.calls.begin(), whole.calls.end(),
+                                        [&](const std::string& c) { return call(c, making); });
+        ASSERT_NE(found, whole.calls.end()) << making;
+        bool left = false;
+        const KillSweep::Run raced = sweep
+                                         .meanwhile(long(found - whole.calls.begin()) + after,
+                                                    [&] {
+                                                        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+                                                        left = fs::exists(making);
+                                                    })
+                                         .run(0, first);
+        EXPECT_TRUE(left) << "the first maker's file was removed under it";
+        const std::int64_t told = raced.last(kNumbered, 0);
+        EXPECT_NE(told, 0);
+        EXPECT_FALSE(fs::exists(making));
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+        EXPECT_EQ(told, listedNumber("PRJ0001"));
+    }
+
     // The number the list gives the project `fileName`, 0 when not listed.
     static int listedNumber(const char* fileName)
     {
@@ -1747,50 +1790,23 @@ TEST_F(ProjectNumberingTest, AFileOfAnotherCaseInTheTemporaryDirectoryIsNotTheLa
 }
 
 // Two processes number the projects at once where there is no numbering
-// file yet: the second one comes when the first has made the file under its
-// making name and is about to give it the file's name. The first one's file
+// file yet: the second one comes when the first is about to give the file
+// its name (just before that link), or has just made it under its making
+// name (just after the call that gave it that name). The first one's file
 // is left to it (still there under that name when the second is done) and
 // takes the file's name whole, with the number the first was told; nothing
 // stays under the making name.
 TEST_F(ProjectNumberingTest, ASecondMakerOfTheNumberingFileLeavesTheFirstOnesFileAlone)
 {
-    using TestSupport::KillSweep;
-    constexpr std::int32_t kNumbered = 1;
-    const std::string making = numberingFile().string() + ".new";
-    const fs::path work = m_work;
-    KillSweep sweep(runDirectory());
-    sweep.before([work] {
-        fs::remove(numberingFile());
-        fs::remove(tempDirectory() / ".DBM.LST.jnl");
-        fs::remove_all(work);
-        fs::create_directories(work);
-    });
-    const auto first = [] {
-        ST4_PROJECT p = sampleProject("PRJ0001", "PRJ0001");
-        if (ST4_Create(p) == ST4_OK) {
-            KillSweep::note(kNumbered, p.usProjectNum);
-        }
-    };
-    const KillSweep::Run whole = sweep.run(0, first);
-    ASSERT_NE(whole.last(kNumbered, 0), 0);
-    const auto link = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
+    secondMakerComes([](const std::string& call, const std::string& making) {
         return call.starts_with("link") && call.find(" " + making + " -> ") != std::string::npos;
-    });
-    ASSERT_NE(link, whole.calls.end()) << making << " was never named";
-    bool left = false;
-    const KillSweep::Run raced = sweep
-                                     .meanwhile(long(link - whole.calls.begin()) + 1,
-                                                [&] {
-                                                    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
-                                                    left = fs::exists(making);
-                                                })
-                                     .run(0, first);
-    EXPECT_TRUE(left) << "the first maker's file was removed under it";
-    const std::int64_t told = raced.last(kNumbered, 0);
-    EXPECT_NE(told, 0);
-    EXPECT_FALSE(fs::exists(making));
-    EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
-    EXPECT_EQ(told, listedNumber("PRJ0001"));
+    }, 1);
+}
+
+TEST_F(ProjectNumberingTest, ASecondMakerRightAfterTheFirstOnesFileIsMadeLeavesItAlone)
+{
+    secondMakerComes([](const std::string& call, const std::string& making) { return call.ends_with(" " + making); },
+                     2);
 }
 
 // Other processes share the numbering file. A process killed before any of
