@@ -109,7 +109,9 @@ constexpr TracedCall kCalls[] = {
 #endif
 };
 
-constexpr std::uint32_t kChanging = O_CREAT | O_TRUNC;
+// An open that makes a file without a name (O_TMPFILE, less the folder bit
+// it carries) names the folder, which counts it.
+constexpr std::uint32_t kChanging = O_CREAT | O_TRUNC | (O_TMPFILE & ~O_DIRECTORY);
 
 // The calls that take or let go of a lock, counted on request (countLocks):
 // flock, and fcntl with one of the commands below.
@@ -120,7 +122,7 @@ constexpr TracedCall kLockCalls[] = {
 constexpr std::uint32_t kLockCommands[] = {F_SETLK, F_SETLKW, F_OFD_SETLK, F_OFD_SETLKW};
 
 // The filter: the calls above stop for the tracer; open and openat only
-// when they create or truncate; the sync calls return 0 (or fail with
+// when they create (a file with or without a name) or truncate; the sync calls return 0 (or fail with
 // syncError) at once when skipped; with `locks`, the lock calls stop too.
 // Everything else, and calls of another architecture, run.
 std::vector<sock_filter> buildFilter(bool skipSync, int syncError, bool locks)

@@ -8,8 +8,8 @@
 // that can change a file: write, pwrite64, writev, pwritev(2), fsync,
 // fdatasync, sync_file_range, ftruncate, fallocate, truncate,
 // copy_file_range, sendfile, rename(at/at2), link(at), symlink(at),
-// unlink(at), rmdir, mkdir(at), creat, and open/openat/openat2 with O_CREAT
-// or O_TRUNC. The tracer counts a call only when it names a path under the
+// unlink(at), rmdir, mkdir(at), creat, and open/openat/openat2 with O_CREAT,
+// O_TRUNC or O_TMPFILE (named by the folder). The tracer counts a call only when it names a path under the
 // data directory or works on a descriptor of a file under it (read from
 // /proc/<tid>/fd), so standard error, pipes, sockets and files elsewhere do
 // not count. The child dies by SIGKILL while stopped before the call it was

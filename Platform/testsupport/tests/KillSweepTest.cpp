@@ -599,8 +599,8 @@ TEST(KillSweepRunTest, TheStepMeanwhileRunsWhileTheWriterWaitsBeforeItsCall)
 // On request the calls that take or let go of a lock count as well, so that
 // a kill or a step can come between a file's making and its locks; a fcntl
 // that sets no lock never counts. A file made without a name counts its
-// calls under the data directory and goes by the name it is linked to from
-// then on.
+// making (by its folder) and its calls under the data directory, and goes
+// by the name it is linked to from then on.
 TEST(KillSweepRunTest, LockCallsCountOnRequestAndAFileMadeUnnamedGoesByItsLink)
 {
     TestSupport::TempDir data("killsweep");
@@ -622,16 +622,17 @@ TEST(KillSweepRunTest, LockCallsCountOnRequestAndAFileMadeUnnamedGoesByItsLink)
     };
     const std::string named = " " + fs::canonical(data.path()).string() + "/made";
     const KillSweep::Run plain = KillSweep(data.path()).run(0, writer);
-    ASSERT_EQ(plain.calls.size(), 2u);
-    EXPECT_TRUE(plain.calls[0].starts_with("linkat ") && plain.calls[0].ends_with(" ->" + named)) << plain.calls[0];
-    EXPECT_EQ(plain.calls[1], "write" + named);
+    ASSERT_EQ(plain.calls.size(), 3u);
+    EXPECT_TRUE(plain.calls[0].starts_with("openat ")) << plain.calls[0];
+    EXPECT_TRUE(plain.calls[1].starts_with("linkat ") && plain.calls[1].ends_with(" ->" + named)) << plain.calls[1];
+    EXPECT_EQ(plain.calls[2], "write" + named);
 
     const KillSweep::Run locks = KillSweep(data.path()).countLocks(true).run(0, writer);
-    ASSERT_EQ(locks.calls.size(), 4u);
-    EXPECT_TRUE(locks.calls[0].starts_with("flock ")) << locks.calls[0];
-    EXPECT_TRUE(locks.calls[1].starts_with("fcntl ")) << locks.calls[1];
-    EXPECT_EQ(locks.calls[3], "write" + named);
-    const KillSweep::Run killed = KillSweep(data.path()).countLocks(true).run(2, writer);
+    ASSERT_EQ(locks.calls.size(), 5u);
+    EXPECT_TRUE(locks.calls[1].starts_with("flock ")) << locks.calls[1];
+    EXPECT_TRUE(locks.calls[2].starts_with("fcntl ")) << locks.calls[2];
+    EXPECT_EQ(locks.calls[4], "write" + named);
+    const KillSweep::Run killed = KillSweep(data.path()).countLocks(true).run(3, writer);
     EXPECT_TRUE(killed.killedCall().starts_with("fcntl ")) << killed.killedCall();
     EXPECT_FALSE(fs::exists(file)) << "a file killed before its link has no name";
 }

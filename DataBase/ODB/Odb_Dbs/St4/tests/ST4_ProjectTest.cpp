@@ -1044,13 +1044,19 @@ TEST_F(ProjectTest, AControlFileIsWrittenWhenTheProcessRanOutOfDescriptors)
         SCOPED_TRACE(w.what);
         const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asNow).run(0, w.write);
         ASSERT_EQ(ST4_OK, whole.last(kWritten, -1));
-        const std::string temporary = "openat " + m_work + w.temporaryOf + ":";
-        const auto made = std::find_if(whole.calls.begin(), whole.calls.end(),
-                                       [&](const std::string& call) { return call.rfind(temporary, 0) == 0; });
-        ASSERT_NE(whole.calls.end(), made);
+        // The temporary is made without a name (an open of its folder),
+        // then linked to its name.
+        const std::string temporary = " -> " + m_work + w.temporaryOf + ":";
+        const auto named = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
+            return call.starts_with("linkat ") && call.find(temporary) != std::string::npos;
+        });
+        ASSERT_NE(whole.calls.end(), named);
+        const auto made = std::find_if(std::make_reverse_iterator(named), whole.calls.rend(),
+                                       [](const std::string& call) { return call.starts_with("openat "); });
+        ASSERT_NE(whole.calls.rend(), made);
         const TestSupport::KillSweep::Run failed = TestSupport::KillSweep(m_work)
                                                        .before(asNow)
-                                                       .failCall(long(made - whole.calls.begin()) + 1, EMFILE)
+                                                       .failCall(long(whole.calls.rend() - made), EMFILE)
                                                        .run(0, w.write);
         EXPECT_EQ(ST4_OK, failed.last(kWritten, -1));
         EXPECT_EQ(ST4_OK, failed.last(kClosed, ST4_OK));
