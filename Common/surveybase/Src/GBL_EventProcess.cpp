@@ -32,8 +32,10 @@ namespace GBL {
 namespace {
 
 // Text tokens of the message line and the boxes.
-constexpr unsigned short TOK_LESS_FIVE_SATS = 8052;
-constexpr unsigned short TOK_FIVE_SATS_AGAIN = 8053;
+// The fewer-than-five-satellites warning comes with the raw-data logging's
+// mode: event 0 while moving, any other while static.
+constexpr unsigned short TOK_LESS_FIVE_SATS_MOVING = 8052;
+constexpr unsigned short TOK_LESS_FIVE_SATS_STATIC = 8053;
 constexpr unsigned short TOK_WAAS_RESET = 4130;
 constexpr unsigned short TOK_WAKE_UP_SESSION = 4972;
 constexpr unsigned short TOK_FLOAT_LOST = 4390;
@@ -44,8 +46,9 @@ constexpr unsigned short TOK_REF_LINK_DOWN = 4388;
 constexpr unsigned short TOK_BAD_REF_POSITION = 4387;
 
 // Message numbers of the boxes.
-constexpr unsigned long MSG_LESS_FIVE_SATS = 1723;
-constexpr unsigned long MSG_FIVE_SATS_AGAIN = 1724;
+constexpr unsigned long MSG_LESS_FIVE_SATS_MOVING = 1723;
+constexpr unsigned long MSG_LESS_FIVE_SATS_STATIC = 1724;
+constexpr unsigned short LOGGING_MOVING = 0;
 constexpr unsigned long MSG_WAAS_RESET = 974;
 constexpr long EVENT_PROCESS_BOX_INFORMATION = 0;
 
@@ -107,12 +110,12 @@ void GblSystemEventProcessC::Attach()
     }
 }
 
-void GblSystemEventProcessC::OnLessFiveSatsTracked(unsigned short event, unsigned long)
+void GblSystemEventProcessC::OnLessFiveSatsTracked(unsigned short mode, unsigned long)
 {
-    if (event == 0) {
-        showBox(TOK_LESS_FIVE_SATS, MSG_LESS_FIVE_SATS);
+    if (mode == LOGGING_MOVING) {
+        showBox(TOK_LESS_FIVE_SATS_MOVING, MSG_LESS_FIVE_SATS_MOVING);
     } else {
-        showBox(TOK_FIVE_SATS_AGAIN, MSG_FIVE_SATS_AGAIN);
+        showBox(TOK_LESS_FIVE_SATS_STATIC, MSG_LESS_FIVE_SATS_STATIC);
     }
 }
 

@@ -3,8 +3,10 @@
 // hears: message-line texts, message boxes, a beep and message-log lines.
 //
 // GblSystemEventProcessC lives in the presentation task and watches the
-// survey controller's fewer-than-five-satellites subject and the status
-// controller's WAAS-reset subject; it stays attached until it goes.
+// survey controller's fewer-than-five-satellites subject (raised once when
+// the tracked satellites drop, its event the logging's mode: 0 moving, else
+// static) and the status controller's WAAS-reset subject; it stays attached
+// until it goes.
 // GblApplicationEventProcessC lives in the application task and watches
 // nine subjects, attached and detached by the task's hooks. Handlers run on
 // the presentation task (OBS_Observer.h); a subject the running firmware
@@ -25,7 +27,7 @@ public:
     void Attach();
 
 private:
-    void OnLessFiveSatsTracked(unsigned short event, unsigned long param);
+    void OnLessFiveSatsTracked(unsigned short mode, unsigned long param);
     void OnWaasReset(unsigned short event, unsigned long param);
 
     OBS::ObserverC m_lessFiveSatsObserver;

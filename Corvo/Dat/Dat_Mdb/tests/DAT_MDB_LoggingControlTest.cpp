@@ -607,35 +607,51 @@ TEST_F(LoggingControlTest, NewMeteoAndTiltDataOfTheSensorStoreAreLogged)
 }
 
 // Without L2, three or fewer satellites after at least four tracked for two
-// minutes raise the satellites warning once.
+// minutes raise the satellites warning once; its event is the rover's mode
+// then: 0 moving, 1 static.
 TEST_F(LoggingControlTest, FewSatellitesAfterTwoTrackedMinutesRaiseTheWarningOnce)
 {
     struct WarningsT : BSS::TSK::ObserverC {
         void update(unsigned short event, unsigned long) override { events.push_back(event); }
         std::vector<unsigned short> events;
-    } warnings;
-    warnings.attach(m_control.getSatellitesSubject());
+    };
     constexpr uint8_t L1_ONLY_RECEIVER = 15;
     ASSERT_EQ(POS_CTL_SetReceiverType(L1_ONLY_RECEIVER), CPI::RC_OK);
     ASSERT_FALSE(POS_CTL_IsL2Active());
-    startSurveyLog(surveyLog(2, 10000), "sats");
     const auto fewer = [](uint32_t ms) {
         POS_OBSERVATION epoch = epochAt(ms);
         epoch.chan[3].uiPrn = epoch.chan[4].uiPrn = 0; // three satellites left
         return epoch;
     };
-    for (uint32_t ms = 100000; ms <= 200000; ms += 10000) {
-        ASSERT_TRUE(feed(epochAt(ms)));
+    const struct {
+        bool staticRover;
+        const char* log;
+        unsigned short event;
+    } cases[] = {{false, "satsmoving", 0}, {true, "satsstatic", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        WarningsT warnings;
+        warnings.attach(m_control.getSatellitesSubject());
+        if (c.staticRover) {
+            POS::ROV::changeStaticCounter(true);
+        }
+        startSurveyLog(surveyLog(2, 10000), c.log);
+        for (uint32_t ms = 100000; ms <= 200000; ms += 10000) {
+            ASSERT_TRUE(feed(epochAt(ms)));
+        }
+        ASSERT_TRUE(feed(fewer(210000)));
+        EXPECT_TRUE(warnings.events.empty()); // not two minutes yet
+        for (uint32_t ms = 220000; ms <= 360000; ms += 10000) {
+            ASSERT_TRUE(feed(epochAt(ms)));
+        }
+        ASSERT_TRUE(feed(fewer(370000)));
+        ASSERT_TRUE(feed(fewer(380000)));
+        EXPECT_EQ(warnings.events, std::vector<unsigned short>{c.event});
+        ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+        if (c.staticRover) {
+            POS::ROV::changeStaticCounter(false);
+        }
     }
-    ASSERT_TRUE(feed(fewer(210000)));
-    EXPECT_TRUE(warnings.events.empty()); // not two minutes yet
-    for (uint32_t ms = 220000; ms <= 360000; ms += 10000) {
-        ASSERT_TRUE(feed(epochAt(ms)));
-    }
-    ASSERT_TRUE(feed(fewer(370000)));
-    ASSERT_TRUE(feed(fewer(380000)));
-    EXPECT_EQ(warnings.events, std::vector<unsigned short>{0}); // moving rover
-    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
 }
 
 // The satellite store and the UTC parameters are the process's: a test that
