@@ -13,6 +13,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneBase.h"
+#include "Cdv/Cdv_Rel/CDV_REL_NtripClient.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_FunctionKey.h"
@@ -365,13 +366,37 @@ TEST_F(LinkFirmwareTest, InternetMonitorReportsCasterNetworkPortsAndOnlineState)
     input.m_vecItems = {entry};
     (void)input.activate(false); // the login need not reach a caster here
 
-    status->getNtripSubject()->notify(3, 0);
-    EXPECT_EQ("Connected to the NTRIP caster", message());
-    EXPECT_TRUE(logged("Connected to the NTRIP caster"));
-    status->getNtripSubject()->notify(4, 0);
-    EXPECT_EQ(0u, loggedTexts().back().rfind("Message 979:", 0)) << loggedTexts().back();
-    status->getNtripSubject()->notify(5, 0);
-    EXPECT_EQ(0u, loggedTexts().back().rfind("Message 980:", 0)) << loggedTexts().back();
+    // The caster links' events, the server's and the client's: what the
+    // message line shows and how the log's newest line starts (none: the
+    // log is left alone).
+    struct NtripCaseT {
+        unsigned short event;
+        const char* line;
+        const char* newest;
+    };
+    const NtripCaseT ntripCases[] = {
+        {CDV::REL::eNtripServerConnected, "Connected to the NTRIP caster", "Connected to the NTRIP caster"},
+        {CDV::REL::eNtripServerRejected, "", "Message 979:"},
+        {CDV::REL::eNtripServerLost, "", nullptr},
+        {CDV::REL::eNtripClientConnected, "Connected to the NTRIP caster", "Connected to the NTRIP caster"},
+        {CDV::REL::eNtripClientUnauthorized, "", "Message 979:"},
+        {CDV::REL::eNtripClientWrongMountPoint, "", "Message 980:"},
+        {CDV::REL::eNtripClientLost, "", nullptr},
+        {CDV::REL::eNtripClientRefused, "", nullptr},
+    };
+    for (const NtripCaseT& c : ntripCases) {
+        SCOPED_TRACE(c.event);
+        GUI::DesktopC::Instance()->MessageClear();
+        const std::size_t before = loggedTexts().size();
+        status->getNtripSubject()->notify(c.event, 0);
+        EXPECT_EQ(c.line, message());
+        if (c.newest == nullptr) {
+            EXPECT_EQ(before, loggedTexts().size());
+        } else {
+            ASSERT_LT(before, loggedTexts().size());
+            EXPECT_EQ(0u, loggedTexts().back().rfind(c.newest, 0)) << loggedTexts().back();
+        }
+    }
 
     GBL::InterfaceController()->getNetPortSubject()->notify(2, 1);
     EXPECT_EQ("Network port 2 connected", message());

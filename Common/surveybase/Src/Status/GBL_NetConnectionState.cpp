@@ -2,6 +2,7 @@
 
 #include "GBL_Firmware.h"
 
+#include "Cdv/Cdv_Rel/CDV_REL_NtripClient.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "appframe/ABL_LogTexts.h"
@@ -82,17 +83,17 @@ void NetConnectionStateC::OnNtripStatusChange(unsigned short state, unsigned lon
 {
     UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::OnNtripStatusChange<%d>\n", state);
     switch (state) {
-    case 0:
-    case 3:
+    case CDV::REL::eNtripServerConnected:
+    case CDV::REL::eNtripClientConnected:
         GUI::DesktopC::Instance()->MessageShow(CASTER_CONNECTED_TOK);
         ABL::LogMessage(ABL::szLogConnectedToNtripCaster);
         break;
-    case 1:
-    case 4:
+    case CDV::REL::eNtripServerRejected:
+    case CDV::REL::eNtripClientUnauthorized:
         ABL::LogMessage(ABL::szLogNtripAuthenticationError);
         (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NTRIP_AUTHENTICATION, 0)); // an information box: one answer
         break;
-    case 5:
+    case CDV::REL::eNtripClientWrongMountPoint:
         ABL::LogMessage(ABL::szLogNtripWrongMountPoint);
         (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NTRIP_MOUNT_POINT, 0)); // an information box: one answer
         break;
