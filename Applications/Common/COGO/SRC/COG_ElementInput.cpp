@@ -3,6 +3,7 @@
 #include "COG_ConfigModel.h"
 #include "COG_ElementCalcs.h"
 #include "COG_InputChildren.h"
+#include "COG_InputLines.h"
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
 #include "COG_ModifyValue.h"
@@ -205,7 +206,7 @@ void ElementInputDialogC::OnChildFocusGot(unsigned short id)
 {
     if (id >= FIRST_LINE && id <= LAST_LINE) {
         m_focus = id;
-        m_focusChange.Notify(0, id);
+        m_focusChange.Notify(INP::EV_FOCUS_CHANGED, id);
     }
 }
 

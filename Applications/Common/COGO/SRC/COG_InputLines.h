@@ -12,6 +12,13 @@ class DataManagementPointCtrlC;
 
 namespace COG::INP {
 
+// What the input pages' subjects carry besides their lines' own events: a
+// page's focus change (the focused line as parameter), and the nudge a
+// screen gives a point line's subject (or its handler) to compute again from
+// the lines at once.
+inline constexpr unsigned short EV_FOCUS_CHANGED = 0;
+inline constexpr unsigned short EV_COMPUTE_AGAIN = 0;
+
 ABL::DataManagementPointCtrlC* PointLine(long id, unsigned short label);
 // A distance line limited to [minimum, maximum], or a bearing line; both
 // start at 0.

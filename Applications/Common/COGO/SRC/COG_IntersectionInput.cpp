@@ -297,7 +297,7 @@ void IntersectionInputDialogC::OnChildFocusGot(unsigned short id)
 {
     if (id >= CCF_METHOD && id <= CCF_OFFSET_2) {
         m_focus = id;
-        m_focusChange.Notify(0, id);
+        m_focusChange.Notify(INP::EV_FOCUS_CHANGED, id);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_InputLines.h"
 #include "COG_JobPoints.h"
 #include "COG_InverseRecords.h"
 #include "COG_RunRecord.h"
@@ -111,7 +112,7 @@ void InverseControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIn
     }
     if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
         m_input->GetDialog()->RefreshControls();
-        OnFromToChanged(0, 0);
+        OnFromToChanged(INP::EV_COMPUTE_AGAIN, 0);
     } else if (newIndex == TAB_MAP) {
         if (const InverseModelC* model = GetInverseModel()) {
             m_map->SetActiveControl(model->m_activeInput);
@@ -163,7 +164,7 @@ void InverseControllerC::OnControllerActivated()
         }
         CreateRunRecord();
     }
-    OnFromToChanged(0, 0);
+    OnFromToChanged(INP::EV_COMPUTE_AGAIN, 0);
     GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
     if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
         app->SetCaptionTok(TXT::CAPTION);

@@ -232,7 +232,7 @@ void InverseInputDialogC::OnShown(bool shown)
     if (shown) {
         ChangePrompDistanceType();
         RefreshControls(); // the points the model holds (picked on the map, say)
-        m_from->GetSubject()->Notify(0, 0); // recompute and show
+        m_from->GetSubject()->Notify(INP::EV_COMPUTE_AGAIN, 0); // and show
         if (const InverseModelC* model = Model()) {
             MoveFocusToCtrl(model->m_activeInput);
         }

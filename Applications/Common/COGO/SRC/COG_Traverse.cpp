@@ -2,6 +2,7 @@
 
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_InputLines.h"
 #include "COG_JobPoints.h"
 #include "COG_RunRecord.h"
 #include "COG_Texts.h"
@@ -237,7 +238,7 @@ void TraverseControllerC::OnControllerActivated()
         }
         CreateRunRecord();
     }
-    OnFromToChanged(0, 0);
+    OnFromToChanged(INP::EV_COMPUTE_AGAIN, 0);
     GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
     if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
         app->SetCaptionTok(TXT::CAPTION);
@@ -265,7 +266,7 @@ void TraverseControllerC::OnMethodChanged(unsigned short event, unsigned long /*
     if (event != GUI::ComboLineCtrlC::EV_CHANGED || m_input == nullptr) {
         return;
     }
-    m_input->GetDialog()->GetToChangeSubject()->Notify(0, 0);
+    m_input->GetDialog()->GetToChangeSubject()->Notify(INP::EV_COMPUTE_AGAIN, 0);
     m_input->UpdateData();
     (void)StoreConfigData(); // the method is kept when the set can be written
 }
@@ -535,7 +536,7 @@ void TraverseControllerC::OnActiveControllerClosed(long id, long code)
                 // the From point stays as it was
             }
             m_input->InitFromModel(false);
-            OnFromToChanged(0, TraverseInputDialogC::CCF_FROM);
+            OnFromToChanged(INP::EV_COMPUTE_AGAIN, TraverseInputDialogC::CCF_FROM);
         }
         model->m_legs = stored.m_legs;
         model->m_defaultCode = stored.m_defaultCode;

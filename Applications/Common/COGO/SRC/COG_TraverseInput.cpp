@@ -294,7 +294,7 @@ void TraverseInputDialogC::OnChildFocusGot(unsigned short id)
 {
     if (id >= CCF_METHOD && id <= CCF_OFFSET) {
         m_focus = id;
-        m_focusChange.Notify(0, id);
+        m_focusChange.Notify(INP::EV_FOCUS_CHANGED, id);
     }
 }
 
@@ -496,7 +496,7 @@ void TraverseInputControllerC::SetPointIdFromSurvey(const StringC& id)
         model->m_toId = id;
     }
     m_dialog->RefreshControls(); // the lines read the job again
-    m_dialog->GetFromChangeSubject()->Notify(0, 0);
+    m_dialog->GetFromChangeSubject()->Notify(INP::EV_COMPUTE_AGAIN, 0);
 }
 
 void TraverseInputControllerC::SetValueFromModel(double bearing, double distance, double distance2)

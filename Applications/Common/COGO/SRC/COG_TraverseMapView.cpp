@@ -1,5 +1,6 @@
 #include "COG_TraverseMapView.h"
 
+#include "COG_InputLines.h"
 #include "COG_MapPlaces.h"
 #include "COG_Texts.h"
 #include "COG_Traverse.h"
@@ -136,7 +137,7 @@ void TraverseMapViewControllerC::OnMapEvent(unsigned short event, unsigned long 
         // The input page shows the picked point, the angle method turns
         // from the new backsight, and the new point follows.
         screen->GetInputPage()->InitFromModel(false);
-        screen->OnFromToChanged(0, static_cast<unsigned long>(from ? TmvDlgT::CCF_FROM : TmvDlgT::CCF_TO));
+        screen->OnFromToChanged(INP::EV_COMPUTE_AGAIN, static_cast<unsigned long>(from ? TmvDlgT::CCF_FROM : TmvDlgT::CCF_TO));
         (void)screen->CalculateResultsTraverse(false); // a failed calculation draws what it can
     }
     RefreshApplicationData();

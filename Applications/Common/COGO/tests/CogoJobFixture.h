@@ -107,7 +107,7 @@ inline void choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
 {
     line->RefreshList();
     ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << ScreenTest::Utf8(std::u16string(id));
-    line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+    line->GetSubject()->Notify(GUI::ComboLineCtrlC::EV_CHANGED, static_cast<unsigned long>(line->GetId()));
     GUI::PresentationLoopC::ProcessPending();
 }
 
