@@ -249,7 +249,7 @@ void PosCalcControllerC::onOutObsRequest(unsigned short event, unsigned long slo
 {
     const bool active = g_nswCfg->isOutputActive();
     uint32_t rate = 0;
-    if (event != 0) {
+    if (event == POS::REF::OUT_REQUEST_ASKED) {
         rate = POS::REF::getOutRate(static_cast<int>(slot));
         POS_COORDS position{};
         if (rate != 0 && !active && POS::REF::getOutPositionL1(&position) == RC_OK) {

@@ -768,7 +768,7 @@ long POS_REF_RegisterOutObsRequest(POS_REF_COutObsRequest* request)
         }
         s.requests[slot] = request;
         ++s.requestCount;
-        g_outRequest.notify(1, static_cast<unsigned long>(slot));
+        g_outRequest.notify(POS::REF::OUT_REQUEST_ASKED, static_cast<unsigned long>(slot));
     }
     POS::ROV::changeStaticCounter(true);
     return RC_OK;
@@ -800,7 +800,7 @@ long POS_REF_UnregisterOutObsRequest(POS_REF_COutObsRequest* request)
         }
         s.requests[slot] = nullptr;
         --s.requestCount;
-        g_outRequest.notify(0, static_cast<unsigned long>(slot));
+        g_outRequest.notify(POS::REF::OUT_REQUEST_WITHDRAWN, static_cast<unsigned long>(slot));
     }
     POS::ROV::changeStaticCounter(false);
     return RC_OK;
@@ -814,7 +814,7 @@ long POS_REF_UpdateOutObsRequest(POS_REF_COutObsRequest* request)
     if (slot < 0) {
         return RC_NA;
     }
-    g_outRequest.notify(1, static_cast<unsigned long>(slot));
+    g_outRequest.notify(POS::REF::OUT_REQUEST_ASKED, static_cast<unsigned long>(slot));
     return RC_OK;
 }
 

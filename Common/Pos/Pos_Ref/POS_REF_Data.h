@@ -57,6 +57,10 @@ bool POS_REF_IsL2Active();
 namespace POS::REF {
 
 constexpr int OUT_REQUEST_SLOTS = 10;
+// The out-request subject's events, the slot as parameter: a request
+// registered or updated, or one withdrawn.
+constexpr unsigned short OUT_REQUEST_ASKED = 1;
+constexpr unsigned short OUT_REQUEST_WITHDRAWN = 0;
 
 BSS::TSK::SubjectC* getInvalidRefSubject();
 BSS::TSK::SubjectC* getParamSubject();

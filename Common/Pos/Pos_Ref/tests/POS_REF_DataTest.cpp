@@ -219,6 +219,34 @@ TEST_F(ReferenceStoreTest, OutRequestsFillTenSlotsBlockTheOutPositionAndSetStati
     EXPECT_FALSE(POS_ROV_GetStaticFlag());
 }
 
+// The out-request subject tells every registration and update with the
+// request's slot, and every withdrawal; a refused call tells nothing, and a
+// new registration takes the first free slot.
+TEST_F(ReferenceStoreTest, OutRequestsAreToldWithTheirSlots)
+{
+    using POS::REF::OUT_REQUEST_ASKED;
+    using POS::REF::OUT_REQUEST_WITHDRAWN;
+    Recorder told(POS::REF::getOutRequestSubject());
+    CountingRequest first;
+    CountingRequest second;
+    CountingRequest third;
+    ASSERT_EQ(POS_REF_RegisterOutObsRequest(&first), RC_OK);
+    ASSERT_EQ(POS_REF_RegisterOutObsRequest(&second), RC_OK);
+    ASSERT_EQ(POS_REF_UpdateOutObsRequest(&second), RC_OK);
+    EXPECT_EQ(POS_REF_UpdateOutObsRequest(&third), RC_NA);
+    ASSERT_EQ(POS_REF_UnregisterOutObsRequest(&first), RC_OK);
+    EXPECT_EQ(POS_REF_UnregisterOutObsRequest(&first), RC_NA);
+    ASSERT_EQ(POS_REF_RegisterOutObsRequest(&third), RC_OK);
+    ASSERT_EQ(POS_REF_UnregisterOutObsRequest(&second), RC_OK);
+    ASSERT_EQ(POS_REF_UnregisterOutObsRequest(&third), RC_OK);
+    const std::vector<std::pair<unsigned short, unsigned long>> expected = {
+        {OUT_REQUEST_ASKED, 0}, {OUT_REQUEST_ASKED, 1},     {OUT_REQUEST_ASKED, 1},     {OUT_REQUEST_WITHDRAWN, 0},
+        {OUT_REQUEST_ASKED, 0}, {OUT_REQUEST_WITHDRAWN, 1}, {OUT_REQUEST_WITHDRAWN, 0},
+    };
+    EXPECT_EQ(told.events, expected);
+    EXPECT_FALSE(POS_ROV_GetStaticFlag());
+}
+
 TEST_F(ReferenceStoreTest, OutPositionNeedsAnAntennaHeight)
 {
     POS_REF_POINT point = cartesianPoint(0);

@@ -732,7 +732,7 @@ TEST_F(ReferenceBaselineSurveyTest, ARunningReferenceOccupationFeedsTheHeldOutpu
     // recording starts once the engine has taken the requests.
     const auto registered = [&] {
         const auto events = requests.taken();
-        return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == 1; });
+        return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == POS::REF::OUT_REQUEST_ASKED; });
     };
     const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
     const bool asked = TestSupport::eventually([&] {
