@@ -8,6 +8,7 @@
 
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
 #include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -363,7 +364,7 @@ void AutoLogEngineC::OnAnnotationConfigChanged(unsigned short event, unsigned lo
     if (points == nullptr) {
         return;
     }
-    if (itemId == MeasurementC::ITEM_ASCII_INPUT || itemId == CCF::WHOLE_CONFIG_EVENT) {
+    if (itemId == CCF::AsciiInputConfigC::ID || itemId == CCF::WHOLE_CONFIG_EVENT) {
         m_asciiObserver.Detach();
         CSC::CommonStatusControllerC* status = StatusController();
         if (ApplyAsciiInputConfig(*points) && status != nullptr) {

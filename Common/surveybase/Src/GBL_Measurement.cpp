@@ -24,6 +24,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
 #include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputData.h"
@@ -957,19 +958,19 @@ void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
     if (model == nullptr) {
         return;
     }
-    if ((itemId == ITEM_OCCUPATION || itemId == CCF::WHOLE_CONFIG_EVENT) && !model->IsSurveyModifierGiven()) {
+    if ((itemId == QCF::OccupationConfigC::ID || itemId == CCF::WHOLE_CONFIG_EVENT) && !model->IsSurveyModifierGiven()) {
         model->LoadSurveyModifierFromConfig();
         if ((model->GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0 && GetSurveyState() == SS_Ready) {
             SetNextFullMinute();
         }
     }
-    if (itemId == ITEM_ASCII_INPUT || itemId == CCF::WHOLE_CONFIG_EVENT) {
+    if (itemId == CCF::AsciiInputConfigC::ID || itemId == CCF::WHOLE_CONFIG_EVENT) {
         FollowAsciiInput();
     }
     if (event == EVENT_SEISMIC) {
         ApplySeismicSwitch(*model);
     }
-    if (itemId == ITEM_ANTENNA || itemId == CCF::WHOLE_CONFIG_EVENT) {
+    if (itemId == QCF::AntennaConfigC::ID || itemId == CCF::WHOLE_CONFIG_EVENT) {
         ReadAntennaHeights();
     }
     model->OnTimeChanged();

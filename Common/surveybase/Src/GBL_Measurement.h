@@ -98,9 +98,6 @@ public:
     static constexpr unsigned long POSITION_RATE = 200;      // ms between positions taken
     static constexpr long TICK_PERIOD = 200;                 // ms of the occupation display's tick
     static constexpr int RAW_DATA_SURVEY_SLOT = 10;
-    static constexpr unsigned short ITEM_ASCII_INPUT = 2013;
-    static constexpr unsigned short ITEM_ANTENNA = 2111;
-    static constexpr unsigned short ITEM_OCCUPATION = 2112;
     static constexpr unsigned short EVENT_SEISMIC = 167;
     // Messages.
     static constexpr unsigned long MSG_CQ_EXCEEDED = 1652;

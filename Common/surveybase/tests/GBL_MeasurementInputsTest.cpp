@@ -124,13 +124,13 @@ TEST_F(GblMeasurementInputsTest, AnnotationsTakeTheMatchesOfTheirActivePatterns)
 
     // A changed configuration takes annotation 3's external input away.
     WriteAsciiPatterns({true, false, false, false});
-    screen.OnConfigChanged(GBL::MeasurementC::ITEM_ASCII_INPUT, GBL::MeasurementC::ITEM_ASCII_INPUT);
+    screen.OnConfigChanged(CCF::AsciiInputConfigC::ID, CCF::AsciiInputConfigC::ID);
     EXPECT_EQ(screen.Model().GetAnnotation3().control, Model::AC_ACTIVE);
     EXPECT_EQ(screen.Model().GetAnnotation1().control, EXTERNAL | Model::AC_NEW_DATA);
 
     // Without an active pattern nobody listens to the device.
     WriteAsciiPatterns({false, false, false, false});
-    screen.OnConfigChanged(GBL::MeasurementC::ITEM_ASCII_INPUT, GBL::MeasurementC::ITEM_ASCII_INPUT);
+    screen.OnConfigChanged(CCF::AsciiInputConfigC::ID, CCF::AsciiInputConfigC::ID);
     std::snprintf(line.text[0], sizeof line.text[0], "PT 18");
     ASSERT_EQ(store->newAsciiInputData(line, 1), CPI::RC_OK);
     GUI::PresentationLoopC::ProcessPending();
