@@ -100,6 +100,19 @@ inline bool ScreenShows(const std::string& text)
     return false;
 }
 
+// The digit key of the shown menu's line that holds `text` (the last such
+// line), or 0 when no line does.
+inline uint16_t MenuLineKey(const std::string& text)
+{
+    const std::vector<std::string> rows = Utf8(GUI::DesktopC::Instance()->GetScreenText().lines);
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        if (rows[i].find(text) != std::string::npos) {
+            return static_cast<uint16_t>('1' + i);
+        }
+    }
+    return 0;
+}
+
 // Records the notifications of one subject.
 struct EventLog : OBS::CommandC {
     struct EventT {

@@ -116,15 +116,9 @@ inline void choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
 inline void openFromProgramMenu(char item)
 {
     ScreenTest::Keys::Press({GUI::KEY_PROG});
-    const GUI::ScreenTextT screen = GUI::DesktopC::Instance()->GetScreenText();
-    std::size_t line = screen.lines.size();
-    for (std::size_t i = 0; i < screen.lines.size(); ++i) {
-        if (ScreenTest::Utf8(screen.lines[i]).find("COGO") != std::string::npos) {
-            line = i;
-        }
-    }
-    ASSERT_LT(line, screen.lines.size()) << screen.Dump();
-    ScreenTest::Keys::Press({static_cast<uint16_t>('1' + line), static_cast<uint16_t>(item)});
+    const uint16_t cogo = ScreenTest::MenuLineKey("COGO");
+    ASSERT_NE(cogo, 0) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    ScreenTest::Keys::Press({cogo, static_cast<uint16_t>(item)});
 }
 
 // How many of the keys a calculation's result hands over to the stake-out

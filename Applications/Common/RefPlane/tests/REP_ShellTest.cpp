@@ -50,15 +50,9 @@ protected:
     {
         Press({GUI::KEY_PROG});
         ASSERT_EQ(Utf8(Screen().title), "Applications");
-        const std::vector<std::string> rows = Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("Reference plane") != std::string::npos) {
-                line = i;
-            }
-        }
-        ASSERT_LT(line, rows.size()) << Screen().Dump();
-        Press({static_cast<uint16_t>('1' + line)});
+        const uint16_t plane = ScreenTest::MenuLineKey("Reference plane");
+        ASSERT_NE(plane, 0) << Screen().Dump();
+        Press({plane});
         ASSERT_NE(App(), nullptr) << Screen().Dump();
     }
     REP::ChooseTaskAndPlaneControllerC* Choice()

@@ -17,16 +17,7 @@ inline std::string Title() { return ScreenTest::Utf8(GUI::DesktopC::Instance()->
 
 // The digit key of the program menu's line naming the roads; 0 when the
 // screen shows none.
-inline uint16_t RoadsProgramKey()
-{
-    const std::vector<std::string> rows = ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().lines);
-    for (std::size_t i = rows.size(); i-- > 0;) {
-        if (rows[i].find("Roads") != std::string::npos) {
-            return static_cast<uint16_t>('1' + i);
-        }
-    }
-    return 0;
-}
+inline uint16_t RoadsProgramKey() { return ScreenTest::MenuLineKey("Roads"); }
 
 // The edit screens of a project and of a road job open on the tab the last
 // edit was left on (General, then Jobs or Layers): SHIFT LEFT back to the

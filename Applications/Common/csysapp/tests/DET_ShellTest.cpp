@@ -7,14 +7,13 @@
 #include "DET_DetCrdSysApplication.h"
 #include "DET_TrafoTypePanel.h"
 
-#include "GblConfigScreenFixture.h"
+#include "DetScreenFixture.h"
 
 #include "Api/ODM_DbTransformationParam.h"
 #include "Api/ODM_DbTransformationSet.h"
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommandFactory.h"
-#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_SharedTexts.h"
 #include "appframe/ABL_StartApplication.h"
 #include "appframe/ABL_TextLine.h"
@@ -40,37 +39,11 @@ namespace DetShellTests {
 
 using ScreenTest::Utf8;
 
-class DetShellTest : public GBL::TEST::ConfigScreenFixture {
+class DetShellTest : public DetTest::DetScreenTest {
 protected:
-    void SetUp() override
-    {
-        ConfigScreenFixture::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-        ABL::InstallMenuKeys();
-    }
-    static DET::DetCrdSysApplicationC* App()
-    {
-        return dynamic_cast<DET::DetCrdSysApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-    }
-    static std::vector<std::string> Lines() { return Utf8(Screen().lines); }
     // The numbers of the messages logged since `from`.
     std::vector<unsigned long> MessagesSince(std::size_t from) { return m_system.MessagesSince(from); }
     std::size_t LogSize() { return m_system.LoggedTexts().size(); }
-    void StartFromProgramMenu()
-    {
-        Press({GUI::KEY_PROG});
-        ASSERT_EQ(Utf8(Screen().title), "Applications");
-        const std::vector<std::string> rows = Lines();
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("Determine coordinate system") != std::string::npos) {
-                line = i;
-            }
-        }
-        ASSERT_LT(line, rows.size()) << Screen().Dump();
-        Press({static_cast<uint16_t>('1' + line)});
-        ASSERT_NE(App(), nullptr) << Screen().Dump();
-    }
     static DET::BeginPanelControllerC* Begin()
     {
         return dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(DET::DetCrdSysApplicationC::PANEL_BEGIN));

@@ -8,7 +8,7 @@
 #include "DET_DetCrdSysApplication.h"
 #include "DET_ParameterPanel.h"
 
-#include "GblConfigScreenFixture.h"
+#include "DetScreenFixture.h"
 
 #include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbProjection.h"
@@ -19,7 +19,6 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MessageAnswers.h"
-#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -163,19 +162,17 @@ struct ControlPointT {
     Vec3 grid;          // stored local grid: northing, easting, ellipsoidal height
 };
 
-class DetJobTest : public GBL::TEST::ConfigScreenFixture {
+class DetJobTest : public DetScreenTest {
 protected:
     // Rotations of a few seconds of arc, a scale of some ppm.
     static constexpr HelmertT TRUE_HELMERT = {{-582.1, -105.3, -414.7}, {-1.04e-5, -0.35e-5, 3.08e-5}, 1 - 8.3e-6};
 
     void SetUp() override
     {
-        ConfigScreenFixture::SetUp();
+        DetScreenTest::SetUp();
         // Nothing of an earlier test's folder stays open (the
         // coordinate-system database is opened once and kept).
         ABL::AppSystemInfoC::Instance()->ClearJobs();
-        ABL::MessageAnswersC::SetHeadless(true);
-        ABL::InstallMenuKeys();
         const auto device = ABL::AppSystemInfoC::Instance()->GetDefaultDevice();
         // The jobs as the device lists them, with their job names.
         ODM::DbDatabaseInfoC wgs;
@@ -254,25 +251,7 @@ protected:
         }
     }
 
-    static DET::DetCrdSysApplicationC* App()
-    {
-        return dynamic_cast<DET::DetCrdSysApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-    }
     static long Panel() { return App() != nullptr ? App()->GetActiveControllerID() : -1; }
-    void StartFromProgramMenu()
-    {
-        Press({GUI::KEY_PROG});
-        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("Determine coordinate system") != std::string::npos) {
-                line = i;
-            }
-        }
-        ASSERT_LT(line, rows.size()) << Screen().Dump();
-        Press({static_cast<uint16_t>('1' + line)});
-        ASSERT_NE(App(), nullptr) << Screen().Dump();
-    }
     // Keys from the desktop to the pair table of a new classic system.
     void KeyToPairTable(const char16_t* name)
     {
