@@ -306,3 +306,49 @@ TEST_F(DetShellTest, TheSettingsStoreTheirRecord)
 }
 
 } // namespace DetShellTests
+
+namespace DetShellTests {
+
+// The settings by keys from the desktop: LEFT and RIGHT change the choice
+// of the line in focus, SHIFT then LEFT or RIGHT the tab, also on the
+// localisation pages, whose lines are all choices.
+TEST_F(DetShellTest, TheSettingsTabsChangeWithShiftAndTheArrows)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
+    Press({GUI::KEY_F2});
+    auto* settings = dynamic_cast<DET::ConfigPanelControllerC*>(
+        Begin()->GetController(DET::BeginPanelControllerC::CHILD_CONFIG));
+    ASSERT_NE(settings, nullptr) << Screen().Dump();
+    const DET::ConfigDialogC* tabs = settings->GetConfigDialog();
+    ASSERT_EQ(Utf8(Screen().lines.at(0)), " Method Residuals Classic 3D");
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ASSERT_EQ(Utf8(Screen().lines.at(0)), " Method One-step Two-step Classic 3D") << "an existing system";
+    ASSERT_EQ(tabs->GetActivePage(), 0);
+
+    const struct {
+        uint16_t arrow;
+        int page;
+        const char* shown; // a line of the page
+    } steps[] = {
+        {GUI::KEY_CURSOR_RIGHT, 1, "Rotation  : None"},
+        {GUI::KEY_CURSOR_RIGHT, 2, "Scale     : From grid and height scale"},
+        {GUI::KEY_CURSOR_RIGHT, 3, "Height sou: WGS84 height"},
+        {GUI::KEY_CURSOR_RIGHT, 3, "Height sou: WGS84 height"}, // the last tab
+        {GUI::KEY_CURSOR_LEFT, 2, "Scale     : From grid and height scale"},
+        {GUI::KEY_CURSOR_LEFT, 1, "Rotation  : None"},
+        {GUI::KEY_CURSOR_LEFT, 0, "Procedure        : Existing system"},
+        {GUI::KEY_CURSOR_LEFT, 0, "Procedure        : Existing system"}, // the first tab
+        {GUI::KEY_CURSOR_RIGHT, 1, "Rotation  : None"},
+    };
+    for (const auto& step : steps) {
+        Press({GUI::KEY_SHIFT, step.arrow});
+        EXPECT_EQ(tabs->GetActivePage(), step.page) << Screen().Dump();
+        EXPECT_TRUE(ScreenTest::ScreenShows(step.shown)) << Screen().Dump();
+    }
+    // Without SHIFT the arrow changes the one-step page's choice in focus.
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabs->GetActivePage(), 1);
+    EXPECT_FALSE(ScreenTest::ScreenShows("Rotation  : None")) << Screen().Dump();
+}
+
+} // namespace DetShellTests
