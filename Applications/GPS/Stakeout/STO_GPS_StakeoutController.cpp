@@ -230,7 +230,7 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
         SetSurveyState(GBL::SS_Ready);
         break;
     case INIT_MENU_CONTROLLER_ID:
-        InitAmbChosen(dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id)), code);
+        InitAmbChosen(GetController(id), code);
         (void)DestroyController(id); // made again on the next SHIFT F4
         break;
     case SURVEY_CONTROLLER_ID:

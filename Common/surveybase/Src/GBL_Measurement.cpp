@@ -682,8 +682,9 @@ void MeasurementC::InitAmbKnownPnt(SDI::PositionC& position, unsigned long uniqu
     StartAmbInit(std::move(known), true);
 }
 
-void MeasurementC::InitAmbChosen(const InitMenuPanelControllerC* menu, long code)
+void MeasurementC::InitAmbChosen(const GUI::ControllerC* closed, long code)
 {
+    const auto* menu = dynamic_cast<const InitMenuPanelControllerC*>(closed);
     if (menu == nullptr || code != GUI::EC_KEY_CONT) {
         return;
     }

@@ -90,7 +90,6 @@ private:
     bool m_positionAvailable = false;
 };
 
-class InitMenuPanelControllerC;
 class MeasurementDataC;
 
 class MeasurementC {
@@ -168,11 +167,12 @@ public:
     // changes nothing.
     virtual void InitAmbStatic();
     virtual void InitAmbKnownPnt(SDI::PositionC& position, unsigned long uniqueId);
-    // The initialisation menu's answer, read while the menu still exists:
-    // closed with EC_KEY_CONT, starts the initialisation it chose (on a
-    // known point, whose id the model takes first); closed otherwise, or no
-    // menu, starts none and leaves the point id alone.
-    void InitAmbChosen(const InitMenuPanelControllerC* menu, long code);
+    // The initialisation menu's answer, read while the menu (`closed`, the
+    // child that closed) still exists: closed with EC_KEY_CONT, starts the
+    // initialisation it chose (on a known point, whose id the model takes
+    // first); closed otherwise, or a child that is no initialisation menu,
+    // starts none and leaves the point id alone.
+    void InitAmbChosen(const GUI::ControllerC* closed, long code);
 
     void SetSurveyModel(SurveyModelC* model);
     SurveyModelC* GetSurveyModel() const;

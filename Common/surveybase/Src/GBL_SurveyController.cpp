@@ -653,7 +653,7 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
         (void)DestroyController(id); // made again when needed
         break;
     case CTL_InitMenu:
-        InitAmbChosen(dynamic_cast<InitMenuPanelControllerC*>(GetController(CTL_InitMenu)), code);
+        InitAmbChosen(GetController(CTL_InitMenu), code);
         (void)DestroyController(CTL_InitMenu);
         break;
     case CTL_DatumView: ABL::MapControllerC::OnActiveControllerClosed(id, code); break;

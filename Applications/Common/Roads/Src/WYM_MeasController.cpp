@@ -621,7 +621,7 @@ void MeasControllerC::OnSHF4Pressed() { OpenChild(ID_INIT_MENU, new GBL::InitMen
 void MeasControllerC::OnActiveControllerClosed(long controllerId, long result)
 {
     if (controllerId == ID_INIT_MENU) {
-        InitAmbChosen(dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(ID_INIT_MENU)), result);
+        InitAmbChosen(GetController(ID_INIT_MENU), result);
     }
     BaseMeasControllerC::OnActiveControllerClosed(controllerId, result);
 }
