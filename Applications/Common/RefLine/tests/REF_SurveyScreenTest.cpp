@@ -556,3 +556,37 @@ TEST_F(SurveyScreenTest, TheMapShowsTheReferenceTheRoverAndItsLineToTheReference
 }
 
 } // namespace RefSurveyScreenTests
+
+namespace RefSurveyScreenTests {
+
+// A second SHIFT F4 while the initialisation menu, or its point list, is up
+// leaves them as they are, and the menu goes on to its choice.
+TEST_F(SurveyScreenTest, ASecondShiftF4LeavesTheOpenInitialisationMenuAsItIs)
+{
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    constexpr long MENU = RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID;
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"BASE1", 4.0, 4.0, 0.0}}));
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
+    RefSurveyProbeC* app = OpenSurvey();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    const GUI::ControllerC* menu = nullptr;
+    const struct {
+        std::initializer_list<uint16_t> keys;
+        const char* title;
+    } steps[] = {{{SHIFT_F4}, "Initialisation"}, {{SHIFT_F4}, "Initialisation"}, {{'3', SHIFT_F4}, "Job points"}};
+    for (const auto& step : steps) {
+        Press(step.keys);
+        if (menu == nullptr) {
+            menu = survey->GetController(MENU);
+            ASSERT_NE(menu, nullptr) << Screen().Dump();
+        }
+        EXPECT_EQ(survey->GetController(MENU), menu) << "the menu made first";
+        EXPECT_EQ(ScreenTest::Utf8(Screen().title), step.title);
+    }
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(survey->GetController(MENU), nullptr);
+    EXPECT_EQ(ScreenTest::Utf8(survey->GetModel()->GetPointId().View()), "BASE1");
+}
+
+} // namespace RefSurveyScreenTests

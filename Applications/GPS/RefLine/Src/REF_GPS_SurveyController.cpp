@@ -394,13 +394,12 @@ void SurveyControllerC::OnMapSHF4Pressed()
 
 void SurveyControllerC::OnSHF4Pressed()
 {
-    if (GetController(INIT_MENU_CONTROLLER_ID) == nullptr) {
-        auto* menu = new GBL::InitMenuPanelControllerC;
-        if (!AddController(INIT_MENU_CONTROLLER_ID, menu, false)) {
-            delete menu;
-        }
+    auto* menu = new GBL::InitMenuPanelControllerC;
+    if (!AddController(INIT_MENU_CONTROLLER_ID, menu, false)) {
+        delete menu; // a menu open already
+        return;
     }
-    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true); // none made: nothing to show
+    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true); // added just now
 }
 
 void SurveyControllerC::OnSHF5Pressed()
@@ -424,7 +423,7 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
         }
         (void)DestroyController(id); // made again when needed
     } else if (id == INIT_MENU_CONTROLLER_ID) {
-        InitAmbChosen(dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id)), code);
+        InitAmbChosen(GetController(id), code);
         (void)DestroyController(id); // made again on the next SHIFT F4
     }
     ABL::MapControllerC::OnActiveControllerClosed(id, code);
