@@ -81,7 +81,7 @@ protected:
 
 // Titles are the rows' names on the interfaces page; the link ids are
 // those of the configuration items.
-using ConfigASCIIInputControllerC = PortUseScreenC<ConfigASCIIInputModelC, 5505, 2013>;
-using ConfigExportToJobControllerC = PortUseScreenC<ConfigExportToJobModelC, 5501, 2014>;
+using ConfigASCIIInputControllerC = PortUseScreenC<ConfigASCIIInputModelC, 5505, CCF::AsciiInputConfigC::ID>;
+using ConfigExportToJobControllerC = PortUseScreenC<ConfigExportToJobModelC, 5501, CCF::ExportJobConfigC::ID>;
 
 } // namespace ABL

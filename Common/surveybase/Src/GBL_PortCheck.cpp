@@ -51,8 +51,8 @@ constexpr unsigned long USER_METEO_NOTIFY = 0x40000000;
 constexpr unsigned long USER_EVENT_NOTIFY = 0x80000000;
 
 // The interfaces the pages configure.
-constexpr uint16_t ID_ASCII_INPUT = 2013;
-constexpr uint16_t ID_EXPORT = 2014;
+constexpr uint16_t ID_ASCII_INPUT = CCF::AsciiInputConfigC::ID;
+constexpr uint16_t ID_EXPORT = CCF::ExportJobConfigC::ID;
 constexpr uint16_t ID_INTERNET = 2015;
 constexpr uint16_t ID_RTK_IN = 2115;
 constexpr uint16_t ID_RTK_OUT_1 = 2116;
