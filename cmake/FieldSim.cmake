@@ -33,6 +33,21 @@ if(FS_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The release tree (bench/run's) is optimised across sources at the link
+# (ThinLTO): a record read goes through the object layer, the job store and
+# the record engine, each call a few instructions in a source of its own, and
+# inlined across them a walk runs fewer instructions over less code. The
+# tests' tree keeps the sources apart (the tests count calls between them).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT FS_HAVE_IPO OUTPUT FS_IPO_REFUSAL LANGUAGES C CXX)
+  if(FS_HAVE_IPO)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  else()
+    message(STATUS "Release tree without link-time optimisation: ${FS_IPO_REFUSAL}")
+  endif()
+endif()
+
 # fs_add_library(<name> SHARED|MODULE|STATIC SOURCES ... [LINKS ...])
 # Sources may also be given as globs relative to the calling folder. They
 # compile in unity batches (fs_unity_sources below).
