@@ -31,6 +31,10 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld FS_HAVE_LLD)
 if(FS_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
+  # The functions a record walk runs for each record are marked hot: the
+  # linker keeps them together, apart from the rest of the code, so that
+  # they share the processor's instruction cache evenly.
+  add_link_options(-Wl,-z,keep-text-section-prefix)
 endif()
 
 # The release tree (bench/run's) is optimised across sources at the link

@@ -56,7 +56,7 @@ void ST4ApplicationMapperC::insert(d_ObjectC* object)
     }
 }
 
-d_ObjectC* ST4ApplicationMapperC::read(const ObjectIdC& id)
+[[gnu::hot]] d_ObjectC* ST4ApplicationMapperC::read(const ObjectIdC& id)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     MapperCheckerC::checkForUpdate(m_storage, DCI_Application, id);
@@ -148,7 +148,7 @@ void ST4ApplicationMapperC::objectToRecord(ApplicationC& application, ST4_APPLIC
     record.pBlob2 = blobs.result.get();
 }
 
-std::unique_ptr<ApplicationC> ST4ApplicationMapperC::recordToObject(const ST4_APPLICATION& record, const ObjectIdC& id)
+[[gnu::hot]] std::unique_ptr<ApplicationC> ST4ApplicationMapperC::recordToObject(const ST4_APPLICATION& record, const ObjectIdC& id)
 {
     const auto applId =
         getUtf8Field<ApplicationC::MAX_APPL_ID_SIZE>(record.szApplId, sizeof record.szApplId, kST4ApplicationMapperSource, __LINE__);

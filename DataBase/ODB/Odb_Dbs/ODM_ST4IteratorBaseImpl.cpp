@@ -68,7 +68,7 @@ void ST4IteratorBaseImplC::stepBack()
     moveIterator(m_order == SO_Ascending ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT);
 }
 
-void ST4IteratorBaseImplC::get_element(d_Ref_AnyC& out)
+[[gnu::hot]] void ST4IteratorBaseImplC::get_element(d_Ref_AnyC& out)
 {
     if (m_hasElement) {
         out.clear();
@@ -102,7 +102,7 @@ short ST4IteratorBaseImplC::readInSlices(ObjectLayerLockC& lock, bool yields, Sl
     }
 }
 
-void ST4IteratorBaseImplC::moveIterator(ST4_SEQUENCE sequence)
+[[gnu::hot]] void ST4IteratorBaseImplC::moveIterator(ST4_SEQUENCE sequence)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     const short result = readInSlices(lock, beginRead(), [&](bool continued) {
@@ -164,7 +164,7 @@ bool ST4IteratorBaseImplC::betweenSlices(ObjectLayerLockC& lock, bool yields)
     return false;
 }
 
-void ST4IteratorBaseImplC::cacheRecord()
+[[gnu::hot]] void ST4IteratorBaseImplC::cacheRecord()
 {
     m_currentId = ObjectIdC(m_database, m_classId, m_records->currentKey());
     // A put that fails leaves the parts with the record iterator, which

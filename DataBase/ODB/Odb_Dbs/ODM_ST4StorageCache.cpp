@@ -115,7 +115,7 @@ const void* ST4StorageCacheC::EntryC::getImage() const
     return m_bytes.get();
 }
 
-void ST4StorageCacheC::EntryC::freeBlobs()
+[[gnu::hot]] void ST4StorageCacheC::EntryC::freeBlobs()
 {
     const std::uint8_t* image = m_bytes.get();
     switch (m_id.get_class_id()) {
@@ -156,7 +156,7 @@ ST4StorageCacheC::~ST4StorageCacheC()
     clear();
 }
 
-void ST4StorageCacheC::put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle)
+[[gnu::hot]] void ST4StorageCacheC::put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle)
 {
     if (id.get_class_id() == DCI_None || id.get_unique_id() == 0) {
         DbErrorC::throwSpecializedError(20014, "parameter:\nObjId   is not a fully defined ObjectIdC.\n", __func__,

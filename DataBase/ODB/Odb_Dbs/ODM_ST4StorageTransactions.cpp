@@ -548,7 +548,7 @@ ST4StorageC::ClassMapperMakerT ST4StorageC::getClassMapperMaker(DomainClassIDEnu
     return makers.makers[std::size_t(classId)];
 }
 
-ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
+[[gnu::hot]] ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (m_accessStatus == AS_Not_Open) {

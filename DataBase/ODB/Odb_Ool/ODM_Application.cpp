@@ -65,7 +65,7 @@ ApplicationC::ApplicationC(const ApplicationC& other)
 {
 }
 
-ApplicationC::ApplicationC(const ObjectIdC& storedId, const WStringC<MAX_APPL_ID_SIZE>& applId, uint32_t version,
+[[gnu::hot]] ApplicationC::ApplicationC(const ObjectIdC& storedId, const WStringC<MAX_APPL_ID_SIZE>& applId, uint32_t version,
                            ApplDomainKindT domainKind, uint32_t applType, uint32_t applInfoFlag,
                            uint32_t linkedObjectStatus, double creationTime, double modificationTime,
                            GenericResultC* settings, GenericResultC* result,
@@ -110,7 +110,7 @@ ApplicationC& ApplicationC::operator=(const ApplicationC& other)
     return *this;
 }
 
-ApplicationC::~ApplicationC()
+[[gnu::hot]] ApplicationC::~ApplicationC()
 {
     record_before_image();
 }
@@ -205,7 +205,7 @@ bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) co
            && sameBlocks(m_result.peek(), other.m_result.peek());
 }
 
-void ApplicationC::release_owned_parts()
+[[gnu::hot]] void ApplicationC::release_owned_parts()
 {
     m_instrumentInfo.clear();
     m_instrumentSetup.clear();

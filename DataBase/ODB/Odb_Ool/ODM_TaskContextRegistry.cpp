@@ -86,7 +86,7 @@ void TaskContextRegistryC::deleteInstance()
     g_taskContextRegistryInstance.destroy();
 }
 
-TaskContextC* TaskContextRegistryC::getContext()
+[[gnu::hot]] TaskContextC* TaskContextRegistryC::getContext()
 {
     if (t_remembered.registrySerial == m_serial) {
         return t_remembered.context;

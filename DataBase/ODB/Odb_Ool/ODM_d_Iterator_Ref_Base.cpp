@@ -55,7 +55,7 @@ bool d_Iterator_Ref_BaseC::not_done() const
     return m_impl->not_done();
 }
 
-void d_Iterator_Ref_BaseC::advance()
+[[gnu::hot]] void d_Iterator_Ref_BaseC::advance()
 {
     ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
     check_impl("");

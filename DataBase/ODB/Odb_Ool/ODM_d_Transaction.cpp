@@ -336,7 +336,7 @@ void d_TransactionC::release_all()
     m_objectMemory.release();
 }
 
-void* d_TransactionC::RegistryMemoryC::do_allocate(std::size_t bytes, std::size_t alignment)
+[[gnu::hot]] void* d_TransactionC::RegistryMemoryC::do_allocate(std::size_t bytes, std::size_t alignment)
 {
     return bytes > c_largestFromBlocks ? std::pmr::new_delete_resource()->allocate(bytes, alignment)
                                        : monotonic_buffer_resource::do_allocate(bytes, alignment);
@@ -535,7 +535,7 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
     return loaded;
 }
 
-d_ObjectC* d_TransactionC::load_object(const d_ObjectC::ObjectIdC& id)
+[[gnu::hot]] d_ObjectC* d_TransactionC::load_object(const d_ObjectC::ObjectIdC& id)
 {
     ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
     if (id.is_transient()) {

@@ -202,7 +202,7 @@ void placeOnEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, 
     ctx->recordNumber = pos->record;
 }
 
-void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
+[[gnu::hot]] void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
 {
     placeOnEntry(ctx, pos, leaf, slot, e);
     if (pos->entryIndex == kRecordIndex && (pos->chunk & 0x7F) == 0) {
@@ -664,7 +664,7 @@ int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const EntryOffset*& 
 }
 
 // One step of a position to the next (+1) or previous (-1) entry of the tree.
-int step(KRF_Context* ctx, int index, int direction)
+[[gnu::hot]] int step(KRF_Context* ctx, int index, int direction)
 {
     Position* pos = position(ctx, index);
     const EntryOffset* offs = nullptr;
@@ -876,7 +876,7 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink, const std::uint8
 }
 
 // The group's data into `sink`, or into the call buffer without one.
-int copyCallData(KRF_Context* ctx, int index, int outcome, GroupSink* sink = nullptr, const std::uint8_t* leaf = nullptr,
+[[gnu::hot]] int copyCallData(KRF_Context* ctx, int index, int outcome, GroupSink* sink = nullptr, const std::uint8_t* leaf = nullptr,
                  const EntryOffset* leafOffs = nullptr)
 {
     if (position(ctx, index)->entryIndex != index) {
@@ -1111,7 +1111,7 @@ int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
     return copyCallData(ctx, index, outcome, sink);
 }
 
-int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink)
+[[gnu::hot]] int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink)
 {
     const Position* pos = position(ctx, kRecordIndex);
     if (pos != nullptr && pos->stale == 0 && pos->removed == 0 && pos->entryIndex == kRecordIndex &&
@@ -1175,7 +1175,7 @@ int lastEntry(KRF_Context* ctx, int index)
     return copyCallData(ctx, index, 0);
 }
 
-int nextEntry(KRF_Context* ctx, int index)
+[[gnu::hot]] int nextEntry(KRF_Context* ctx, int index)
 {
     if (index < 1 || index > kIndexCount) {
         return KRF_NO_SUCH_INDEX;

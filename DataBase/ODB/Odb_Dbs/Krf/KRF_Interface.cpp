@@ -782,7 +782,7 @@ int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind
     return result;
 }
 
-int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
+[[gnu::hot]] int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
 {
     if (!contextValid(ctx)) {
         return KRF_INVALID_CONTEXT;
@@ -903,7 +903,7 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     return bracket.end(0);
 }
 
-int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
+[[gnu::hot]] int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
     if (!contextValid(ctx)) {
         return KRF_INVALID_CONTEXT;

@@ -765,7 +765,7 @@ int finishStore(KRF_Context* ctx, PoolBuffer* pb)
 
 }  // namespace
 
-int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const EntryOffset** entries)
+[[gnu::hot]] int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const EntryOffset** entries)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (page < 0) {

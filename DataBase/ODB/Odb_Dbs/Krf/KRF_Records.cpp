@@ -579,7 +579,7 @@ void ImageReader::takeApart(const std::uint8_t* data, int from, int to, bool cha
     }
 }
 
-void ImageReader::take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot)
+[[gnu::hot]] void ImageReader::take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot)
 {
     const int end = offset + length;
     if (offset >= m_fastFrom && end <= m_fastTo) {
@@ -798,7 +798,7 @@ void clearValue(KRF_FieldDesc& f, bool diverted)
 
 }  // namespace
 
-int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
+[[gnu::hot]] int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
                      const DivertedValue& diverted)
 {
     int rc = checkImage(ctx, image, length, fields);

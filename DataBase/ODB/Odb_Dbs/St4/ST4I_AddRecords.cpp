@@ -346,7 +346,7 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
     }
 }
 
-void ST4I_CopyFromImage(ST4_RECTYPE type, void* record)
+[[gnu::hot]] void ST4I_CopyFromImage(ST4_RECTYPE type, void* record)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {

@@ -384,7 +384,7 @@ namespace {
 
 // Opens the file of a slot that holds records; `leftByWriter` is set when a
 // writer that died left it and this open made it whole.
-short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
+[[gnu::hot]] short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
 {
     leftByWriter = false;
     if (!isRecordFileSlot(slot)) {
@@ -467,7 +467,7 @@ short levelChangeResult(int engineRc)
 
 }  // namespace
 
-short ST4I_OpenFileSlot(int slot)
+[[gnu::hot]] short ST4I_OpenFileSlot(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
     if (isGeometryFileSlot(slot)) {

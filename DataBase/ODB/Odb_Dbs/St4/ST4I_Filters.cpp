@@ -455,7 +455,7 @@ short ST4_SetQuadTreeActive(short handle, std::uint16_t active)
     return rc;
 }
 
-short ST4_ClearFilter(short handle, ST4_RECTYPE type)
+[[gnu::hot]] short ST4_ClearFilter(short handle, ST4_RECTYPE type)
 {
     if (type <= 0 || type > 80) {
         return ST4_ERR_PARAMETER;

@@ -321,7 +321,7 @@ void ST4I_FreeSession(ST4I_TASKCONTEXT& context, ST4I_SESSION* session)
     }
 }
 
-short ST4I_CheckProjectHandle(short handle)
+[[gnu::hot]] short ST4I_CheckProjectHandle(short handle)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
     if (!lib.initialised) {

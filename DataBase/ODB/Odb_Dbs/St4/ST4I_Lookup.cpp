@@ -138,7 +138,7 @@ std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
     return key;
 }
 
-void* ST4I_ImageRecord(ST4_RECTYPE type)
+[[gnu::hot]] void* ST4I_ImageRecord(ST4_RECTYPE type)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
@@ -387,7 +387,7 @@ void ST4I_ReturnToRecord(int slot, int /*step*/, ST4_RECTYPE /*type*/, std::int3
     }
 }
 
-short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag)
+[[gnu::hot]] short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag)
 {
     KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::int32_t remembered = ctx->currentRecord;

@@ -113,7 +113,7 @@ void forGroup(ST4_RECTYPE type, Visit visit)
     }
 }
 
-void setReadIndex(ST4_RECTYPE type, int index)
+[[gnu::hot]] void setReadIndex(ST4_RECTYPE type, int index)
 {
     forGroup(type, [index](ST4_RECTYPE member) { ST4I_Session().readIndex[std::size_t(member)] = index; });
 }
@@ -151,7 +151,7 @@ std::uint8_t readTagOf(ST4_RECTYPE type)
 }
 
 // The key of the record in the type's image in `index` (19: its number).
-void imageKey(ST4_RECTYPE type, int index, std::uint8_t (&key)[256])
+[[gnu::hot]] void imageKey(ST4_RECTYPE type, int index, std::uint8_t (&key)[256])
 {
     std::memset(key, 0, sizeof key);
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
@@ -167,7 +167,7 @@ void imageKey(ST4_RECTYPE type, int index, std::uint8_t (&key)[256])
 // left it: the type's position names record `number` and `index`, and the
 // engine has that index on that record as the step saw it (no other
 // operation moved the file or changed the record's entry since).
-bool standsOn(ST4_RECTYPE type, std::uint32_t number, int index)
+[[gnu::hot]] bool standsOn(ST4_RECTYPE type, std::uint32_t number, int index)
 {
     const int positionType = ST4I_PositionType(type);
     if (positionType < 0) {
@@ -249,7 +249,7 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
 
 // One step of the type's iteration in its read index; 0, 3346 at the end,
 // 3334 when a read the system refused cut it short.
-short step(ST4_RECTYPE type, int sequence)
+[[gnu::hot]] short step(ST4_RECTYPE type, int sequence)
 {
     const int slot = ST4I_SessionSlot(type);
     const std::uint8_t tag = readTagOf(type);
@@ -263,7 +263,7 @@ short step(ST4_RECTYPE type, int sequence)
 // The current record of the type's file into its image, with the parts the
 // caller will own: the state the record was found in (Gone for none there or
 // one of another type).
-ST4I_RecordState readIndexedRecord(ST4_RECTYPE type)
+[[gnu::hot]] ST4I_RecordState readIndexedRecord(ST4_RECTYPE type)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     if (ctx->currentRecord < 0) {
@@ -336,7 +336,7 @@ namespace {
 // searched nor read (the step reads where it lands, and a step from a record
 // another opener removed since lands on its neighbour all the same).
 // `opened`: the caller opened the type's file in this call already.
-short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool stepping, bool opened)
+[[gnu::hot]] short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool stepping, bool opened)
 {
     if (state == nullptr || (state->recordNumber == 0 && state->indexNumber == 0)) {
         return ST4_OK;
@@ -516,7 +516,7 @@ short ST4I_RestoreTablePosition(ST4_RECTYPE type)
     return pointType(type) && index == 19 ? rc : ST4_OK;
 }
 
-short ST4I_OpenTypeStore(short handle, ST4_RECTYPE type, bool& selected)
+[[gnu::hot]] short ST4I_OpenTypeStore(short handle, ST4_RECTYPE type, bool& selected)
 {
     selected = false;
     const ReadMember* member = memberOf(type);
@@ -544,7 +544,7 @@ short ST4I_ReadTypeRecord(ST4_RECTYPE type)
     return ST4I_AnswerFor(readIndexedRecord(type), ST4_ERR_NO_DATA);
 }
 
-short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
+[[gnu::hot]] short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
                      std::uint32_t budget)
 {
     const ReadMember* member = memberOf(type);

@@ -205,7 +205,7 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
     }
 }
 
-short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load)
+[[gnu::hot]] short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load)
 {
     ST4I_IMAGES& im = images();
     ManagedPart parts[2] = {};

@@ -427,7 +427,7 @@ const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type)
     return type >= 0 && std::size_t(type) < byType.size() ? byType[std::size_t(type)] : nullptr;
 }
 
-KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type)
+[[gnu::hot]] KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type)
 {
     const ST4I_TYPEINFO* info = ST4I_TypeInfo(type);
     if (info == nullptr || info->fields == nullptr) {
