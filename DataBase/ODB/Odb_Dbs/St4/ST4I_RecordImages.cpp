@@ -134,8 +134,10 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
 
 // The geometry part read for a feature becomes its payload's stream: the
 // payload forgets the geometry it held, so that it is built again from the
-// new data, and learns the project it came from.
-void loadFeatureGeometry(ST4_FEATURE& feature, std::uint8_t* stream, std::int16_t length)
+// new data, and learns the project it came from. Out of line, as the
+// parameters' unpacking below: the read all types share, which a walk runs
+// once a record, stays short.
+[[gnu::noinline]] void loadFeatureGeometry(ST4_FEATURE& feature, std::uint8_t* stream, std::int16_t length)
 {
     FeatureDataC* data = feature.pData;
     if (data == nullptr) {
@@ -149,6 +151,19 @@ void loadFeatureGeometry(ST4_FEATURE& feature, std::uint8_t* stream, std::int16_
     data->geometry = nullptr;
     OS::copyText(data->projectDirectory, session.directory);
     OS::copyText(data->projectFileName, session.project.szFileName);
+}
+
+// The packed parameters of a transformation (21) or a map projection (22)
+// read as its part, unpacked into the image; the part is freed.
+[[gnu::noinline]] short unpackParameters(ST4_RECTYPE type, ST4I_IMAGES& im, std::uint8_t* packed)
+{
+    short rc = ST4_OK;
+    if (packed != nullptr) {
+        rc = type == 21 ? ST4I_UnpackTransformParams(im.transform.abParams, packed, im.transform.ucKind)
+                        : ST4I_UnpackMapProjectionParams(im.mapProjection.abParams, packed, im.mapProjection.ucKind);
+    }
+    std::free(packed);
+    return rc;
 }
 
 // The text segment that starts `offset` bytes into a stored compound key
@@ -287,13 +302,7 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
         loadFeatureGeometry(*feature, buffers[count], fields[19].length);
     }
     if (type == 21 || type == 22) {
-        if (buffers[0] != nullptr) {
-            rc = type == 21 ? ST4I_UnpackTransformParams(im.transform.abParams, buffers[0], im.transform.ucKind)
-                            : ST4I_UnpackMapProjectionParams(im.mapProjection.abParams, buffers[0],
-                                                             im.mapProjection.ucKind);
-        }
-        std::free(buffers[0]);
-        return rc;
+        return unpackParameters(type, im, buffers[0]);
     }
     for (int i = 0; i < count; ++i) {
         *parts[i].length = std::uint16_t(fields[parts[i].field].length);
