@@ -160,26 +160,6 @@ short writeErrorCode(int error)
     }
 }
 
-// Writes the control file of `project` whole in place of the file `hostPath`
-// names as written: a reader finds the old file or the new one. A process
-// out of descriptors gives one of the task's record files back and tries
-// once more; each caller writes at the start or the end of a call, when no
-// record operation holds a file (not so the tail's rewrite, which a slot's
-// creation makes in the middle of one: it does not retry).
-short replaceControlFile(const std::string& hostPath, const ST4_PROJECT& project)
-{
-    std::vector<std::uint8_t> bytes;
-    if (!packControlFile(project, bytes)) {
-        return ST4_ERR_INVALID_DATA;
-    }
-    int error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
-    if (error == EMFILE || error == ENFILE) {
-        (void)ST4I_ReleaseOneFile();  // the retry says whether it helped
-        error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
-    }
-    return error == 0 ? ST4_OK : writeErrorCode(error);
-}
-
 // Finds the list node of the project's number and the task's session that
 // holds that project; the node's directory is the list's.
 short findNodeAndSession(const ST4_PROJECT& project, ST4I_PROJECTLIST*& list, int& node, ST4I_SESSION*& session)
@@ -248,9 +228,24 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
     return directory + fileName + ".XCF";
 }
 
+// Writes the control file of `project` whole in place of the file `hostPath`
+// names as written: a reader finds the old file or the new one. A process
+// out of descriptors gives one of the task's record files back and tries
+// once more; each caller writes at the start or the end of a call, when no
+// record operation holds a file (not so the tail's rewrite, which a slot's
+// creation makes in the middle of one: it does not retry).
 short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& project)
 {
-    return replaceControlFile(hostPath, project);
+    std::vector<std::uint8_t> bytes;
+    if (!packControlFile(project, bytes)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    int error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
+    if (error == EMFILE || error == ENFILE) {
+        (void)ST4I_ReleaseOneFile();  // the retry says whether it helped
+        error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
+    }
+    return error == 0 ? ST4_OK : writeErrorCode(error);
 }
 
 namespace {
@@ -396,7 +391,7 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
     // The new control file takes the old one's place in one step: a reader
     // sees the old record or the new one, and a failure keeps the old file.
     const short written =
-        replaceControlFile(ST4I_HostPath(ST4I_ControlFilePath(list->directory, stored.szFileName)), project);
+        ST4I_WriteControlFile(ST4I_HostPath(ST4I_ControlFilePath(list->directory, stored.szFileName)), project);
     if (written != ST4_OK) {
         return written;
     }
@@ -421,7 +416,7 @@ short ST4I_StageControlFile(ST4I_SESSION& session)
         return rc;
     }
     ST4I_CopyCallerPart(merged, session.stagedProject);
-    return replaceControlFile(ST4I_StagedControlFilePath(session), merged);
+    return ST4I_WriteControlFile(ST4I_StagedControlFilePath(session), merged);
 }
 
 namespace {
