@@ -295,10 +295,17 @@ private:
     std::uint32_t m_jobUniqueId = 0;
     DatabaseRefC m_database;
     // The keys reserved for a class, oldest first, and the same keys in an
-    // open-addressing table (linear probing, a power of two long, at most
-    // half full; 0 marks a free place, so a key 0 has a flag of its own):
-    // whether a key is reserved already is asked for every key a commit
-    // reserves, some ten thousand in one commit, without a node for each.
+    // open-addressing table (a power of two long, at most half full; 0 marks
+    // a free place, so a key 0 has a flag of its own): whether a key is
+    // reserved already is asked for every key a commit reserves, some ten
+    // thousand in one commit, without a node for each. A run of the table
+    // keeps its keys in the order of their homes (a key displaces one that
+    // lies nearer its own home), so a search ends at the first key nearer
+    // its home than the search has gone, and a removal moves up only keys
+    // away from theirs. A key's home is its low bits, its higher ones folded
+    // in: the keys a file hands out one after the other lie side by side,
+    // each at its home, and a commit's reserve, filled and taken in that
+    // order, goes through the table's memory in order too.
     struct ReservedKeysT {
         std::deque<std::uint32_t> oldestFirst;
         std::vector<std::uint32_t> places;
@@ -312,9 +319,13 @@ private:
         [[nodiscard]] bool takeOldest(std::uint32_t& key);
 
     private:
-        // The place of `key` (not 0) in the table, or the free place where
-        // it would go.
-        [[nodiscard]] std::size_t placeOf(std::uint32_t key) const;
+        // How far the key at place `at` lies past its home.
+        [[nodiscard]] std::size_t distanceAt(std::size_t at) const;
+        // The place of `key` (not 0) in the table; places.size() when it is
+        // not there.
+        [[nodiscard]] std::size_t find(std::uint32_t key) const;
+        // Puts `key` (not 0, not in the table) in the table.
+        void insert(std::uint32_t key);
     };
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;

@@ -321,23 +321,44 @@ void ST4StorageC::checkKeyAccess(const char* message, DomainClassIDEnumT classId
 
 namespace {
 
-// Where a key's run of the table begins: the high bits of its product with
-// the golden ratio, which spread keys that follow one another.
+// The place a key's search begins.
 std::size_t homeOf(std::uint32_t key, std::size_t tableSize)
 {
-    return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(tableSize)));
+    const std::uint64_t wide = key;
+    return std::size_t((wide ^ (wide >> std::countr_zero(tableSize))) & (tableSize - 1));
 }
 
 }  // namespace
 
-std::size_t ST4StorageC::ReservedKeysT::placeOf(std::uint32_t key) const
+std::size_t ST4StorageC::ReservedKeysT::distanceAt(std::size_t at) const
+{
+    return (at - homeOf(places[at], places.size())) & (places.size() - 1);
+}
+
+std::size_t ST4StorageC::ReservedKeysT::find(std::uint32_t key) const
+{
+    const std::size_t mask = places.size() - 1;
+    for (std::size_t i = homeOf(key, places.size()), gone = 0; places[i] != 0 && distanceAt(i) >= gone;
+         i = (i + 1) & mask, ++gone) {
+        if (places[i] == key) {
+            return i;
+        }
+    }
+    return places.size();
+}
+
+void ST4StorageC::ReservedKeysT::insert(std::uint32_t key)
 {
     const std::size_t mask = places.size() - 1;
     std::size_t i = homeOf(key, places.size());
-    while (places[i] != 0 && places[i] != key) {
-        i = (i + 1) & mask;
+    for (std::size_t gone = 0; places[i] != 0; i = (i + 1) & mask, ++gone) {
+        const std::size_t held = distanceAt(i);
+        if (held < gone) {
+            std::swap(key, places[i]);
+            gone = held;
+        }
     }
-    return i;
+    places[i] = key;
 }
 
 void ST4StorageC::ReservedKeysT::expect(std::size_t more)
@@ -353,7 +374,7 @@ void ST4StorageC::ReservedKeysT::expect(std::size_t more)
     const std::vector<std::uint32_t> old = std::exchange(places, std::vector<std::uint32_t>(size, 0));
     for (const std::uint32_t key : old) {
         if (key != 0) {
-            places[placeOf(key)] = key;
+            insert(key);
         }
     }
 }
@@ -368,9 +389,8 @@ void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
         return;
     }
     expect(1);
-    std::uint32_t& place = places[placeOf(key)];
-    if (place != key) {
-        place = key;
+    if (find(key) == places.size()) {
+        insert(key);
         oldestFirst.push_back(key);
     }
 }
@@ -386,16 +406,13 @@ bool ST4StorageC::ReservedKeysT::takeOldest(std::uint32_t& key)
         holdsZero = false;
         return true;
     }
-    // The keys of the run behind its place move up into the hole wherever
-    // their own run's start allows (it does not lie between the hole and
-    // them), so that no search stops at the hole short of its key.
+    // The keys behind it that lie past their homes move up one place each,
+    // up to a free place or a key at its home.
     const std::size_t mask = places.size() - 1;
-    std::size_t hole = placeOf(key);
-    for (std::size_t i = (hole + 1) & mask; places[i] != 0; i = (i + 1) & mask) {
-        if (((i - homeOf(places[i], places.size())) & mask) >= ((i - hole) & mask)) {
-            places[hole] = places[i];
-            hole = i;
-        }
+    std::size_t hole = find(key);
+    for (std::size_t next = (hole + 1) & mask; places[next] != 0 && distanceAt(next) != 0; next = (next + 1) & mask) {
+        places[hole] = places[next];
+        hole = next;
     }
     places[hole] = 0;
     return true;
