@@ -370,6 +370,12 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
     }
 }
 
+bool ST4I_AddKeepsRelease(ST4_RECTYPE type)
+{
+    const AddRule& rule = addRuleOf(type);
+    return rule.type == type && rule.release;
+}
+
 // The general add worker of every structure but the points and features.
 short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
 {

@@ -502,7 +502,80 @@ short levelChangeResult(int engineRc)
     return partnerOpened != ST4_OK && partnerOpened != ST4_ERR_NOT_FOUND_DB ? partnerOpened : recounted;
 }
 
-short ST4I_CreateFileSlot(int slot)
+namespace {
+
+// Opens the slot's file just made under its name, as an opened file is
+// used; the slot is open then, also when its level could not be set (the
+// answer then).
+short openMadeFile(ST4I_SESSION& session, int slot, const std::string& path, char mode)
+{
+    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+    if (KRF_OpenFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), mode, 2,
+                       ST4I_IndexDefs(slot)) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    short rc = ST4_OK;
+    if (KRF_SetSecurityLevel(ctx, session.securityLevel) != 0 && slot != ST4I_SLOT_CODELIST) {
+        rc = ST4_ERR_INVALID_DATA;
+    }
+    ctx->recycleNumbers = 0;  // as for an opened file
+    ctx->durable = outlivesStart(slot) ? 1 : 0;
+    session.project.aucSlotState[slot] = ST4I_SLOT_OPEN;
+    return rc;
+}
+
+// A file of the job's that the control file did not come to record is
+// not used: closed (empty still, nothing it held is lost) and removed.
+// One the control file does record all the same (its replacement failed
+// only at the directory's flush after its rename) stays, for the next use,
+// and the close stores it as closed.
+void dropUnrecordedFile(ST4I_SESSION& session, int slot, const std::string& path)
+{
+    (void)KRF_CloseFile(session.slotContext[std::size_t(slot)].get());
+    std::uint8_t& state = session.project.aucSlotState[slot];
+    if (ST4I_RecordedOnDisk(session, slot)) {
+        state = ST4I_SLOT_PRESENT;
+        session.tailChanged = true;
+        return;
+    }
+    // One left unremoved is removed by the next make, the control file not
+    // recording it.
+    (void)ST4I_RemoveFile(path);
+    state = ST4I_SLOT_ABSENT;
+}
+
+// The release table of a job without one yet, made and opened beside
+// another file that the next replacement of the control file records. False
+// (and nothing made) when the table is there, or a file under its name, or
+// it could not be made or opened: it is made then by the first record that
+// needs it.
+bool makeReleaseTableBeside(ST4I_SESSION& session, std::string& path)
+{
+    constexpr int slot = ST4I_SLOT_RELEASES;
+    char mode = 'E';
+    path = slotFile(session, slot, mode);
+    if (session.project.aucSlotState[slot] != ST4I_SLOT_ABSENT || ST4I_FileExists(path)) {
+        return false;
+    }
+    bool nameFlushed = false;
+    if (makeSlotFile(session, slot, path, nameFlushed) != ST4_OK) {
+        return false;
+    }
+    const short opened = openMadeFile(session, slot, path, mode);
+    if (opened == ST4_OK) {
+        return true;
+    }
+    if (opened != ST4_ERR_CREATE) {
+        (void)KRF_CloseFile(session.slotContext[std::size_t(slot)].get());  // open, empty: nothing is lost
+    }
+    (void)ST4I_RemoveFile(path);  // recorded nowhere: a leftover the next make removes, if this fails
+    session.project.aucSlotState[slot] = ST4I_SLOT_ABSENT;
+    return false;
+}
+
+}  // namespace
+
+short ST4I_CreateFileSlot(int slot, bool withReleaseTable)
 {
     ST4I_SESSION& session = ST4I_Session();
     if (isGeometryFileSlot(slot)) {
@@ -558,39 +631,36 @@ short ST4I_CreateFileSlot(int slot)
         // the name, it is found and used by a later open.
         return ST4_ERR_CREATE;
     }
-    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
-    if (rc != ST4_OK || KRF_OpenFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()),
-                                       mode, 2, ST4I_IndexDefs(slot)) != 0) {
+    if (rc != ST4_OK) {
         return ST4_ERR_CREATE;
     }
-    if (KRF_SetSecurityLevel(ctx, session.securityLevel) != 0 && slot != ST4I_SLOT_CODELIST) {
-        rc = ST4_ERR_INVALID_DATA;
+    rc = openMadeFile(session, slot, path, mode);
+    if (rc == ST4_ERR_CREATE) {
+        return rc;
     }
-    ctx->recycleNumbers = 0;  // as for an opened file
-    ctx->durable = outlivesStart(slot) ? 1 : 0;
-    state = ST4I_SLOT_OPEN;
+    std::string releasesPath;
+    const bool withReleases = withReleaseTable && recorded && slot != ST4I_SLOT_RELEASES &&
+                              makeReleaseTableBeside(session, releasesPath);
     // Made whole aside and recorded before it joins the job's transaction
     // (whose commit file may be there already): a transaction taken back
     // leaves it as made, empty, where the control file records it.
     if (recorded && ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
-        (void)KRF_CloseFile(ctx);  // empty still: nothing it held is lost
-        // The control file's failure is the answer. A replacement that
-        // failed only at the directory's flush after its rename has put the
-        // record in place: the file stays, recorded, for the next use, and
-        // the close stores it as closed.
-        if (ST4I_RecordedOnDisk(session, slot)) {
-            state = ST4I_SLOT_PRESENT;
-            session.tailChanged = true;
-            return ST4_ERR_INVALID_DATA;
+        // The control file's failure is the answer.
+        dropUnrecordedFile(session, slot, path);
+        if (withReleases) {
+            dropUnrecordedFile(session, ST4I_SLOT_RELEASES, releasesPath);
         }
-        // A file the control file does not record is not used. One left
-        // unremoved is removed by the next make, the control file not
-        // recording it.
-        (void)ST4I_RemoveFile(path);
-        state = ST4I_SLOT_ABSENT;
         return ST4_ERR_INVALID_DATA;
     }
-    return rc == ST4_OK ? joinOpenedFile(session, slot) : rc;
+    if (rc == ST4_OK) {
+        rc = joinOpenedFile(session, slot);
+    }
+    // Recorded either way: a release table its transaction refused is closed
+    // again, and opened and joined by the first record that needs it.
+    if (withReleases) {
+        (void)joinOpenedFile(session, ST4I_SLOT_RELEASES);
+    }
+    return rc;
 }
 
 short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
@@ -1105,14 +1175,14 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     const _ST4_RELEASE& release = *ST4I_Release(codeList           ? ST4_DBTYPE_CODELIST
                                                 : coordinateSystem ? ST4_DBTYPE_TRFSET
                                                                    : ST4_DBTYPE_PROJECT);
-    short rc = ST4I_OpenFileSlot(23);
+    short rc = ST4I_OpenFileSlot(ST4I_SLOT_RELEASES);
     if (rc != ST4_OK) {
-        rc = ST4I_CreateFileSlot(23);
+        rc = ST4I_CreateFileSlot(ST4I_SLOT_RELEASES);
     }
     if (rc != ST4_OK) {
         return rc;
     }
-    KRF_Context* ctx = session.slotContext[23].get();
+    KRF_Context* ctx = session.slotContext[ST4I_SLOT_RELEASES].get();
     ST4I_BindImages(session.images);
     ST4I_RELEASEENTRY& entry = session.images.releaseEntry;
     const std::int32_t key = type;

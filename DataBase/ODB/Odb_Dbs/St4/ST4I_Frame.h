@@ -50,6 +50,7 @@ constexpr int ST4I_SLOT_TRFSET = 19;
 constexpr int ST4I_SLOT_NUMBERING = 21;
 constexpr int ST4I_SLOT_CODELIST = 6;
 constexpr int ST4I_SLOT_ATTACHMENTS = 2;
+constexpr int ST4I_SLOT_RELEASES = 23;  // the release of each record type stored
 
 // Saved global state of the record file engine while another task runs.
 struct ST4I_ENGINESTATE {
@@ -305,7 +306,11 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
 int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<std::uint8_t>& buffer, char mode,
                         int access, const KRF_IndexDef* indexDefs);
 [[nodiscard]] short ST4I_OpenFileSlot(int slot);
-[[nodiscard]] short ST4I_CreateFileSlot(int slot);
+// Makes the slot's file and opens it. With `withReleaseTable`, for a record
+// whose add keeps its type's release, a job without its release table yet
+// gets it made beside the file, and both are recorded by one replacement of
+// the control file.
+[[nodiscard]] short ST4I_CreateFileSlot(int slot, bool withReleaseTable = false);
 // Closes an open slot's file, what it holds in memory written back first; a
 // file that cannot be written back stays open (3349), nothing of it lost,
 // for a later close to try again.

@@ -6,6 +6,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ short selectFile(short handle, ST4_RECTYPE type, KRF_Context*& ctx)
     }
     const int slot = ST4I_SessionSlot(type);
     if (ST4I_OpenFileSlot(slot) != ST4_OK) {
-        rc = ST4I_CreateFileSlot(slot);
+        // The key is for a record about to be added: the release table its
+        // add needs comes with the file.
+        rc = ST4I_CreateFileSlot(slot, ST4I_AddKeepsRelease(type));
         if (rc != ST4_OK) {
             return rc;
         }

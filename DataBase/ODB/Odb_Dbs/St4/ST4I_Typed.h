@@ -15,6 +15,9 @@ class GPSMeasDataImplC;
 void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record);
 // The add worker of every structure but points, features and sessions.
 [[nodiscard]] short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record);
+// Whether that worker keeps the release of the type in the job's release
+// table (before the record's first add).
+bool ST4I_AddKeepsRelease(ST4_RECTYPE type);
 [[nodiscard]] short ST4I_AddSessionInfo(short handle, ST4_SESSIONINFO& record);
 // The name rule of a type (code list, coordinate systems, vectors) among the
 // records other than `own`: 0, or 3340 when another record breaks it.

@@ -1078,6 +1078,106 @@ TEST_F(KilledWriterTest, ASlotsFileIsOnDiskWholeBeforeItTakesItsName)
     EXPECT_GT(named, 0) << "the writer made no slot file";
 }
 
+// A record whose key is taken before its add (as the object layer takes
+// them) and whose add keeps its type's release needs two files in a new job:
+// its type's own and the release table. Both are made, each whole under its
+// name, before one replacement of the control file records the two; the
+// next open finds both recorded, the record in its file and the release of
+// its type in the table. A record whose add keeps no release (a session)
+// gets its own file alone. (The object layer's killed commits,
+// ST4StorageKilledCommitsTest, sweep the kill points of the way.)
+TEST_F(KilledWriterTest, AKeyedRecordsFileAndItsReleaseTableAreRecordedByOneReplacement)
+{
+    struct Case {
+        const char* what;
+        std::function<void(short handle)> add;
+        // Whether the reopened job holds what was added (and its release).
+        std::function<bool(short handle)> kept;
+        std::vector<std::string> named;
+        int recordsBetween;  // replacements of the control file between the first name and the last
+    };
+    const Case cases[] = {
+        {"an application, its key first",
+         [](short handle) {
+             ST4_APPLICATION app{};
+             std::strcpy(app.szApplId, "Survey");
+             if (ST4_GetPrimaryKey(handle, app) != ST4_OK || ST4_Add(handle, app) != ST4_OK) {
+                 throw std::runtime_error("application");
+             }
+         },
+         [](short handle) {
+             ST4_APPLICATION app{};
+             ST4_ITERATORSTATE state{};
+             constexpr ST4_RECTYPE kApplicationType = 42;
+             return ST4_Read(handle, app, state, ST4_SEQ_FIRST, 0) == ST4_OK && std::strcmp(app.szApplId, "Survey") == 0 &&
+                    ST4I_EnsureTypeRelease(kApplicationType) == ST4_OK &&
+                    ST4I_Lib().current->releaseEnsured[kApplicationType] == 1;  // found, not added now
+         },
+         {"PRJ0001.X08", "PRJ0001.X23"},
+         0},
+        {"a session",
+         [](short handle) {
+             ST4_SESSIONINFO day{};
+             std::strcpy(day.szName, "day");
+             if (ST4_Add(handle, day) != ST4_OK) {
+                 throw std::runtime_error("session");
+             }
+         },
+         [](short handle) {
+             ST4_SESSIONINFO day{};
+             std::strcpy(day.szName, "day");
+             return ST4_Find(handle, day, ST4_KEY_SESSION_NAME, ST4_COMP_EQUAL) == ST4_OK;
+         },
+         {"PRJ0001.X00"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir / "work");
+        fs::create_directories(m_dir / "work");
+        ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        const KillSweep::Run run = KillSweep(m_dir / "work").before([] {}).run(0, [&c] {
+            ST4_PROJECT p = sampleProject("Job", "PRJ0001");
+            short handle = 0;
+            if (ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK) {
+                throw std::runtime_error("open");
+            }
+            c.add(handle);
+            if (ST4_Close(handle) != ST4_OK) {
+                throw std::runtime_error("close");
+            }
+        });
+        // The slot files named, and the replacements of the control file
+        // while some are named and some not yet.
+        std::vector<std::string> named;
+        int recordsBetween = 0;
+        for (const std::string& call : run.calls) {
+            const std::size_t arrow = call.find(".new -> ");
+            if (call.starts_with("link") && arrow != std::string::npos && !call.ends_with(".new")) {
+                named.push_back(fs::path(call.substr(arrow + 8)).filename().string());
+            } else if (call.starts_with("rename") && call.ends_with("PRJ0001.XCF") && !named.empty() &&
+                       named.size() < c.named.size()) {
+                ++recordsBetween;
+            }
+        }
+        EXPECT_EQ(c.named, named) << "the slot files made, in order";
+        EXPECT_EQ(c.recordsBetween, recordsBetween) << "a file made was recorded alone";
+
+        ST4_PROJECT stored;
+        ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+        for (const std::string& file : named) {
+            EXPECT_EQ(ST4I_SLOT_PRESENT, stored.aucSlotState[std::stoi(file.substr(file.size() - 2))]) << file;
+        }
+        ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));  // the writer's project list is newer than ours
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        EXPECT_TRUE(c.kept(handle)) << "what was added is not all there";
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    }
+}
+
 // A record file that another process made and recorded after this one read
 // the project list is taken as it is, not made again.
 TEST_F(KilledWriterTest, AFileMadeSinceTheProjectListWasReadIsKept)
