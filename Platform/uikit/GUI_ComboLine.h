@@ -20,7 +20,8 @@
 //   line. A taken value that differs from the one before marks the line
 //   changed by the user and notifies the line's subject with EV_CHANGED (the
 //   line id). The key that starts an edit (a character, +/- or CE) notifies EV_EDIT_BEGUN (the line id): the
-//   line is being edited. ENTER notifies EV_ENTERED (the line id) after the edit has been taken; it is not sent
+//   line is being edited. CE on a choice of items (kind 23) starts no edit and leaves the chosen item: a choice
+//   takes no typed text, so an edit begun by CE could only end with no item chosen. ENTER notifies EV_ENTERED (the line id) after the edit has been taken; it is not sent
 //   when the entry was refused. A new choice of a choice input notifies EV_CHANGED on the line as well. ENTER on a
 //   list-backed choice (kind 24) asks for its whole list instead of
 //   confirming (GUI_ComboBoxDyn.h).

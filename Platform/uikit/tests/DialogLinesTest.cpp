@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -349,6 +350,44 @@ TEST_F(DialogLines, TheKeyThatStartsAnEditSaysTheLineIsBeingEdited)
     Press({'1', GUI::KEY_CE, GUI::KEY_PLUS_MINUS});
     EXPECT_EQ(events.Count(5), 0u);
     GUI::AppMgntC::Instance()->DestroyAll();
+}
+
+// CE on a choice takes nothing back and starts no edit: the chosen item
+// stays when the focus moves on, and a step after it is what the line holds.
+TEST_F(DialogLines, CeOnAChoiceKeepsTheChosenItem)
+{
+    struct CaseT {
+        const char* what;
+        std::vector<uint16_t> keys;
+        long chosen;
+    };
+    const CaseT cases[] = {
+        {"CE, then down", {GUI::KEY_CE, GUI::KEY_CURSOR_DOWN}, 2},
+        {"CE twice, then down", {GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CURSOR_DOWN}, 2},
+        {"CE, a step, then down", {GUI::KEY_CE, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN}, 3},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComboLineCtrlC* mode = nullptr;
+        auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+            mode = Line(ComboLineCtrlC::IC_ComboBox, 12, u"Mode");
+            for (long id : {1, 2, 3}) {
+                EXPECT_GE(mode->GetComboBoxCtrl()->AddItemStr(u"item " + std::u16string(1, u'0' + id), id), 0);
+            }
+            EXPECT_TRUE(mode->GetComboBoxCtrl()->SetSelectedId(2));
+            EXPECT_TRUE(page.AddCtrl(mode));
+            EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_Float, 13, u"Height")));
+        });
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        EventLog events(mode->GetSubject());
+        for (const uint16_t key : c.keys) {
+            Press({key});
+        }
+        EXPECT_EQ(mode->GetComboBoxCtrl()->GetSelectedId(), c.chosen);
+        EXPECT_FALSE(mode->HasFocus()) << "the focus moved on";
+        EXPECT_EQ(events.Count(ComboLineCtrlC::EV_EDIT_BEGUN), 0u) << "no edit";
+        GUI::AppMgntC::Instance()->DestroyAll();
+    }
 }
 
 // A password line never shows its text: one '*' per character while it is

@@ -167,6 +167,41 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
     EXPECT_EQ("STORE||||||", Keys()) << "none of the list's";
 }
 
+// CE on a choice line of the project settings leaves its item: CONT takes
+// the page with every format as it was, and the settings show them again.
+TEST_F(RoadsByKeysTest, CeOnAProjectSettingsChoiceKeepsItsItem)
+{
+    StartOnTheDefaultProject();
+    struct LineT {
+        const char* label;
+        int downs; // from the first line
+        const char* shown;
+    };
+    const LineT lines[] = {
+        {"Chainage format", 1, "Plain"},
+        {"Slope format", 2, "%"},
+        {"Grade format", 3, "1:n"},
+        {"Grade sign", 4, "Mirrored right"},
+    };
+    for (const LineT& line : lines) {
+        SCOPED_TRACE(line.label);
+        Step({GUI::KEY_F2, '1'});
+        ASSERT_EQ("Project settings", Title()) << m_trail;
+        ASSERT_EQ(line.shown, Shown(line.label)) << m_trail;
+        for (int i = 0; i < line.downs; ++i) {
+            Step({GUI::KEY_CURSOR_DOWN});
+        }
+        Step({GUI::KEY_CE});
+        EXPECT_EQ(line.shown, Shown(line.label)) << "nothing taken back\n" << m_trail;
+        Step({GUI::KEY_F1});
+        ASSERT_EQ("Roads", Title()) << "CONT took the page\n" << m_trail;
+        Step({GUI::KEY_F2, '1'});
+        EXPECT_EQ(line.shown, Shown(line.label)) << "kept\n" << m_trail;
+        Step({GUI::KEY_ESC});
+        ASSERT_EQ("Roads", Title()) << m_trail;
+    }
+}
+
 // With no project used yet the project list opens first; a new project
 // from it shows its own key alone, none of the recently used list's.
 TEST_F(RoadsByKeysTest, ANewProjectFromTheFirstProjectListShowsItsOwnKeys)
