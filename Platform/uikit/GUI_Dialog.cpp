@@ -148,6 +148,14 @@ bool BaseDialogC::SetFocusCtrl(BaseCtrlC* control)
     if (m_focus != nullptr && !m_focus->LeaveFocus()) {
         return false;
     }
+    // Leaving takes the line's entry, whose observers may have replaced lines
+    // of this dialog: `control` among them is gone.
+    if (control != nullptr) {
+        const std::vector<BaseCtrlC*> order = FocusOrder();
+        if (std::find(order.begin(), order.end(), control) == order.end()) {
+            return false;
+        }
+    }
     m_focus = control;
     DesktopC::Instance()->Invalidate();
     if (control != nullptr) {
@@ -255,6 +263,11 @@ void BaseDialogC::Release(BaseCtrlC* control)
 
 bool BaseDialogC::MoveFocus(int direction)
 {
+    // The focused line's entry first: its observers may change the lines,
+    // and the move goes to the next of the lines then present.
+    if (m_focus != nullptr && !m_focus->LeaveFocus()) {
+        return false;
+    }
     const std::vector<BaseCtrlC*> order = FocusOrder();
     auto at = std::find(order.begin(), order.end(), m_focus);
     if (at == order.end()) {

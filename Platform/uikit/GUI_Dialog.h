@@ -14,7 +14,8 @@
 //   handling: the focused control first (a line takes typing, CE, +/-, left
 //   and right, a list its cursor keys); ENTER taken by a line confirms it and
 //   moves the focus to the next one; cursor up and down that no control
-//   took move the focus.
+//   took move the focus: the focused line's entry is taken first, and the
+//   focus goes to the next of the lines present then.
 // - The base ValidateInput checks every line (InputValidationC) and
 //   answers the first failure with its line; RefreshControls repaints.
 // - Title, help and caption tokens are texts of the dialog's text
@@ -76,8 +77,9 @@ public:
     bool IsShown() const { return m_shown; }
 
     BaseCtrlC* GetFocusCtrl() const { return m_focus; }
-    // False for a control of another dialog or one that takes no focus, and
-    // when the focused line refuses to let go (its entry was refused).
+    // False for a control of another dialog or one that takes no focus, when
+    // the focused line refuses to let go (its entry was refused), and when
+    // the control went as it let go (an observer of the entry replaced it).
     [[nodiscard]] bool SetFocusCtrl(BaseCtrlC* control);
 
     // Toolkit: painting into the body of the screen, and key handling.

@@ -390,6 +390,68 @@ TEST_F(DialogLines, CeOnAChoiceKeepsTheChosenItem)
     }
 }
 
+// A line's entry whose observer replaces the next line, taken by the move
+// to that line: the focus goes to the line present then, and a focus asked
+// for the replaced line is refused.
+class ReplacingObserver : public OBS::CommandC {
+public:
+    ReplacingObserver(GUI::StandardDialogC& page, ComboLineCtrlC* watched, ComboLineCtrlC*& next)
+        : m_page(page), m_next(next), m_observer(&ReplacingObserver::OnEvent, this)
+    {
+        m_observer.Attach(watched->GetSubject());
+    }
+
+private:
+    void OnEvent(unsigned short event, unsigned long)
+    {
+        if (event != ComboLineCtrlC::EV_CHANGED) {
+            return;
+        }
+        ComboLineCtrlC* replacement = Line(ComboLineCtrlC::IC_String, 22, u"Replacement");
+        ComboLineCtrlC* old = m_next;
+        EXPECT_TRUE(m_page.ReplaceCtrl(old, replacement));
+        delete old;
+        m_next = replacement;
+    }
+
+    GUI::StandardDialogC& m_page;
+    ComboLineCtrlC*& m_next;
+    OBS::ObserverC m_observer;
+};
+
+TEST_F(DialogLines, AFocusMoveGoesToTheLinesPresentOnceTheEntryIsTaken)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "cursor down" : "the focus set on the next line");
+        ComboLineCtrlC* first = nullptr;
+        ComboLineCtrlC* next = nullptr;
+        std::unique_ptr<ReplacingObserver> replacing;
+        auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+            first = Line(ComboLineCtrlC::IC_String, 20, u"Name");
+            next = Line(ComboLineCtrlC::IC_String, 21, u"Next");
+            EXPECT_TRUE(page.AddCtrl(first));
+            EXPECT_TRUE(page.AddCtrl(next));
+            replacing = std::make_unique<ReplacingObserver>(page, first, next);
+        });
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::StandardDialogC* page = app->Page();
+        ASSERT_TRUE(first->HasFocus());
+        Press({'A'});
+        ComboLineCtrlC* const asked = next;
+        if (byKey) {
+            Press({GUI::KEY_CURSOR_DOWN});
+            EXPECT_EQ(page->GetFocusCtrl(), next) << "on the replacement";
+        } else {
+            EXPECT_FALSE(page->SetFocusCtrl(asked)) << "the line asked for went";
+            EXPECT_EQ(page->GetFocusCtrl(), first);
+        }
+        EXPECT_NE(next, asked) << "replaced";
+        EXPECT_EQ(Utf8(first->GetStringInputCtrl()->GetValueStr().View()), "A") << "the entry was taken";
+        replacing.reset();
+        GUI::AppMgntC::Instance()->DestroyAll();
+    }
+}
+
 // A password line never shows its text: one '*' per character while it is
 // typed and after; the value is kept as typed.
 TEST_F(DialogLines, APasswordLineShowsStarsWhileTypedAndAfter)
