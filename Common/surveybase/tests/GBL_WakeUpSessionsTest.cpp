@@ -224,6 +224,24 @@ TEST_F(WakeUpSessionsTest, ANewSessionStartsOnTheNextMinuteAndIsStoredWithItsPoi
     EXPECT_EQ(editor->GetGeneralPage()->GetPointInputMode(), WUP::POINT_ENTER);
 }
 
+// CE on the point input line of a new session takes nothing back; the
+// cursor moves on to the point line the mode chose, which stays.
+TEST_F(WakeUpSessionsTest, CeOnThePointInputKeepsItsModeAndTheCursorMovesOnToThePointLine)
+{
+    WakeUpControllerC* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Press({GUI::KEY_F2});
+    WakeUpNewEditControllerC* editor = Editor(list, WakeUpControllerC::eNewController);
+    ASSERT_NE(editor, nullptr) << GBL::TEST::screenDump();
+    GBL::WakeUpNewEditGeneralDlgC* general = editor->GetGeneralPage();
+    ASSERT_TRUE(general->SetFocusCtrl(general->GetPointInputCtrl()));
+    GUI::ComboLineCtrlC* pointLine = general->GetPointCtrl();
+    Press({GUI::KEY_CE, GUI::KEY_CURSOR_DOWN});
+    EXPECT_EQ(general->GetPointInputMode(), WUP::POINT_SELECT) << GBL::TEST::screenDump();
+    EXPECT_EQ(general->GetPointCtrl(), pointLine) << "the point line stays";
+    EXPECT_EQ(general->GetFocusCtrl(), pointLine) << GBL::TEST::screenDump();
+}
+
 TEST_F(WakeUpSessionsTest, TheEditorSaysWhichTimingRuleASessionBreaksAndStaysOpen)
 {
     // Session 7 runs 11:00 to 11:10 and again from 12:00.
