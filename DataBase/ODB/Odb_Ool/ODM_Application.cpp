@@ -50,6 +50,7 @@ ApplicationC::ApplicationC(const char16_t* applId, ApplDomainKindT domainKind, u
 
 ApplicationC::ApplicationC(const ApplicationC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_applId(other.m_applId),
       m_version(other.m_version),
       m_domainKind(other.m_domainKind),
@@ -58,8 +59,6 @@ ApplicationC::ApplicationC(const ApplicationC& other)
       m_linkedObjectStatus(other.m_linkedObjectStatus),
       m_creationTime(other.m_creationTime),
       m_modificationTime(other.m_modificationTime),
-      m_settings(*this, other.m_settings),
-      m_result(*this, other.m_result),
       m_instrumentInfo(keptForCopy(other.m_instrumentInfo)),
       m_instrumentSetup(keptForCopy(other.m_instrumentSetup))
 {
@@ -83,15 +82,15 @@ ApplicationC::ApplicationC(const ApplicationC& other)
       m_instrumentInfo(instrumentInfo),
       m_instrumentSetup(instrumentSetup)
 {
-    m_settings.replace(std::unique_ptr<GenericResultC>(settings));
-    m_result.replace(std::unique_ptr<GenericResultC>(result));
+    replaceBlock(std::unique_ptr<GenericResultC>(settings), c_settingsSlot);
+    replaceBlock(std::unique_ptr<GenericResultC>(result), c_resultSlot);
 }
 
 ApplicationC& ApplicationC::operator=(const ApplicationC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> settings = m_settings.copyOf(other.m_settings);
-        std::unique_ptr<GenericResultC> result = m_result.copyOf(other.m_result);
+        std::unique_ptr<GenericResultC> settings = copyOfBlock(other, c_settingsSlot);
+        std::unique_ptr<GenericResultC> result = copyOfBlock(other, c_resultSlot);
         beginAssignment({&other.m_instrumentInfo, &other.m_instrumentSetup}, kApplicationSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_applId = other.m_applId;
@@ -102,8 +101,8 @@ ApplicationC& ApplicationC::operator=(const ApplicationC& other)
         m_linkedObjectStatus = other.m_linkedObjectStatus;
         m_creationTime = other.m_creationTime;
         m_modificationTime = other.m_modificationTime;
-        m_settings.replace(std::move(settings));
-        m_result.replace(std::move(result));
+        replaceBlock(std::move(settings), c_settingsSlot);
+        replaceBlock(std::move(result), c_resultSlot);
         m_instrumentInfo = other.m_instrumentInfo;
         m_instrumentSetup = other.m_instrumentSetup;
     }
@@ -201,8 +200,8 @@ bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) co
                || (m_instrumentInfo == other.m_instrumentInfo && m_instrumentSetup == other.m_instrumentSetup))
            && m_applId == other.m_applId && API::equalTolerant(m_creationTime, other.m_creationTime)
            && API::equalTolerant(m_modificationTime, other.m_modificationTime)
-           && sameBlocks(m_settings.peek(), other.m_settings.peek())
-           && sameBlocks(m_result.peek(), other.m_result.peek());
+           && sameBlocks(peekBlock(c_settingsSlot), other.peekBlock(c_settingsSlot))
+           && sameBlocks(peekBlock(c_resultSlot), other.peekBlock(c_resultSlot));
 }
 
 [[gnu::hot]] void ApplicationC::release_owned_parts()
@@ -212,24 +211,19 @@ bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) co
     m_pointResults.releaseHandle();
     m_featureResults.releaseHandle();
     m_rexaMeasurements.releaseHandle();
-    m_result.release();
-    m_settings.release();
+    releaseBlocks();
 }
 
 void ApplicationC::mark_clean()
 {
-    m_settings.clearModified();
-    m_result.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool ApplicationC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_instrumentInfo, &m_instrumentSetup});
-    if (!m_result.syncReferences()) {
-        numbered = false;
-    }
-    if (!m_settings.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

@@ -22,6 +22,7 @@
 
 #include "ODM_WString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ODM {
@@ -29,7 +30,7 @@ namespace ODM {
 class AllIteratorC;
 class DbAbortTesterI;
 
-class ApplicationC : public PersistentObjectT<ApplicationC> {
+class ApplicationC : public PersistentObjectT<ApplicationC>, public OwnedGenericResultsT<ApplicationC, 2> {
 public:
     // Its four values (0 to 3) belong to the applications; stored unchanged.
     enum ApplDomainKindT : int32_t {};
@@ -92,13 +93,13 @@ public:
 
     // The block; made with this name when there is none (the application
     // marked modified), else the name is not looked at.
-    [[nodiscard]] GenericResultC* getGenericSettings(const char* name) { return m_settings.get(name); }
+    [[nodiscard]] GenericResultC* getGenericSettings(const char* name) { return getBlock(name, c_settingsSlot); }
     // 20020, nothing changed, for a capacity over 15000.
-    void setGenericSettings(GenericResultC* block) { m_settings.set(block); }
-    GenericResultC* peekGenericSettings() const { return m_settings.peek(); }
-    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return m_result.get(name); }
-    void setGenericResult(GenericResultC* block) { m_result.set(block); }
-    GenericResultC* peekGenericResult() const { return m_result.peek(); }
+    void setGenericSettings(GenericResultC* block) { setBlock(block, c_settingsSlot); }
+    GenericResultC* peekGenericSettings() const { return peekBlock(c_settingsSlot); }
+    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return getBlock(name, c_resultSlot); }
+    void setGenericResult(GenericResultC* block) { setBlock(block, c_resultSlot); }
+    GenericResultC* peekGenericResult() const { return peekBlock(c_resultSlot); }
 
     const PointResultSetC* getPointResultSet() const { return &m_pointResults; }
     const FeatureResultSetC* getFeatureResultSet() const { return &m_featureResults; }
@@ -123,6 +124,11 @@ public:
     bool sync_references() override;
 
 private:
+    // The block slots; the result block goes first when the application is
+    // freed (the last slot first).
+    static constexpr std::size_t c_settingsSlot = 0;
+    static constexpr std::size_t c_resultSlot = 1;
+
     WStringC<MAX_APPL_ID_SIZE> m_applId;
     uint32_t m_version = 0;
     ApplDomainKindT m_domainKind;
@@ -131,9 +137,6 @@ private:
     uint32_t m_linkedObjectStatus = 0;
     double m_creationTime = 0.0;
     double m_modificationTime = 0.0;
-    // The result block goes first when the application is freed.
-    OwnedGenericResultT<c_blockCapacity> m_settings{*this};
-    OwnedGenericResultT<c_blockCapacity> m_result{*this};
     d_RefC<InstrumentInfoC> m_instrumentInfo;
     d_RefC<RexaInstrumentSetupC> m_instrumentSetup;
     PointResultSetC m_pointResults{this};

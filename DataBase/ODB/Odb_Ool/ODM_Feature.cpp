@@ -14,6 +14,7 @@ FeatureC::FeatureC() = default;
 
 FeatureC::FeatureC(const FeatureC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_featureId(other.m_featureId),
       m_creatorApplication(keptForCopy(other.m_creatorApplication)),
       m_creationTime(other.m_creationTime),
@@ -23,7 +24,6 @@ FeatureC::FeatureC(const FeatureC& other)
       m_storedPointKind(other.m_storedPointKind),
       m_status(other.m_status),
       m_displayAttributes(other.m_displayAttributes),
-      m_block(*this, other.m_block),
       m_closestGeometryPart(other.m_closestGeometryPart),
       m_geometryType(other.m_geometryType)
 {
@@ -48,13 +48,13 @@ FeatureC::FeatureC(const ObjectIdC& storedId, const char16_t* featureId,
 {
     std::unique_ptr<GenericResultC> owned(block);
     takeText(m_featureId, featureId, "", kFeatureSource, __LINE__);
-    m_block.replace(std::move(owned));
+    replaceBlock(std::move(owned));
 }
 
 FeatureC& FeatureC::operator=(const FeatureC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        std::unique_ptr<GenericResultC> block = copyOfBlock(other);
         beginAssignment({&other.m_creatorApplication}, kFeatureSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_featureId = other.m_featureId;
@@ -66,7 +66,7 @@ FeatureC& FeatureC::operator=(const FeatureC& other)
         m_storedPointKind = other.m_storedPointKind;
         m_status = other.m_status;
         m_displayAttributes = other.m_displayAttributes;
-        m_block.replace(std::move(block));
+        replaceBlock(std::move(block));
         m_closestGeometryPart = other.m_closestGeometryPart;
         m_geometryType = other.m_geometryType;
     }
@@ -135,19 +135,19 @@ void FeatureC::release_owned_parts()
     m_parentRelations.releaseHandle();
     m_childrenRelations.releaseHandle();
     m_geometry.Reset();
-    m_block.release();
+    releaseBlocks();
 }
 
 void FeatureC::mark_clean()
 {
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool FeatureC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_creatorApplication});
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

@@ -24,7 +24,7 @@
 
 namespace ODM {
 
-class FeatureC : public PersistentObjectT<FeatureC> {
+class FeatureC : public PersistentObjectT<FeatureC>, public OwnedGenericResultsT<FeatureC> {
 public:
     static constexpr unsigned MAX_FEATURE_ID_SIZE = 16;
     static constexpr uint32_t c_blockCapacity = 4096;
@@ -78,10 +78,10 @@ public:
     // Delivered by the storage with the feature; no setter.
     uint32_t getClosestGeometryPart() const { return m_closestGeometryPart; }
 
-    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return getBlock(name); }
     // 20020, nothing changed, for a capacity over 4096.
-    void setGenericResult(GenericResultC* block) { m_block.set(block); }
-    GenericResultC* peekGenericResult() const { return m_block.peek(); }
+    void setGenericResult(GenericResultC* block) { setBlock(block); }
+    GenericResultC* peekGenericResult() const { return peekBlock(); }
 
     CodeInstanceSetC* getCodeInstanceSet() { return &m_codeInstanceSet; }
     // The relations in which this feature is the child, and the parent.
@@ -102,7 +102,6 @@ private:
     int32_t m_storedPointKind = 0;
     uint32_t m_status = 0;
     DisplayAttributesC m_displayAttributes;
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
     CodeInstanceSetC m_codeInstanceSet{this, CodeInstanceC::COT_Feature};
     FeatureRelationSetC m_parentRelations{this, false};
     FeatureRelationSetC m_childrenRelations{this, true};

@@ -12,10 +12,10 @@ constexpr const char* kFeatureRelationSource = "DataBase/ODB/Odb_Ool/ODM_Feature
 
 FeatureRelationC::FeatureRelationC(const FeatureRelationC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_parent(keptForCopy(other.m_parent)),
       m_child(keptForCopy(other.m_child)),
       m_childSequenceNumber(other.m_childSequenceNumber),
-      m_block(*this, other.m_block),
       m_rolesOfChildFlag(other.m_rolesOfChildFlag)
 {
 }
@@ -29,15 +29,15 @@ FeatureRelationC::FeatureRelationC(const ObjectIdC& storedId, const d_RefC<Featu
       m_childSequenceNumber(childSequenceNumber),
       m_rolesOfChildFlag(rolesOfChildFlag)
 {
-    m_block.replace(std::unique_ptr<GenericResultC>(block));
+    replaceBlock(std::unique_ptr<GenericResultC>(block));
 }
 
 FeatureRelationC& FeatureRelationC::operator=(const FeatureRelationC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        std::unique_ptr<GenericResultC> block = copyOfBlock(other);
         beginAssignment({&other.m_parent, &other.m_child}, kFeatureRelationSource, __LINE__);
-        m_block.replace(std::move(block));
+        replaceBlock(std::move(block));
         PersistentObjectT::operator=(other);
         m_parent = other.m_parent;
         m_child = other.m_child;
@@ -76,19 +76,19 @@ void FeatureRelationC::release_owned_parts()
 {
     m_parent.clear();
     m_child.clear();
-    m_block.release();
+    releaseBlocks();
 }
 
 void FeatureRelationC::mark_clean()
 {
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool FeatureRelationC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_parent, &m_child});
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

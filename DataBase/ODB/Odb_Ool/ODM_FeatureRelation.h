@@ -11,7 +11,7 @@
 
 namespace ODM {
 
-class FeatureRelationC : public PersistentObjectT<FeatureRelationC> {
+class FeatureRelationC : public PersistentObjectT<FeatureRelationC>, public OwnedGenericResultsT<FeatureRelationC> {
 public:
     static constexpr uint32_t c_blockCapacity = 15000;
     // The storage sorts relations by its own order (0), by parent feature
@@ -36,10 +36,10 @@ public:
     uint32_t getRolesOfChildFlag() const { return m_rolesOfChildFlag; }
     void modifyRolesOfChildFlag(uint32_t set, uint32_t clear);
 
-    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return getBlock(name); }
     // 20020 for a capacity over 15000.
-    void setGenericResult(GenericResultC* block) { m_block.set(block); }
-    GenericResultC* peekGenericResult() const { return m_block.peek(); }
+    void setGenericResult(GenericResultC* block) { setBlock(block); }
+    GenericResultC* peekGenericResult() const { return peekBlock(); }
 
     void release_owned_parts() override;
     void mark_clean() override;
@@ -49,7 +49,6 @@ private:
     d_RefC<FeatureC> m_parent;
     d_RefC<FeatureC> m_child;
     uint32_t m_childSequenceNumber = 0;
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
     uint32_t m_rolesOfChildFlag = 0;
 };
 

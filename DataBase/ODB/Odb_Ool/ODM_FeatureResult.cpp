@@ -26,13 +26,13 @@ std::string checkedRoleName(const char* roleName, unsigned long line)
 
 FeatureResultC::FeatureResultC(const FeatureResultC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_application(keptForCopy(other.m_application)),
       m_feature(keptForCopy(other.m_feature)),
       m_roleName(other.m_roleName),
       m_sequenceNumber(other.m_sequenceNumber),
       m_featureResultFlag(other.m_featureResultFlag),
-      m_timeStamp(other.m_timeStamp),
-      m_block(*this, other.m_block)
+      m_timeStamp(other.m_timeStamp)
 {
 }
 
@@ -48,13 +48,13 @@ FeatureResultC::FeatureResultC(const ObjectIdC& storedId, const char* roleName, 
 {
     std::unique_ptr<GenericResultC> owned(block);
     m_roleName = checkedRoleName(roleName, __LINE__);
-    m_block.replace(std::move(owned));
+    replaceBlock(std::move(owned));
 }
 
 FeatureResultC& FeatureResultC::operator=(const FeatureResultC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        std::unique_ptr<GenericResultC> block = copyOfBlock(other);
         beginAssignment({&other.m_application, &other.m_feature}, kFeatureResultSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_application = other.m_application;
@@ -63,7 +63,7 @@ FeatureResultC& FeatureResultC::operator=(const FeatureResultC& other)
         m_sequenceNumber = other.m_sequenceNumber;
         m_featureResultFlag = other.m_featureResultFlag;
         m_timeStamp = other.m_timeStamp;
-        m_block.replace(std::move(block));
+        replaceBlock(std::move(block));
     }
     return *this;
 }
@@ -109,19 +109,19 @@ void FeatureResultC::release_owned_parts()
 {
     m_application.clear();
     m_feature.clear();
-    m_block.release();
+    releaseBlocks();
 }
 
 void FeatureResultC::mark_clean()
 {
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool FeatureResultC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_application, &m_feature});
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

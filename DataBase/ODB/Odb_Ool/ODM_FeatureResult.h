@@ -12,7 +12,7 @@
 
 namespace ODM {
 
-class FeatureResultC : public PersistentObjectT<FeatureResultC> {
+class FeatureResultC : public PersistentObjectT<FeatureResultC>, public OwnedGenericResultsT<FeatureResultC> {
 public:
     static constexpr unsigned MAX_ROLE_ID_SIZE = 16;
     static constexpr uint32_t c_blockCapacity = 15000;
@@ -46,10 +46,10 @@ public:
     double getTimeStamp() const { return m_timeStamp; }
     void setTimeStamp(double timeStamp);
 
-    [[nodiscard]] GenericResultC* getGenericFeatureResData(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getGenericFeatureResData(const char* name) { return getBlock(name); }
     // 20020, nothing changed, for a capacity over 15000.
-    void setGenericFeatureResData(GenericResultC* block) { m_block.set(block); }
-    GenericResultC* peekGenericFeatureResData() const { return m_block.peek(); }
+    void setGenericFeatureResData(GenericResultC* block) { setBlock(block); }
+    GenericResultC* peekGenericFeatureResData() const { return peekBlock(); }
 
     void release_owned_parts() override;
     void mark_clean() override;
@@ -62,7 +62,6 @@ private:
     uint32_t m_sequenceNumber = 0;
     uint32_t m_featureResultFlag = 0;
     double m_timeStamp = 0.0;
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

@@ -12,10 +12,10 @@ constexpr const char* kJobAttachmentSource = "DataBase/ODB/Odb_Ool/ODM_JobAttach
 
 JobAttachmentC::JobAttachmentC(const JobAttachmentC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_kind(other.m_kind),
       m_identifier(other.m_identifier),
-      m_filePath(other.m_filePath),
-      m_block(*this, other.m_block)
+      m_filePath(other.m_filePath)
 {
 }
 
@@ -28,19 +28,19 @@ JobAttachmentC::JobAttachmentC(const ObjectIdC& storedId, KindT kind, const char
     if (filePath != nullptr) {
         m_filePath.assignField(filePath, MAX_FILE_NAME_SIZE);
     }
-    m_block.replace(std::move(owned));
+    replaceBlock(std::move(owned));
 }
 
 JobAttachmentC& JobAttachmentC::operator=(const JobAttachmentC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        std::unique_ptr<GenericResultC> block = copyOfBlock(other);
         beginAssignment({}, kJobAttachmentSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_kind = other.m_kind;
         m_identifier = other.m_identifier;
         m_filePath = other.m_filePath;
-        m_block.replace(std::move(block));
+        replaceBlock(std::move(block));
     }
     return *this;
 }
@@ -67,26 +67,26 @@ void JobAttachmentC::setFilePath(const char* filePath)
 
 void JobAttachmentC::setGenericResult(GenericResultC* block)
 {
-    if (block != m_block.peek()) {
-        m_block.set(block);
+    if (block != peekBlock()) {
+        setBlock(block);
     }
 }
 
 void JobAttachmentC::release_owned_parts()
 {
-    m_block.release();
+    releaseBlocks();
 }
 
 void JobAttachmentC::mark_clean()
 {
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool JobAttachmentC::sync_references()
 {
     bool numbered = true;
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

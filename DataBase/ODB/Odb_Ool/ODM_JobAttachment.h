@@ -12,7 +12,7 @@
 
 namespace ODM {
 
-class JobAttachmentC : public PersistentObjectT<JobAttachmentC> {
+class JobAttachmentC : public PersistentObjectT<JobAttachmentC>, public OwnedGenericResultsT<JobAttachmentC> {
 public:
     // By unique id (0) and by identifier (1).
     static constexpr int32_t c_sortKeyCount = 2;
@@ -46,11 +46,11 @@ public:
     void setFilePath(const char* filePath);
 
     // The block; one of this name is made when there is none.
-    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return getBlock(name); }
     // The block held already changes nothing; another is taken over (null
     // drops the block). 20020 for a capacity over 15000.
     void setGenericResult(GenericResultC* block);
-    GenericResultC* peekGenericResult() const { return m_block.peek(); }
+    GenericResultC* peekGenericResult() const { return peekBlock(); }
 
     void release_owned_parts() override;
     void mark_clean() override;
@@ -60,7 +60,6 @@ private:
     KindT m_kind = KindT{0};
     WStringC<MAX_IDENTIFIER_SIZE> m_identifier;
     FileNameT m_filePath;
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

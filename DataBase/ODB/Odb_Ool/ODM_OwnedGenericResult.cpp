@@ -4,89 +4,117 @@
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
+#include <utility>
+
 namespace ODM {
 
-GenericResultC* OwnedGenericResultC::get(const char* name)
+GenericResultC* OwnedGenericResultsC::getBlock(const char* name, std::size_t slot)
 {
-    if (m_block == nullptr) {
-        auto block = std::make_unique<GenericResultC>(name, getCapacity());
-        m_owner.mark_modified();
-        replace(std::move(block));
+    if (blocks()[slot] == nullptr) {
+        auto block = std::make_unique<GenericResultC>(name, blockCapacity());
+        owningObject().mark_modified();
+        replaceHeld(blocks()[slot], std::move(block));
     }
-    return m_block;
+    return blocks()[slot];
 }
 
-void OwnedGenericResultC::set(GenericResultC* block)
+void OwnedGenericResultsC::setBlock(GenericResultC* block, std::size_t slot)
 {
+    GenericResultC*& held = blocks()[slot];
     // Checked before the owner is marked: a refused block changes nothing.
-    if (block != nullptr && block != m_block && block->getCapacity() > getCapacity()) {
+    if (block != nullptr && block != held && block->getCapacity() > blockCapacity()) {
         DbErrorC::throwSpecializedError(20020, "A generic result block over the capacity limit of its owner.\n", "",
                                         "DataBase/ODB/Odb_Ool/ODM_OwnedGenericResult", __LINE__);
     }
-    m_owner.mark_modified();
-    if (block != m_block) {
-        release();
-        m_block = block;
-    }
-    if (m_block != nullptr) {
-        m_block->setObserver(this);
+    owningObject().mark_modified();
+    if (block != held) {
+        replaceHeld(held, std::unique_ptr<GenericResultC>(block));
     }
 }
 
-std::unique_ptr<GenericResultC> OwnedGenericResultC::copyOf(const OwnedGenericResultC& source) const
+std::unique_ptr<GenericResultC> OwnedGenericResultsC::copyOfBlock(const OwnedGenericResultsC& source,
+                                                                  std::size_t slot) const
 {
-    if (source.m_block == nullptr) {
+    const GenericResultC* block = source.blocks()[slot];
+    if (block == nullptr) {
         return nullptr;
     }
-    return std::make_unique<GenericResultC>(*source.m_block, getCapacity());
+    return std::make_unique<GenericResultC>(*block, blockCapacity());
 }
 
-void OwnedGenericResultC::replace(std::unique_ptr<GenericResultC> block)
+void OwnedGenericResultsC::replaceHeld(GenericResultC*& held, std::unique_ptr<GenericResultC> block)
 {
-    release();
-    m_block = block.release();
-    if (m_block != nullptr) {
-        m_block->setObserver(this);
+    if (held != nullptr) {
+        // Detached first: its deletion does not tell this owner.
+        const std::unique_ptr<GenericResultC> previous(std::exchange(held, nullptr));
+        previous->setObserver(nullptr);
+    }
+    held = block.release();
+    if (held != nullptr) {
+        held->setObserver(this);
     }
 }
 
-void OwnedGenericResultC::release()
+void OwnedGenericResultsC::copyBlocksOf(const OwnedGenericResultsC& source)
 {
-    if (m_block != nullptr) {
-        GenericResultC* block = m_block;
-        m_block = nullptr;
-        block->setObserver(nullptr);
-        delete block;
+    const std::span<GenericResultC*> held = blocks();
+    try {
+        for (std::size_t slot = 0; slot < held.size(); ++slot) {
+            replaceHeld(held[slot], copyOfBlock(source, slot));
+        }
+    } catch (...) {
+        // The copy is not made, so its destructor will not free them.
+        for (GenericResultC*& copied : held) {
+            replaceHeld(copied, nullptr);
+        }
+        throw;
     }
 }
 
-void OwnedGenericResultC::clearModified()
+void OwnedGenericResultsC::clearBlocksModified()
 {
-    if (m_block != nullptr) {
-        m_block->clearModified();
+    for (GenericResultC* block : blocks()) {
+        if (block != nullptr) {
+            block->clearModified();
+        }
     }
 }
 
-bool OwnedGenericResultC::syncReferences()
+bool OwnedGenericResultsC::syncBlockReferences()
 {
-    if (m_block == nullptr) {
-        return true;
+    bool numbered = true;
+    const std::span<GenericResultC*> held = blocks();
+    for (std::size_t slot = held.size(); slot > 0;) {
+        --slot;
+        if (GenericResultC* block = held[slot]) {
+            block->checkReferences(owningObject().get_object_id());
+            if (!block->syncReferences()) {
+                numbered = false;
+            }
+        }
     }
-    m_block->checkReferences(m_owner.get_object_id());
-    return m_block->syncReferences();
+    return numbered;
 }
 
-void OwnedGenericResultC::genericResultChanged(int kind, GenericResultC* block)
+void OwnedGenericResultsC::genericResultChanged(int kind, GenericResultC* block)
 {
     if (kind == GR_Modified) {
-        m_owner.mark_modified();
-    } else if (kind == GR_Destroyed && block == m_block) {
-        m_block = nullptr;
-        // Told from the block's destructor, which must not raise: a stored
-        // owner outside any transaction cannot be written anyway.
-        try {
-            m_owner.mark_modified();
-        } catch (const DbErrorC&) {
+        owningObject().mark_modified();
+        return;
+    }
+    if (kind != GR_Destroyed) {
+        return;
+    }
+    for (GenericResultC*& held : blocks()) {
+        if (held == block) {
+            held = nullptr;
+            // Told from the block's destructor, which must not raise: a
+            // stored owner outside any transaction cannot be written anyway.
+            try {
+                owningObject().mark_modified();
+            } catch (const DbErrorC&) {
+            }
+            return;
         }
     }
 }

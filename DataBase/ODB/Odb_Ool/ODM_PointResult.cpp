@@ -17,11 +17,11 @@ std::string PointResultC::roleNameOf(const char* roleName, const char* file, uns
 
 PointResultC::PointResultC(const PointResultC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_strRoleName(other.m_strRoleName),
       m_sequenceNumber(other.m_sequenceNumber),
       m_technicalPoint(keptForCopy(other.m_technicalPoint)),
       m_application(keptForCopy(other.m_application)),
-      m_block(*this, other.m_block),
       m_pointResultFlag(other.m_pointResultFlag),
       m_timeStamp(other.m_timeStamp)
 {
@@ -40,20 +40,20 @@ PointResultC::PointResultC(const ObjectIdC& storedId, const char* roleName, uint
 {
     std::unique_ptr<GenericResultC> owned(block);
     m_strRoleName = roleNameOf(roleName, kPointResultSource, __LINE__);
-    m_block.replace(std::move(owned));
+    replaceBlock(std::move(owned));
 }
 
 PointResultC& PointResultC::operator=(const PointResultC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        std::unique_ptr<GenericResultC> block = copyOfBlock(other);
         beginAssignment({&other.m_technicalPoint, &other.m_application}, kPointResultSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_strRoleName = other.m_strRoleName;
         m_sequenceNumber = other.m_sequenceNumber;
         m_technicalPoint = other.m_technicalPoint;
         m_application = other.m_application;
-        m_block.replace(std::move(block));
+        replaceBlock(std::move(block));
         m_pointResultFlag = other.m_pointResultFlag;
         m_timeStamp = other.m_timeStamp;
     }
@@ -100,19 +100,19 @@ void PointResultC::release_owned_parts()
 {
     m_technicalPoint.clear();
     m_application.clear();
-    m_block.release();
+    releaseBlocks();
 }
 
 void PointResultC::mark_clean()
 {
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool PointResultC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_technicalPoint, &m_application});
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

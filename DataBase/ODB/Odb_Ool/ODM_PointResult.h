@@ -15,7 +15,7 @@
 
 namespace ODM {
 
-class PointResultC : public PersistentObjectT<PointResultC> {
+class PointResultC : public PersistentObjectT<PointResultC>, public OwnedGenericResultsT<PointResultC> {
 public:
     static constexpr std::size_t MAX_ROLE_ID_SIZE = 16;
     static constexpr uint32_t c_blockCapacity = GenericResultC::kDefaultCapacity;
@@ -57,10 +57,10 @@ public:
     double getTimeStamp() const { return m_timeStamp; }
     void setTimeStamp(double timeStamp);
 
-    [[nodiscard]] GenericResultC* getGenericPointResData(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getGenericPointResData(const char* name) { return getBlock(name); }
     // 20020, nothing changed, for a capacity over 15000.
-    void setGenericPointResData(GenericResultC* block) { m_block.set(block); }
-    GenericResultC* peekGenericPointResData() const { return m_block.peek(); }
+    void setGenericPointResData(GenericResultC* block) { setBlock(block); }
+    GenericResultC* peekGenericPointResData() const { return peekBlock(); }
 
     void release_owned_parts() override;
     void mark_clean() override;
@@ -71,7 +71,6 @@ private:
     uint32_t m_sequenceNumber = 0;
     d_RefC<TechnicalPointC> m_technicalPoint;
     d_RefC<ApplicationC> m_application;
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
     uint32_t m_pointResultFlag = 0;
     double m_timeStamp = 0.0;
 };

@@ -14,14 +14,14 @@ constexpr const char* kRexaMeasurementSource = "DataBase/ODB/Odb_Ool/ODM_RexaMea
 
 RexaMeasurementC::RexaMeasurementC(const RexaMeasurementC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_resultTechPoint(keptForCopy(other.m_resultTechPoint)),
       m_setup(keptForCopy(other.m_setup)),
       m_calibration(keptForCopy(other.m_calibration)),
       m_application(keptForCopy(other.m_application)),
       m_correction(keptForCopy(other.m_correction)),
       m_data(other.m_data),
-      m_purpose(other.m_purpose),
-      m_block(*this, other.m_block)
+      m_purpose(other.m_purpose)
 {
 }
 
@@ -40,13 +40,13 @@ RexaMeasurementC::RexaMeasurementC(const ObjectIdC& storedId, const d_RefC<Techn
       m_data(data),
       m_purpose(purpose)
 {
-    m_block.replace(std::unique_ptr<GenericResultC>(block));
+    replaceBlock(std::unique_ptr<GenericResultC>(block));
 }
 
 RexaMeasurementC& RexaMeasurementC::operator=(const RexaMeasurementC& other)
 {
     if (&other != this) {
-        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        std::unique_ptr<GenericResultC> block = copyOfBlock(other);
         beginAssignment({&other.m_resultTechPoint, &other.m_setup, &other.m_calibration, &other.m_application,
                          &other.m_correction},
                         kRexaMeasurementSource, __LINE__);
@@ -58,7 +58,7 @@ RexaMeasurementC& RexaMeasurementC::operator=(const RexaMeasurementC& other)
         m_correction = other.m_correction;
         m_data = other.m_data;
         m_purpose = other.m_purpose;
-        m_block.replace(std::move(block));
+        replaceBlock(std::move(block));
     }
     return *this;
 }
@@ -110,19 +110,19 @@ void RexaMeasurementC::release_owned_parts()
     m_calibration.clear();
     m_application.clear();
     m_correction.clear();
-    m_block.release();
+    releaseBlocks();
 }
 
 void RexaMeasurementC::mark_clean()
 {
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool RexaMeasurementC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_resultTechPoint, &m_setup, &m_calibration, &m_application, &m_correction});
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

@@ -13,7 +13,7 @@
 
 namespace ODM {
 
-class RexaMeasurementC : public PersistentObjectT<RexaMeasurementC> {
+class RexaMeasurementC : public PersistentObjectT<RexaMeasurementC>, public OwnedGenericResultsT<RexaMeasurementC> {
 public:
     // Its values belong to the applications; stored unchanged.
     enum MeasurementPurposeKindT : int32_t {};
@@ -51,10 +51,10 @@ public:
     MeasurementPurposeKindT getMeasurementPurpose() const { return m_purpose; }
     void setMeasurementPurpose(MeasurementPurposeKindT purpose);
 
-    [[nodiscard]] GenericResultC* getMeasurementResult(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getMeasurementResult(const char* name) { return getBlock(name); }
     // 20020, nothing changed, for a capacity over 15000.
-    void setMeasurementResult(GenericResultC* block) { m_block.set(block); }
-    GenericResultC* peekMeasurementResult() const { return m_block.peek(); }
+    void setMeasurementResult(GenericResultC* block) { setBlock(block); }
+    GenericResultC* peekMeasurementResult() const { return peekBlock(); }
 
     void release_owned_parts() override;
     void mark_clean() override;
@@ -68,7 +68,6 @@ private:
     d_RefC<RexaCorrectionC> m_correction;
     RexaMeasDataC m_data;
     MeasurementPurposeKindT m_purpose = MeasurementPurposeKindT{0};
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

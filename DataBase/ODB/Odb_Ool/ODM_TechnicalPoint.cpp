@@ -15,14 +15,14 @@ constexpr const char* kTechnicalPointSource = "DataBase/ODB/Odb_Ool/ODM_Technica
 
 TechnicalPointC::TechnicalPointC(const TechnicalPointC& other)
     : PersistentObjectT(other),
+      OwnedGenericResultsT(other),
       m_timeStamp(other.m_timeStamp),
       m_status(other.m_status),
       m_averagingStatus(other.m_averagingStatus),
       m_abstractPoint(keptForCopy(other.m_abstractPoint)),
       m_creatorApplication(keptForCopy(other.m_creatorApplication)),
       m_position(other.m_position),
-      m_moved(other.m_moved),
-      m_block(*this, other.m_block)
+      m_moved(other.m_moved)
 {
     if (other.m_container) {
         SDI::GPSMeasDataImplC data;
@@ -44,7 +44,7 @@ TechnicalPointC::TechnicalPointC(const ObjectIdC& storedId, const d_RefC<Abstrac
       m_position(position),
       m_container(container)
 {
-    m_block.replace(std::unique_ptr<GenericResultC>(block));
+    replaceBlock(std::unique_ptr<GenericResultC>(block));
 }
 
 TechnicalPointC& TechnicalPointC::operator=(const TechnicalPointC& other)
@@ -53,7 +53,7 @@ TechnicalPointC& TechnicalPointC::operator=(const TechnicalPointC& other)
         return *this;
     }
     // Everything that can fail comes before the first change.
-    std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+    std::unique_ptr<GenericResultC> block = copyOfBlock(other);
     SDI::GPSMeasDataImplC data;
     const bool sourceHasData = other.getGPSMeasData(&data);
     const bool writeData = sourceHasData || hasGPSMeasData();
@@ -79,7 +79,7 @@ TechnicalPointC& TechnicalPointC::operator=(const TechnicalPointC& other)
         // target's, so the stored data goes too.
         m_container->setGPSMeasData(data);
     }
-    m_block.replace(std::move(block));
+    replaceBlock(std::move(block));
     return *this;
 }
 
@@ -199,7 +199,7 @@ void TechnicalPointC::release_owned_parts()
     m_creatorApplication.clear();
     m_previousAbstractPoint.clear();
     m_container.reset();
-    m_block.release();
+    releaseBlocks();
 }
 
 void TechnicalPointC::mark_clean()
@@ -209,14 +209,14 @@ void TechnicalPointC::mark_clean()
     m_moved = false;
     m_previousAbstractPoint.clear();
     m_positionChanged = false;
-    m_block.clearModified();
+    clearBlocksModified();
     PersistentObjectT::mark_clean();
 }
 
 bool TechnicalPointC::sync_references()
 {
     bool numbered = d_Ref_AnyC::sync_object_ids({&m_abstractPoint, &m_creatorApplication});
-    if (!m_block.syncReferences()) {
+    if (!syncBlockReferences()) {
         numbered = false;
     }
     return numbered;

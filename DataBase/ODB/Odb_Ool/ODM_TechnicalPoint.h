@@ -33,7 +33,7 @@
 
 namespace ODM {
 
-class TechnicalPointC : public PersistentObjectT<TechnicalPointC>, public TechnicalPointLinksI {
+class TechnicalPointC : public PersistentObjectT<TechnicalPointC>, public OwnedGenericResultsT<TechnicalPointC>, public TechnicalPointLinksI {
 public:
     // 0 unique id, 1 point id, 2 time stamp, 3 creator application and time
     // stamp, 4 spatial.
@@ -97,10 +97,10 @@ public:
     // The mapper's: the container (null when none), still the point's.
     [[nodiscard]] GPSMeasDataContainerC* peekGPSMeasDataContainer() const { return m_container.get(); }
 
-    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return m_block.get(name); }
+    [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return getBlock(name); }
     // 20020, nothing changed, for a capacity over 15000.
-    void setGenericResult(GenericResultC* block) { m_block.set(block); }
-    GenericResultC* peekGenericResult() const { return m_block.peek(); }
+    void setGenericResult(GenericResultC* block) { setBlock(block); }
+    GenericResultC* peekGenericResult() const { return peekBlock(); }
 
     // Status, averaging flags, with `compareReferences` the abstract point
     // and creator application, time stamp (tolerant), position. GNSS data
@@ -127,7 +127,6 @@ private:
     bool m_moved = false;
     bool m_positionChanged = false;
     std::unique_ptr<GPSMeasDataContainerC> m_container;
-    OwnedGenericResultT<c_blockCapacity> m_block{*this};
 };
 
 }  // namespace ODM

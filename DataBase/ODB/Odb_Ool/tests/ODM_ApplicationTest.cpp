@@ -403,6 +403,34 @@ TEST_F(ApplicationTest, ABlockChangeNotifiesTheApplicationOnceUntilItIsClean)
     }
 }
 
+// The application watches both its blocks: either one deleted from outside
+// leaves the other held and watched.
+TEST_F(ApplicationTest, ABlockDeletedFromOutsideLeavesTheOtherHeldAndWatched)
+{
+    struct DeletedCaseT {
+        const char* deleted;
+        bool settingsGoes;
+    };
+    for (const DeletedCaseT& deletedCase : {DeletedCaseT{"settings", true}, DeletedCaseT{"result", false}}) {
+        SCOPED_TRACE(deletedCase.deleted);
+        const std::unique_ptr<ApplicationC> application = storedApplication();
+        d_TransactionC transaction;
+        transaction.begin();
+        GenericResultC* settings = application->getGenericSettings("S");
+        GenericResultC* result = application->getGenericResult("R");
+        GenericResultC* kept = deletedCase.settingsGoes ? result : settings;
+        application->mark_clean();
+        delete (deletedCase.settingsGoes ? settings : result);
+        EXPECT_EQ(application->get_state(), d_ObjectC::Modified);
+        EXPECT_EQ(application->peekGenericSettings(), deletedCase.settingsGoes ? nullptr : settings);
+        EXPECT_EQ(application->peekGenericResult(), deletedCase.settingsGoes ? result : nullptr);
+        application->mark_clean();
+        kept->setVariant("k", VariantC(VariantC::VT_Long, 1));
+        EXPECT_EQ(application->get_state(), d_ObjectC::Modified) << "the kept block still tells the application";
+        transaction.abort();
+    }
+}
+
 // Equality is symmetric: a block on one side only makes two applications
 // unequal, whichever side holds it. Times compare tolerantly, references
 // only on request.
