@@ -728,11 +728,14 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                 throw systemError("cannot read the writer's call");
             }
             const auto stopped = [&](const TracedCall& c) { return std::uint64_t(c.number) == info.seccomp.nr; };
+            // Looked up in each table apart: the end of one may be where the
+            // other begins.
             const TracedCall* call = std::find_if(std::begin(kCalls), std::end(kCalls), stopped);
             if (call == std::end(kCalls)) {
-                call = std::find_if(std::begin(kLockCalls), std::end(kLockCalls), stopped);
+                const TracedCall* lock = std::find_if(std::begin(kLockCalls), std::end(kLockCalls), stopped);
+                call = lock == std::end(kLockCalls) ? nullptr : lock;
             }
-            if (call != std::end(kLockCalls)) {
+            if (call != nullptr) {
                 if (renamesOrRemoves(call->target)) {
                     folders.changing(tid);
                 }
