@@ -14,7 +14,7 @@ import threading
 
 import keywalk
 
-BATCH = 10  # seeds per process: a start of the firmware and the plug-ins serves several walks
+BATCH = 10  # seeds per process at most: a start of the firmware and the plug-ins serves several walks
 BATCH_TIMEOUT = 1800  # seconds; the explorer's own watchdog reports a key not handled far sooner
 
 
@@ -24,6 +24,7 @@ def main():
     explorer = os.path.abspath(sys.argv[1])
     first, last, workers, out = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
     os.makedirs(out, exist_ok=True)
+    batch_size = max(1, min(BATCH, -(-(last - first + 1) // workers)))  # every worker busy on a short range
     lock = threading.Lock()
     next_seed = first
     walked = 0
@@ -34,7 +35,7 @@ def main():
         with lock:
             if next_seed > last:
                 return None
-            batch = next_seed, min(last, next_seed + BATCH - 1)
+            batch = next_seed, min(last, next_seed + batch_size - 1)
             next_seed = batch[1] + 1
             return batch
 
