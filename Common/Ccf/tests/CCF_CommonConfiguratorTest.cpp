@@ -452,7 +452,7 @@ TEST_F(ConfiguratorTest, IrregularStartKeepsTheTemporaryArchive)
     start();
     EXPECT_TRUE(fs::exists(temporary));
     hardware->stop(BSS::TSK::StopModeT{});
-    hardware->waitForStop(3000);
+    EXPECT_TRUE(hardware->waitForStop(BSS::TSK::TEST::kStopWaitMs));
     hardware->cleanup(BSS::TSK::StopModeT{});
 }
 

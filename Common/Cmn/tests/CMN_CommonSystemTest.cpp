@@ -136,7 +136,7 @@ TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
         system.configure();
         system.start(BSS::TSK::StartModeT{0});
         system.stop(BSS::TSK::StopModeT{0});
-        EXPECT_TRUE(system.waitForStop(8000));
+        EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         system.unconfigure();
         system.cleanup(BSS::TSK::StopModeT{0});
 

@@ -91,7 +91,7 @@ protected:
         m_server.deactivate();
         m_executed.detach();
         m_server.stop(BSS::TSK::StopModeT{});
-        m_server.waitForStop(5000);
+        EXPECT_TRUE(m_server.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_server.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, "");
         g_gate = nullptr;

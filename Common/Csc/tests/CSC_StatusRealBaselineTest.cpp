@@ -272,7 +272,7 @@ protected:
             m_status->disconnect(m_feed->engine.engine);
         }
         m_task.stop(BSS::TSK::StopModeT{});
-        m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_status.reset();
         m_feed.reset();
     }

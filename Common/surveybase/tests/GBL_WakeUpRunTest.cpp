@@ -5,6 +5,7 @@
 // height, the survey screen occupies the session's point by itself and the
 // session's end (the firmware clock moved past it) switches the system off.
 // Leaving the survey first cancels the end.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "GBL_SurveyController.h"
 #include "GBL_SurveyModel.h"
 #include "GBL_WakeUpModel.h"
@@ -259,7 +260,7 @@ TEST_F(WakeUpRunTest, LeavingTheSurveyFirstCancelsTheSessionsEnd)
     EXPECT_TRUE(TestSupport::eventually([&] { return witness.fired.load(); })) << "the clock never passed the end";
     request.detach();
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(5000));
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     ends.detach();
     EXPECT_EQ(ends.ends.load(), 0) << "the session's end was not cancelled";
     EXPECT_EQ(onScreens([] { return run(); }), nullptr) << "the run ends with its survey";

@@ -7,6 +7,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
@@ -154,7 +155,7 @@ protected:
         // with the controller.
         (void)m_controller.disconnectPort(OWI_PORT);
         m_reader.stop(BSS::TSK::StopModeT{});
-        m_reader.waitForStop(3000);
+        EXPECT_TRUE(m_reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_reader.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
         m_controller.getContainer().setHardwareController(nullptr);
@@ -1201,11 +1202,11 @@ protected:
     {
         m_restarts.detach();
         m_hardware.stop(BSS::TSK::StopModeT{});
-        m_hardware.waitForStop(3000);
+        EXPECT_TRUE(m_hardware.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_hardware.cleanup(BSS::TSK::StopModeT{});
         OwiFileTransferTest::TearDown();
         m_controller.stop(BSS::TSK::StopModeT{});
-        m_controller.waitForStop(5000);
+        EXPECT_TRUE(m_controller.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_controller.cleanup(BSS::TSK::StopModeT{});
     }
     static BytesT loadRequest(unsigned char device, unsigned char kind, const std::string& name)

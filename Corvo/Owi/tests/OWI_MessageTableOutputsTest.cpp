@@ -5,6 +5,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Owi/OWI_CodeTables.h"
@@ -450,7 +451,7 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
     syncPortTask();
     EXPECT_EQ(0, probes().live);
     port.stop(BSS::TSK::StopModeT{});
-    port.waitForStop(3000);
+    EXPECT_TRUE(port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     port.cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -725,7 +726,7 @@ protected:
     void TearDown() override
     {
         owi.stop(BSS::TSK::StopModeT{});
-        owi.waitForStop(5000);
+        EXPECT_TRUE(owi.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         owi.cleanup(BSS::TSK::StopModeT{});
         owi.disconnect(*configurator);
     }

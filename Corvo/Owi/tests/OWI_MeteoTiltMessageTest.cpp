@@ -96,7 +96,7 @@ protected:
     ~MeteoTiltMessageTest() override
     {
         port->stop(BSS::TSK::StopModeT{});
-        port->waitForStop(3000);
+        EXPECT_TRUE(port->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         port->cleanup(BSS::TSK::StopModeT{});
         port.reset();
         system.getCorvoStatusController()->disconnect(store);

@@ -135,7 +135,7 @@ protected:
     ~ObservationStreamTest() override
     {
         port.stop(BSS::TSK::StopModeT{});
-        port.waitForStop(3000);
+        EXPECT_TRUE(port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         port.cleanup(BSS::TSK::StopModeT{});
         container.setCorvoHardwareController(nullptr);
         nvRam().cleanup(BSS::TSK::StopModeT{});

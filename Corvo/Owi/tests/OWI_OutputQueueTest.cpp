@@ -5,6 +5,7 @@
 // coming back to a clock set back.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_RateController.h"
 #include "Owi/OWI_Message.h"
@@ -200,7 +201,7 @@ TEST_F(OwiOutputQueueTest, AClockSetBackBringsTheTimerBackToTheNewTime)
         }
     }
     m_port.stop(BSS::TSK::StopModeT{});
-    m_port.waitForStop(3000);
+    EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     m_port.cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -259,7 +260,7 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
         EXPECT_EQ(BSS::TIM::GpsC(OutputTimerC::IDLE_WEEK, 0), timer.getScheduledTime());
     }
     m_port.stop(BSS::TSK::StopModeT{});
-    m_port.waitForStop(3000);
+    EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     m_port.cleanup(BSS::TSK::StopModeT{});
 
     // Each half minute the half-minute message, each minute both one-minute
@@ -320,7 +321,7 @@ TEST_F(OwiOutputQueueTest, MessagesDueTogetherStayTogetherWhenAPassRunsPastTheNe
         timer.reschedule();
     }
     m_port.stop(BSS::TSK::StopModeT{});
-    m_port.waitForStop(3000);
+    EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     m_port.cleanup(BSS::TSK::StopModeT{});
 
     const std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> expected{

@@ -5,6 +5,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Controller.h"
@@ -65,7 +66,7 @@ protected:
         // with the controller.
         (void)m_controller.disconnectPort(OWI_PORT);
         m_reader.stop(BSS::TSK::StopModeT{});
-        m_reader.waitForStop(3000);
+        EXPECT_TRUE(m_reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_reader.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
     }

@@ -5,6 +5,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
@@ -79,14 +80,14 @@ protected:
     void TearDown() override
     {
         m_owi->stop(BSS::TSK::StopModeT{});
-        m_owi->waitForStop(5000);
+        EXPECT_TRUE(m_owi->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_owi->cleanup(BSS::TSK::StopModeT{});
         m_owi.reset();
         m_interf->stop(BSS::TSK::StopModeT{});
         m_interf->cleanup(BSS::TSK::StopModeT{});
         m_interf.reset();
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
+        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_task.reset();
         BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, "");
     }

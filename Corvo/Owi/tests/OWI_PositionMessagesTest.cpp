@@ -4,6 +4,7 @@
 // byte), the one-shot answers through the port, the table's outputs on new
 // positions, and the answers and sentences that must not claim a message
 // went out.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_MsgAdv.h"
 #include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
@@ -156,7 +157,7 @@ protected:
     ~OwiPositionMessagesTest() override
     {
         m_port.stop(BSS::TSK::StopModeT{});
-        m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_port.cleanup(BSS::TSK::StopModeT{});
     }
 

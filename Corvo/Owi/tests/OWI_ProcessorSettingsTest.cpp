@@ -12,6 +12,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_TimeZone.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -725,7 +726,7 @@ protected:
     ~ConfigurationSetTest() override
     {
         taskPort.stop(BSS::TSK::StopModeT{});
-        taskPort.waitForStop(3000);
+        EXPECT_TRUE(taskPort.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         taskPort.cleanup(BSS::TSK::StopModeT{});
     }
     // The result of the one acknowledgement (250, 153) the request got.

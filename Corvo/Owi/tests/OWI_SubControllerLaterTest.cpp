@@ -1,5 +1,6 @@
 // Work a request leaves for later runs in the port task, not on the thread
 // that asked for it; work still pending when the port goes is dropped.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -28,7 +29,7 @@ protected:
     void stop(SubControllerC& port)
     {
         port.stop(BSS::TSK::StopModeT{});
-        port.waitForStop(3000);
+        EXPECT_TRUE(port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         port.cleanup(BSS::TSK::StopModeT{});
     }
 

@@ -2,6 +2,7 @@
 // of that port its decoded requests and its writer, so that the board's
 // version is asked and read over the line, and takes them back when the
 // port goes.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/CDV_RxCommunicationController.h"
 #include "Cdv/tests/CDV_RxBoardDoubles.h"
 #include "OwiConfiguredLine.h"
@@ -48,7 +49,7 @@ TEST_F(TerminalBoardLinkTest, TheBoardsVersionIsAskedAndReadOverTheLineItWasHear
 
     events.detach();
     task->stop(BSS::TSK::StopModeT{});
-    task->waitForStop(5000);
+    EXPECT_TRUE(task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
 }
 
 } // namespace

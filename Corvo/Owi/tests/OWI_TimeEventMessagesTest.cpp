@@ -6,6 +6,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -57,7 +58,7 @@ protected:
         m_container.setConfigurator(nullptr);
         m_container.setSystemController(nullptr);
         m_system.stop(BSS::TSK::StopModeT{});
-        m_system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_system.cleanup(BSS::TSK::StopModeT{});
         m_system.getEventController()->detachMEController(&engine());
         m_configurator.reset();

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
@@ -138,14 +139,14 @@ protected:
     {
         m_owi->disconnect(*m_configurator);
         m_owi->stop(BSS::TSK::StopModeT{});
-        m_owi->waitForStop(5000);
+        EXPECT_TRUE(m_owi->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_owi->cleanup(BSS::TSK::StopModeT{});
         m_owi.reset();
         m_line->stop(BSS::TSK::StopModeT{});
         m_line->cleanup(BSS::TSK::StopModeT{});
         m_line.reset();
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
+        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_task.reset();
         BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, "");
         interfaces()->stop(BSS::TSK::StopModeT{});

@@ -4,6 +4,7 @@
 // QX2 frames checked against frames built here byte by byte.
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
@@ -45,7 +46,7 @@ public:
     ~PtyPortT()
     {
         m_port->stop(BSS::TSK::StopModeT{});
-        m_port->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_port->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_port->cleanup(BSS::TSK::StopModeT{});
         m_port.reset();
         EXPECT_EQ(CPI::RC_OK, m_serial.close());

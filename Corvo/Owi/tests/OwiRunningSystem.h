@@ -7,6 +7,7 @@
 // tests hand over the way the engine does.
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qsc/QSC_CorvoSystemController.h"
@@ -99,7 +100,7 @@ public:
     {
         container.setSystemController(nullptr);
         system.stop(BSS::TSK::StopModeT{});
-        system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         system.cleanup(BSS::TSK::StopModeT{});
         system.disconnect(engine.engine);
         static_cast<CSC::CommonSystemControllerC&>(system).disconnect(engine.engine);

@@ -203,7 +203,7 @@ TEST_F(RtmeConfigTest, NtripInputAndCmrOutputReachTheOutsideWorldInterfaceInOrde
     EXPECT_EQ(all, connector.awaitCalls(all.size()));
 
     task->stop(BSS::TSK::StopModeT{});
-    task->waitForStop(5000);
+    EXPECT_TRUE(task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
     interfaces->setOWIPortConnector(nullptr);
 }
 

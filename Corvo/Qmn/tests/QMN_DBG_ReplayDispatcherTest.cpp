@@ -296,7 +296,7 @@ TEST(ReplayDispatcher, ARecordedLogReplaysThroughEachMask)
             dispatcher.start(BSS::TSK::StartModeT{});
             EXPECT_TRUE(seen.waitForEnd());
             dispatcher.stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(dispatcher.waitForStop(5000));
+            EXPECT_TRUE(dispatcher.waitForStop(BSS::TSK::TEST::kStopWaitMs));
             dispatcher.cleanup(BSS::TSK::StopModeT{});
 
             EXPECT_EQ(seen.counts(), withoutZeros(c.expected));
@@ -429,10 +429,10 @@ TEST(ReplayDispatcher, ReplayedMeasurementsAndEphemeridesReachTheirStores)
         dispatcher.start(BSS::TSK::StartModeT{});
         EXPECT_TRUE(seen.waitForEnd());
         dispatcher.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(dispatcher.waitForStop(5000));
+        EXPECT_TRUE(dispatcher.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         dispatcher.cleanup(BSS::TSK::StopModeT{});
         engine.stop(BSS::TSK::StopModeT{});
-        engine.waitForStop(5000);
+        EXPECT_TRUE(engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         engine.cleanup(BSS::TSK::StopModeT{});
     }
     GpsC::c_llSysTimeOffset = 0;

@@ -95,12 +95,12 @@ protected:
         m_link.disconnect();
         m_engineNotices.detach();
         m_engine.stop(BSS::TSK::StopModeT{});
-        m_engine.waitForStop(5000);
+        EXPECT_TRUE(m_engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_engine.cleanup(BSS::TSK::StopModeT{});
         m_interfaces.stop(BSS::TSK::StopModeT{});
         m_interfaces.cleanup(BSS::TSK::StopModeT{});
         m_interfaceTask.stop(BSS::TSK::StopModeT{});
-        m_interfaceTask.waitForStop(5000);
+        EXPECT_TRUE(m_interfaceTask.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
         GpsC::c_llSysTimeOffset = 0;
         BSS::HAL::ExtRS232PortC::setDevicePath(ENGINE_PORT, "");
@@ -113,7 +113,7 @@ protected:
     void powerOff()
     {
         m_controller.stop(BSS::TSK::StopModeT{});
-        m_controller.waitForStop(5000);
+        EXPECT_TRUE(m_controller.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_controller.cleanup(BSS::TSK::StopModeT{});
     }
     uint32_t executedCycles()

@@ -451,7 +451,7 @@ protected:
     ~WakeUpControllerTest() override
     {
         m_controller.stop(BSS::TSK::StopModeT{});
-        m_controller.waitForStop(5000);
+        EXPECT_TRUE(m_controller.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_controller.cleanup(BSS::TSK::StopModeT{});
     }
     void startController()

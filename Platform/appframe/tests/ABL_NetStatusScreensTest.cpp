@@ -5,6 +5,7 @@
 #include "Bss/Bss_Net/BSS_NET_NetPort.h"
 #include "Bss/Bss_Net/BSS_NET_NetPortController.h"
 #include "Bss/Bss_Net/tests/NetTestPeers.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_StatusDeviceEth.h"
 #include "appframe/ABL_StatusInternet.h"
@@ -16,9 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,7 +36,7 @@ protected:
     {
         if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_port.stop(BSS::TSK::StopModeT{});
-            (void)m_port.waitForStop(5000); // a port that does not stop fails the test's own checks already
+            EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_port.cleanup(BSS::TSK::StopModeT{});
         }
         m_recorder.detach();
@@ -75,18 +74,13 @@ protected:
     }
 
     // Until port 1 reports a time connected (the port counts whole
-    // milliseconds); false when it has not after the peers' wait.
+    // milliseconds).
     bool WaitUntilConnectedForAMillisecond()
     {
-        const auto end = std::chrono::steady_clock::now() + BSS::NET::TEST::PEER_WAIT;
-        BSS::NET::PortStatus status;
-        while (Ports().getPortStatus(0, status) == CPI::RC_OK && status.timeConnected.getTotalMs() == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return status.timeConnected.getTotalMs() != 0;
+        return TestSupport::eventually([&] {
+            BSS::NET::PortStatus status;
+            return Ports().getPortStatus(0, status) == CPI::RC_OK && status.timeConnected.getTotalMs() != 0;
+        });
     }
 
     // "<label>h:mm:ss".

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/CDV_DeviceDataController.h"
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputController.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
@@ -75,7 +76,7 @@ protected:
         m_input.reset();
         m_line.reset();
         m_reader->stop(BSS::TSK::StopModeT{});
-        m_reader->waitForStop(3000);
+        EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_reader->cleanup(BSS::TSK::StopModeT{});
         m_reader.reset();
         m_serial.reset();

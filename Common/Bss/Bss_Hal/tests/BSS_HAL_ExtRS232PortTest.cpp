@@ -106,7 +106,7 @@ TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
     reader.detach(&lines);
     EXPECT_FALSE(port.getHandle()->isOpen()) << "the last consumer closed the port";
     reader.stop(BSS::TSK::StopModeT{});
-    reader.waitForStop(3000);
+    EXPECT_TRUE(reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     reader.cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -232,7 +232,7 @@ TEST_F(SerialPortTest, ADiscardBetweenTwoExchangesDeliversOnlyTheSecond)
     }
     reader.detach(&lines);
     reader.stop(BSS::TSK::StopModeT{});
-    reader.waitForStop(3000);
+    EXPECT_TRUE(reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     reader.cleanup(BSS::TSK::StopModeT{});
 }
 

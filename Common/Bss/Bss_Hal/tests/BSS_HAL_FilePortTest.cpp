@@ -85,7 +85,7 @@ protected:
         if (m_reader) {
             m_reader->detach(&m_consumer);
             m_reader->stop(BSS::TSK::StopModeT{});
-            m_reader->waitForStop(3000);
+            EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         }
     }
     // Writes `content` to the file, then starts the port and its reader.

@@ -65,7 +65,7 @@ protected:
             fs::copy_file(imagePath(), imagePath() + ".crash", fs::copy_options::overwrite_existing);
         }
         hw.stop(BSS::TSK::StopModeT{});
-        hw.waitForStop(3000);
+        EXPECT_TRUE(hw.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         hw.cleanup(BSS::TSK::StopModeT{});
         if (crash) {
             fs::rename(imagePath() + ".crash", imagePath());

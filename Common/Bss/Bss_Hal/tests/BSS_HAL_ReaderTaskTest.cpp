@@ -124,7 +124,7 @@ protected:
     void TearDown() override
     {
         task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(task.waitForStop(5000));
+        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     }
     // Before the members below: tasks need the manager.
     bool m_managerReady = (BSS::TSK::TEST::ensureTaskManager(), true);

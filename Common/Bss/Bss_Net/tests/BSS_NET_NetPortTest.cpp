@@ -74,7 +74,7 @@ protected:
     {
         if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_port.stop(BSS::TSK::StopModeT{});
-            m_port.waitForStop(5000);
+            EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_port.cleanup(BSS::TSK::StopModeT{});
         }
     }

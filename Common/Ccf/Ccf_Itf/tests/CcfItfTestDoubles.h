@@ -421,7 +421,7 @@ protected:
         }
         // Reloads still queued run before the collection goes.
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
+        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_interf.reset();
         m_task.reset();
     }

@@ -1,6 +1,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_SimpleBuffer.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
@@ -91,7 +92,7 @@ protected:
     void stop(TestModemC& modem)
     {
         modem.stop(BSS::TSK::StopModeT{});
-        modem.waitForStop(LINE_BOUND_MS);
+        EXPECT_TRUE(modem.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         modem.cleanup(BSS::TSK::StopModeT{});
     }
 

@@ -1,4 +1,5 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
@@ -55,7 +56,7 @@ protected:
     void TearDown() override
     {
         m_module->stop(BSS::TSK::StopModeT{});
-        m_module->waitForStop(LINE_BOUND_MS);
+        EXPECT_TRUE(m_module->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_module->cleanup(BSS::TSK::StopModeT{});
         m_module.reset();
         m_peer.reset();

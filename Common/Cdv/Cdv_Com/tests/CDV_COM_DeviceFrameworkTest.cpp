@@ -1,3 +1,4 @@
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Com/CDV_COM_CTDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
 #include "Cdv/Cdv_Com/CDV_COM_PortExchange.h"
@@ -252,7 +253,7 @@ TEST(DeviceControlTaskTest, TheTaskOfThePortStepsTheDeviceAndMarksItStopped)
 
     EXPECT_FALSE(device.isStopRequested());
     device.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(device.waitForStop(LINE_BOUND_MS));
+    EXPECT_TRUE(device.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     EXPECT_TRUE(device.isStopRequested()) << "a stopped device takes no more commands";
     device.cleanup(BSS::TSK::StopModeT{});
 }

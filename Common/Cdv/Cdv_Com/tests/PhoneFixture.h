@@ -5,6 +5,7 @@
 // that the phone reports.
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
@@ -89,14 +90,14 @@ protected:
     {
         if (m_phone) {
             m_phone->stop(BSS::TSK::StopModeT{});
-            m_phone->waitForStop(PHONE_BOUND_MS);
+            EXPECT_TRUE(m_phone->waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_phone->cleanup(BSS::TSK::StopModeT{});
             m_phone.reset();
         }
         BSS::DBG::DbgLogMgrC::removeFile("phonetrc");
         m_interfaces->getStationProxyCollection()->disconnect(&m_stations);
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
+        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_configurator.reset();
         m_interfaces.reset();
         m_task.reset();

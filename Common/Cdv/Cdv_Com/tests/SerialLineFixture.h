@@ -84,7 +84,7 @@ protected:
     {
         m_port.reset();
         m_reader->stop(BSS::TSK::StopModeT{});
-        m_reader->waitForStop(3000);
+        EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_reader->cleanup(BSS::TSK::StopModeT{});
         m_reader.reset();
         m_serial.reset();

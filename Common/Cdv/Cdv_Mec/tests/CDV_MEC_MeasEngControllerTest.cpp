@@ -102,12 +102,12 @@ protected:
     {
         if (m_controller) {
             m_controller->stop(BSS::TSK::StopModeT{});
-            m_controller->waitForStop(3000);
+            EXPECT_TRUE(m_controller->waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_controller->cleanup(BSS::TSK::StopModeT{});
             m_controller.reset();
         }
         m_reader->stop(BSS::TSK::StopModeT{});
-        m_reader->waitForStop(3000);
+        EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_reader->cleanup(BSS::TSK::StopModeT{});
         m_reader.reset();
         m_engine.reset();

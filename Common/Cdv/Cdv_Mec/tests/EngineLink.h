@@ -8,6 +8,7 @@
 // everything else as a willing engine would (EngineSimC).
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -85,7 +86,7 @@ public:
         disconnect();
         if (m_reader) {
             m_reader->stop(BSS::TSK::StopModeT{});
-            m_reader->waitForStop(3000);
+            EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_reader->cleanup(BSS::TSK::StopModeT{});
             m_reader.reset();
         }

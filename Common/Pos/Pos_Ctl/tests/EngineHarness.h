@@ -170,7 +170,7 @@ public:
     ~RunningEngine()
     {
         engine.stop(BSS::TSK::StopModeT{});
-        engine.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         engine.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::PathMapC::setCFCardPath(nullptr);
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;

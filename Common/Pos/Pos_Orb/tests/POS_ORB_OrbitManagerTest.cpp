@@ -80,7 +80,7 @@ protected:
     {
         if (m_manager) {
             m_manager->stop(BSS::TSK::StopModeT{});
-            m_manager->waitForStop(5000);
+            EXPECT_TRUE(m_manager->waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_manager.reset();
         }
         EXPECT_EQ(POS::ORB::OrbitManagerC::getInstance(), nullptr);
@@ -188,7 +188,7 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
 {
     BSS::TSK::SubjectC* time = BSS::TIM::GpsC::getCurrentTimeSubject();
     m_manager->stop(BSS::TSK::StopModeT{});
-    ASSERT_TRUE(m_manager->waitForStop(5000));
+    ASSERT_TRUE(m_manager->waitForStop(BSS::TSK::TEST::kStopWaitMs));
     const uint16_t idle = time->getNumObservers();
     std::atomic<bool> done{false};
     std::thread stepper([&] {
@@ -205,7 +205,7 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
         // The start has subscribed and its passes are under way.
         ASSERT_TRUE(started.pass(task)) << "round " << round;
         m_manager->stop(BSS::TSK::StopModeT{});
-        ASSERT_TRUE(m_manager->waitForStop(5000)) << "round " << round;
+        ASSERT_TRUE(m_manager->waitForStop(BSS::TSK::TEST::kStopWaitMs)) << "round " << round;
         EXPECT_EQ(time->getNumObservers(), idle) << "round " << round;
     }
     done = true;

@@ -75,7 +75,7 @@ protected:
     void TearDown() override
     {
         m_controller->stop(BSS::TSK::StopModeT{});
-        m_controller->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_controller->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_controller->cleanup(BSS::TSK::StopModeT{});
         m_controller.reset();
         BSS::HAL::PathMapC::setCFCardPath(nullptr);

@@ -3,6 +3,7 @@
 // job database's callback table.
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -519,7 +520,7 @@ TEST_F(LoggingControlTest, ExternalEventsOfALoggedInputBecomePoints)
     m_control.setSystemController(nullptr);
     system.getEventController()->detachMEController(&engine);
     system.stop(BSS::TSK::StopModeT{});
-    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     system.cleanup(BSS::TSK::StopModeT{});
 
     const FileT file = readMdb(m_drives.logDir() / "events.m00");
@@ -583,7 +584,7 @@ TEST_F(LoggingControlTest, NewMeteoAndTiltDataOfTheSensorStoreAreLogged)
     ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
     m_control.setSystemController(nullptr);
     system.stop(BSS::TSK::StopModeT{});
-    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     system.cleanup(BSS::TSK::StopModeT{});
     system.disconnect(store);
 
@@ -944,7 +945,7 @@ TEST_F(LoggingControlTest, AReferenceOccupationsOutputPointIsLoggedWhenItsStatic
     reference.detach();
     m_control.setSystemController(nullptr);
     system.stop(BSS::TSK::StopModeT{});
-    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     system.cleanup(BSS::TSK::StopModeT{});
     POS::REF::cleanup();
 
@@ -1025,7 +1026,7 @@ TEST_F(LoggingControlTest, RingBuffersSetBeforeTheStartRunFromItWhereTheirMedium
     EXPECT_TRUE(control.isRecorderStarted(4));
 
     control.stop(BSS::TSK::StopModeT{});
-    control.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     control.cleanup(BSS::TSK::StopModeT{});
 }
 

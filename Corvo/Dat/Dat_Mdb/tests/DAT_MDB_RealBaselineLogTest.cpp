@@ -4,6 +4,7 @@
 // point of the engine's fixed position are there as they went in; with the
 // firmware's system controller in between, auto points and external events
 // carry the positions the status and event controllers gave them.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
@@ -146,7 +147,7 @@ TEST_F(RealBaselineLogTest, LoggedSessionCarriesTheEpochsSatellitesAndPositions)
     ASSERT_EQ(control.storePoint(&position, &meas, point), CPI::RC_OK);
     ASSERT_EQ(control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
     control.stop(BSS::TSK::StopModeT{});
-    control.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    EXPECT_TRUE(control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     control.cleanup(BSS::TSK::StopModeT{});
 
     const DatTest::FileT file = DatTest::readMdb(drives.logDir() / "baseline.m00");
@@ -224,10 +225,10 @@ protected:
             return;
         }
         control.stop(BSS::TSK::StopModeT{});
-        control.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         control.cleanup(BSS::TSK::StopModeT{});
         system.stop(BSS::TSK::StopModeT{});
-        system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         system.cleanup(BSS::TSK::StopModeT{});
         system.disconnect(feed.engine.engine);
         static_cast<CSC::CommonSystemControllerC&>(system).disconnect(feed.engine.engine);

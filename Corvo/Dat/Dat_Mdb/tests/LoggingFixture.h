@@ -31,7 +31,7 @@ protected:
     ~LoggingFixture() override
     {
         m_control.stop(BSS::TSK::StopModeT{});
-        m_control.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_control.cleanup(BSS::TSK::StopModeT{});
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;
     }

@@ -3,6 +3,7 @@
 // position, read back by the independent reader. The source follows the
 // data-logging manager, also while an announcement is running.
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Dat/DAT_DatManager.h"
@@ -50,7 +51,7 @@ protected:
     {
         m_container.setEventPositionSource(nullptr);
         m_port.stop(BSS::TSK::StopModeT{});
-        m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_port.cleanup(BSS::TSK::StopModeT{});
     }
 

@@ -4,6 +4,7 @@
 // position, survey events), the quality limit and the output delay.
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
 #include "Owi/Nmea/OWI_NMEA_MsgStandard.h"
 #include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
@@ -120,7 +121,7 @@ protected:
     ~OwiNmeaSentenceTest() override
     {
         m_port.stop(BSS::TSK::StopModeT{});
-        m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_port.cleanup(BSS::TSK::StopModeT{});
     }
 

@@ -1,3 +1,4 @@
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_ExportJobProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_NetPortDeviceProxy.h"
@@ -151,7 +152,7 @@ protected:
             devices()->disconnect(&m_list);
         }
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
+        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_interf.reset();
         m_task.reset();
     }

@@ -1,3 +1,4 @@
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
@@ -95,7 +96,7 @@ protected:
             m_interf->getDeviceProxyCollection()->disconnect(&m_list);
         }
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
+        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_interf.reset();
         CDV::COM::DevControllerMakerI::install(nullptr);
         m_task.reset();
@@ -1051,7 +1052,7 @@ TEST_F(CorvoInterfPortsTest, TheMeasurementEngineTalksOverThePortItIsGiven)
     EXPECT_EQ(nullptr, engine.getReadPort());
     EXPECT_EQ(nullptr, engine.getWritePort());
     engine.stop(BSS::TSK::StopModeT{});
-    engine.waitForStop(3000);
+    EXPECT_TRUE(engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     engine.cleanup(BSS::TSK::StopModeT{});
 }
 

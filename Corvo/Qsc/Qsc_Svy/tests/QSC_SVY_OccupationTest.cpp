@@ -135,7 +135,7 @@ protected:
     {
         m_survey.stop(BSS::TSK::StopModeT{});
         m_task.stop(BSS::TSK::StopModeT{});
-        m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     }
 
     TaskManagerT m_manager;

@@ -3,6 +3,7 @@
 // indicators follow the logged epochs, and the occupation stops itself
 // when its count is reached.
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
@@ -40,9 +41,9 @@ protected:
         m_survey.deactivateSurvey();
         m_survey.stop(BSS::TSK::StopModeT{});
         m_task.stop(BSS::TSK::StopModeT{});
-        m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_manager.stop(BSS::TSK::StopModeT{});
-        m_manager.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_manager.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         m_manager.cleanup(BSS::TSK::StopModeT{});
         POS::ROV::cleanup();
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;

@@ -8,6 +8,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
@@ -167,11 +168,11 @@ protected:
             common().disconnect(m_feed->engine.engine);
         }
         m_task.stop(BSS::TSK::StopModeT{});
-        m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
         if (m_logging) {
             m_survey->disconnect(*m_logging);
             m_logging->stop(BSS::TSK::StopModeT{});
-            m_logging->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+            EXPECT_TRUE(m_logging->waitForStop(BSS::TSK::TEST::kStopWaitMs));
             m_logging->cleanup(BSS::TSK::StopModeT{});
             m_logging.reset();
         }
@@ -683,7 +684,7 @@ struct HeldOutputT {
     ~HeldOutputT()
     {
         out.stop(BSS::TSK::StopModeT{});
-        out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     }
     // The millisecond of the last epoch the output sent; -1 before any.
     int64_t lastSent()
