@@ -10,7 +10,8 @@
 //   named mutexes): test programs that run at the same time never wait on
 //   each other's machine-wide locks, such as the job database's storage
 //   mutex. Processes this run starts inherit the scope; its objects are
-//   removed when the run that chose it ends.
+//   removed when the run that chose it ends, and by the next run when it
+//   ended without (killed, aborted).
 // - when every test that ran was skipped (their recordings are missing), it
 //   ends with SKIPPED_EXIT_CODE so that CTest shows the test as skipped
 //   rather than passed. A failure still ends with 1. Each suite whose tests
@@ -49,33 +50,36 @@ std::unique_ptr<TestSupport::TempDir> runDirectory()
 
 // The run's scope of named objects, chosen unless the process was started
 // with one (by a run, or by a test that shares objects on purpose).
-class NamedObjectScope {
-public:
-    NamedObjectScope()
-    {
-        if (std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE) != nullptr)
-            return;
-        m_scope = "run" + std::to_string(getpid());
-        setenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE, m_scope.c_str(), 1);
-    }
-    // The objects the run's processes left under its scope go with it.
-    ~NamedObjectScope()
-    {
-        if (!m_scope.empty())
-            TestSupport::removeNamedObjects(m_scope);
-    }
-    NamedObjectScope(const NamedObjectScope&) = delete;
-    NamedObjectScope& operator=(const NamedObjectScope&) = delete;
+constexpr const char* RUN_SCOPE_PREFIX = "run";
+// The process that chose the scope, 0 while none did (a child it forks and
+// that exits is not the scope's owner).
+pid_t g_scopeOwner = 0;
 
-private:
-    std::string m_scope;
-};
+void chooseNamedObjectScope()
+{
+    if (std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE) != nullptr)
+        return;
+    TestSupport::removeNamedObjectsOfEndedRuns(RUN_SCOPE_PREFIX);
+    g_scopeOwner = getpid();
+    const std::string scope = RUN_SCOPE_PREFIX + std::to_string(g_scopeOwner);
+    setenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE, scope.c_str(), 1);
+}
+
+// The objects the run's processes left under its scope go with it, once
+// the static objects of the program and its libraries are gone too: their
+// clean-up at exit may still make some (the job store's mutexes). Also on
+// exit() from a test.
+[[gnu::destructor]] void removeRunScope()
+{
+    if (g_scopeOwner != 0 && g_scopeOwner == getpid())
+        TestSupport::removeNamedObjects(RUN_SCOPE_PREFIX + std::to_string(g_scopeOwner));
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::unique_ptr<TestSupport::TempDir> run = runDirectory();
-    const NamedObjectScope scope;
+    chooseNamedObjectScope();
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();

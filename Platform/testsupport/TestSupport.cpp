@@ -417,15 +417,36 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bou
     return true;
 }
 
-void removeNamedObjects(std::string_view scope)
+namespace {
+// Unlinks each named object whose name (without the leading "/") is chosen.
+void removeNamedObjectsWhere(const std::function<bool(const std::string&)>& chosen)
 {
-    const std::string prefix = "fs-" + std::string(scope) + "-";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix))
+        if (chosen(name))
             (void)shm_unlink(("/" + name).c_str()); // gone already: nothing to remove
     }
+}
+} // namespace
+
+void removeNamedObjects(std::string_view scope)
+{
+    const std::string prefix = "fs-" + std::string(scope) + "-";
+    removeNamedObjectsWhere([&](const std::string& name) { return name.starts_with(prefix); });
+}
+
+void removeNamedObjectsOfEndedRuns(std::string_view runPrefix)
+{
+    const std::string prefix = "fs-" + std::string(runPrefix);
+    removeNamedObjectsWhere([&](const std::string& name) {
+        if (!name.starts_with(prefix))
+            return false;
+        const char* digits = name.c_str() + prefix.size();
+        char* end = nullptr;
+        const long pid = std::strtol(digits, &end, 10);
+        return end != digits && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    });
 }
 
 std::uint16_t freeLoopbackPort()

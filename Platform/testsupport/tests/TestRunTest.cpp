@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +21,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTestRunProbeVariable = "FS_TEST_RUN_PROBE";
+constexpr const char* kScopeProbeVariable = "FS_TEST_RUN_SCOPE_PROBE";
+
+// Makes the named object `name` (without its leading "/"); true when made.
+bool makeNamedObject(const std::string& name)
+{
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool namedObjectExists(const std::string& name)
+{
+    return fs::exists(fs::path("/dev/shm") / name);
+}
+
+// The process id of a process that has ended.
+pid_t endedProcess()
+{
+    TestSupport::ChildProcess child("/bin/true", {}, TestSupport::environmentWith({}), fs::path("/dev/null"));
+    const std::optional<int> status = child.wait(120000);
+    EXPECT_TRUE(status.has_value());
+    return child.pid();
+}
 
 fs::path testRunTemporary()
 {
@@ -89,6 +117,56 @@ TEST(TestRunProbe, WritesItsTemporaryDirectory)
     ASSERT_TRUE(fs::is_directory(tmp)) << tmp;
     TestSupport::TempDir probe("probe");
     std::ofstream(target) << tmp.string() << '\n' << probe.path().parent_path().string();
+}
+
+// A second test program gets a scope of named objects of its own. What its
+// processes left there goes when it ends, also what its static objects make
+// at exit; what a run that was killed left goes when the next run begins,
+// while the scope of a run still alive stays.
+TEST(TestRun, RemovesTheNamedObjectsOfItsScopeAndThoseOfEndedRuns)
+{
+    TestSupport::TempDir dir("scope");
+    const std::string ended = "fs-run" + std::to_string(endedProcess()) + "-left";
+    TestSupport::ChildProcess sleeper("/bin/sleep", {"600"}, TestSupport::environmentWith({}), dir / "sleep.txt");
+    const std::string live = "fs-run" + std::to_string(sleeper.pid()) + "-kept";
+    ASSERT_TRUE(makeNamedObject(ended));
+    ASSERT_TRUE(makeNamedObject(live));
+
+    const fs::path written = dir / "scope.txt";
+    TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=TestRunProbe.MakesNamedObjectsAtExit"},
+                                    TestSupport::environmentWith({TestSupport::NAMED_OBJECT_SCOPE_VARIABLE,
+                                                                  std::string(kScopeProbeVariable) + "=" + written.string()}),
+                                    dir / "output.txt");
+    const std::optional<int> status = child.wait(120000);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(dir / "output.txt");
+    const std::string scope = TestSupport::readText(written);
+    EXPECT_EQ(scope, "run" + std::to_string(child.pid()));
+    EXPECT_NE(scope, std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE));
+    EXPECT_FALSE(namedObjectExists("fs-" + scope + "-in-test")) << "made by a test";
+    EXPECT_FALSE(namedObjectExists("fs-" + scope + "-at-exit")) << "made by a static object's clean-up";
+    EXPECT_FALSE(namedObjectExists(ended)) << "left by a run that was killed";
+    EXPECT_TRUE(namedObjectExists(live)) << "the scope of a run still alive";
+    sleeper.signal(SIGKILL);
+    (void)sleeper.wait(120000);
+    TestSupport::removeNamedObjects("run" + std::to_string(sleeper.pid()));
+}
+
+// Runs only as the second process of the test above.
+TEST(TestRunProbe, MakesNamedObjectsAtExit)
+{
+    const char* target = std::getenv(kScopeProbeVariable);
+    if (target == nullptr) {
+        GTEST_SKIP() << "second process of the test-run tests";
+    }
+    const std::string scope = std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE);
+    std::ofstream(target) << scope;
+    ASSERT_TRUE(makeNamedObject("fs-" + scope + "-in-test"));
+    struct AtExitT {
+        std::string name;
+        ~AtExitT() { (void)makeNamedObject(name); } // seen missing by the test above
+    };
+    static const AtExitT atExit{"fs-" + scope + "-at-exit"};
 }
 
 } // namespace
