@@ -24,15 +24,6 @@ namespace {
 using OS::NamedMutexC;
 using OS::SharedMemoryC;
 
-// Every run of this program has a scope of its own, so that runs side by
-// side do not share named objects; second processes inherit it.
-const bool kScoped = [] {
-    if (std::getenv("FS_NAMED_OBJECT_SCOPE") == nullptr) {
-        setenv("FS_NAMED_OBJECT_SCOPE", ("ostest" + std::to_string(getpid())).c_str(), 1);
-    }
-    return true;
-}();
-
 constexpr const char* kRoleVariable = "FS_NAMED_TEST_ROLE";
 constexpr const char* kMemoryName = "NamedTestMemory";
 constexpr const char* kMutexName = "NamedTestMutex";
