@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <list>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -43,23 +42,9 @@ protected:
     std::list<ABL::PluginModuleC> m_plugins;
 };
 
-// What the shown screen says: its text and the labels of all twelve soft keys.
-std::string shownTexts()
-{
-    GUI::DesktopC& desktop = *GUI::DesktopC::Instance();
-    std::string texts = desktop.GetScreenText().Dump();
-    for (int key = 0; key < 12; ++key) {
-        if (const FKDef* definition = desktop.FKDefinitionGet(key)) {
-            texts += "key " + std::to_string(key) + ": " + ScreenTest::Utf8(definition->GetLabel().View()) + "\n";
-        }
-    }
-    return texts;
-}
-
 TEST_F(GblScreenTextsTest, NoRegisteredScreenShowsAMissingText)
 {
     GBL::TEST::activateSurveyJob("TEXTS");
-    const std::regex missing(R"(\[\d+:\d+\])");
     std::set<std::string> logged;
     for (const std::string& line : loggedTexts()) {
         logged.insert(line);
@@ -80,14 +65,14 @@ TEST_F(GblScreenTextsTest, NoRegisteredScreenShowsAMissingText)
         }
         EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
         GUI::PresentationLoopC::ProcessPending();
-        std::string texts = shownTexts();
+        std::string texts = GBL::TEST::shownTexts();
         // Boxes give their default answer here and are logged.
         for (const std::string& line : loggedTexts()) {
             if (logged.insert(line).second) {
                 texts += "box: " + line + "\n";
             }
         }
-        EXPECT_FALSE(std::regex_search(texts, missing)) << texts;
+        EXPECT_FALSE(GBL::TEST::showsMissingText(texts)) << texts;
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }

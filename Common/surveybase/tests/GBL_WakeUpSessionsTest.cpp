@@ -242,6 +242,29 @@ TEST_F(WakeUpSessionsTest, CeOnThePointInputKeepsItsModeAndTheCursorMovesOnToThe
     EXPECT_EQ(general->GetFocusCtrl(), pointLine) << GBL::TEST::screenDump();
 }
 
+// Each point input of a new session names its choice, and the point line it
+// builds (the template's text for the template choice) shows no missing text.
+TEST_F(WakeUpSessionsTest, EveryPointInputOfANewSessionShowsItsTexts)
+{
+    WakeUpControllerC* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Press({GUI::KEY_F2});
+    WakeUpNewEditControllerC* editor = Editor(list, WakeUpControllerC::eNewController);
+    ASSERT_NE(editor, nullptr) << GBL::TEST::screenDump();
+    GBL::WakeUpNewEditGeneralDlgC* general = editor->GetGeneralPage();
+    std::vector<long> modes;
+    for (int choice = 0; choice < 3; ++choice) {
+        ASSERT_TRUE(general->SetFocusCtrl(general->GetPointInputCtrl())) << GBL::TEST::screenDump();
+        const long mode = general->GetPointInputMode();
+        modes.push_back(mode);
+        const std::string texts = GBL::TEST::shownTexts();
+        EXPECT_FALSE(GBL::TEST::showsMissingText(texts)) << "point input " << mode << "\n" << texts;
+        Press({GUI::KEY_CURSOR_RIGHT});
+    }
+    std::ranges::sort(modes);
+    EXPECT_EQ(modes, (std::vector<long>{WUP::POINT_SELECT, WUP::POINT_ENTER, WUP::POINT_TEMPLATE}));
+}
+
 TEST_F(WakeUpSessionsTest, TheEditorSaysWhichTimingRuleASessionBreaksAndStaysOpen)
 {
     // Session 7 runs 11:00 to 11:10 and again from 12:00.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 
 namespace GBL::TEST {
@@ -88,6 +89,27 @@ inline std::optional<std::string> shownValue(unsigned short token, int nth = 0)
 inline std::string screenDump()
 {
     return GUI::DesktopC::Instance()->GetScreenText().Dump();
+}
+
+// What the shown screen says: its text and the labels of all twelve soft keys.
+inline std::string shownTexts()
+{
+    GUI::DesktopC& desktop = *GUI::DesktopC::Instance();
+    std::string texts = desktop.GetScreenText().Dump();
+    for (int key = 0; key < 12; ++key) {
+        if (const FKDef* definition = desktop.FKDefinitionGet(key)) {
+            texts += "key " + std::to_string(key) + ": " + UTL::NarrowToUtf8(definition->GetLabel().View()) + "\n";
+        }
+    }
+    return texts;
+}
+
+// Whether a text holds the stand-in of a text missing from the text tables
+// ("[<application>:<token>]").
+inline bool showsMissingText(const std::string& texts)
+{
+    static const std::regex missing(R"(\[\d+:\d+\])");
+    return std::regex_search(texts, missing);
 }
 
 } // namespace GBL::TEST
