@@ -65,6 +65,25 @@ protected:
     }
 };
 
+// The list (both key levels) and both pages of a new antenna show no text
+// missing from the text tables.
+TEST_F(AntennaMgtAppTest, TheListAndBothPagesOfANewAntennaShowTheirTexts)
+{
+    AntennaMgtControllerC* list = Open();
+    ASSERT_NE(list, nullptr) << GBL::TEST::screenDump();
+    const std::string listTexts = GBL::TEST::shownTexts();
+    EXPECT_FALSE(GBL::TEST::showsMissingText(listTexts)) << listTexts;
+    Press({GUI::KEY_F2});
+    AntennaMgtNewEditControllerC* editor = Editor(list, AntennaMgtControllerC::CONTROLLER_NEW);
+    ASSERT_NE(editor, nullptr) << GBL::TEST::screenDump();
+    for (long page : {AntennaMgtNewEditControllerC::PAGE_GENERAL, AntennaMgtNewEditControllerC::PAGE_IGS}) {
+        ASSERT_TRUE(editor->GetTabbedDialog()->SelectPage(page));
+        GUI::PresentationLoopC::ProcessPending();
+        const std::string texts = GBL::TEST::shownTexts();
+        EXPECT_FALSE(GBL::TEST::showsMissingText(texts)) << "page " << page << "\n" << texts;
+    }
+}
+
 TEST_F(AntennaMgtAppTest, ANewAntennaIsMadeFromTheChosenOneAndItsEntriesAreChecked)
 {
     // The template: a user antenna with IGS number 255 and variations.
