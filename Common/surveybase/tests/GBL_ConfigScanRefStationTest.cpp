@@ -270,6 +270,25 @@ TEST_F(ScanRefStationTest, TheRoverOptionsTakeTheFirstStationHeardOnF6)
     (void)rtm->Release(); // the test's reference
 }
 
+// With a radio on the rover's port every reference acceptance shows its
+// keys (first station on F6, the scan on F5, none) with their texts.
+TEST_F(ScanRefStationTest, TheRoverOptionsKeysOfEveryAcceptanceShowTheirTexts)
+{
+    ASSERT_NO_FATAL_FAILURE(radioOnLinkPort());
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    ConfigRealTimeModeModelC* rtm = nullptr;
+    GBL::ConfigAddRoverOptionsDlgC* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openRoverOptions(false, rtm, page));
+    GUI::ComboLineCtrlC* acceptance = page->GetLine(GBL::ConfigAddRoverOptionsDlgC::VL_Acceptance);
+    ASSERT_TRUE(page->SetFocusCtrl(acceptance)) << GBL::TEST::screenDump();
+    for (int choice = 0; choice < 3; ++choice) {
+        const std::string texts = GBL::TEST::shownTexts();
+        EXPECT_FALSE(GBL::TEST::showsMissingText(texts)) << texts;
+        press(GUI::KEY_CURSOR_RIGHT);
+    }
+    (void)rtm->Release(); // the test's reference
+}
+
 // The rover options' scan behind a phone that is down: F6 dials, the scan
 // starts on the connection and takes the first station heard; CONT closes
 // the page and the call stays up, the link the rover has just set up.
