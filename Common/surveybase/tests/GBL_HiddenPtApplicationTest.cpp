@@ -23,6 +23,7 @@
 #include "GblScreenValues.h"
 #include "GblSurveyScreen.h"
 #include "GblTraceLog.h"
+#include "StatusScreenProbe.h"
 
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -328,6 +329,9 @@ TEST_F(GblHiddenPtApplicationTest, TheBearingPointPageTakesTheBearingTowardsAJob
         GBL::ChooseAzimuthDlgC& azimuth = *page->GetAzimuthDialog();
         ASSERT_TRUE(azimuth.GetPointLine()->SelectedPoint(u"N", false));
         ABL::SelectChoice(azimuth.GetDirectionLine(), c.direction);
+        GUI::PresentationLoopC::ProcessPending();
+        const std::string texts = GBL::TEST::shownTexts();
+        EXPECT_FALSE(GBL::TEST::showsMissingText(texts)) << texts;
         GBL::TEST::pressKeys({GUI::KEY_F1});
         EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_BEARING_1), nullptr)
             << "the page closed; refused with " << azimuth.GetMessage();
