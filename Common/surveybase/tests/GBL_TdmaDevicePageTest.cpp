@@ -137,8 +137,10 @@ TEST_F(TdmaDevicePageTest, TheRegistrationIsSentOnceInItsOrder)
     ASSERT_NE(registration, nullptr);
     using M = GBL::ConfInterfDeviceTdmaModelC;
     EXPECT_EQ(registration->GetFieldLine(M::RF_AKEY), nullptr) << "mode 0 has no A-key";
+    EXPECT_FALSE(GBL::TEST::showsMissingText(GBL::TEST::shownTexts())) << GBL::TEST::shownTexts();
     Press({GUI::KEY_CURSOR_RIGHT}); // mode 1
     ASSERT_NE(registration->GetFieldLine(M::RF_AKEY), nullptr);
+    EXPECT_FALSE(GBL::TEST::showsMissingText(GBL::TEST::shownTexts())) << GBL::TEST::shownTexts();
     const char* typed[] = {"5551234567", "4139", "31415926535", "7", "2", "333", "12", "334"};
     for (int field = 0; field < M::RF_COUNT; ++field) {
         ASSERT_TRUE(registration->SetFocusCtrl(registration->GetFieldLine(static_cast<M::RegFieldT>(field))));
