@@ -154,12 +154,7 @@ protected:
     void CloseJob()
     {
         m_engine.reset();
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        if (GBL::SurveyController() != nullptr) {
-            GBL::SurveyController()->deactivateSurvey();
-        }
-        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::closeSurveyScreensAndJobs();
     }
 
     ScriptedAutoLogEngineC& StartEngine(ABL::AutoPntsConfigModelC::AutoLogConditionT condition,

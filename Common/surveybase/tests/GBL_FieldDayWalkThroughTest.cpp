@@ -138,12 +138,7 @@ protected:
     }
     void TearDown() override
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        if (GBL::SurveyController() != nullptr) {
-            GBL::SurveyController()->deactivateSurvey();
-        }
-        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::closeSurveyScreensAndJobs();
         GBL::TEST::SurveyReplayTest::TearDown();
         m_plugins.clear(); // their screens went with the applications
     }

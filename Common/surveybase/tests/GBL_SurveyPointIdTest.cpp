@@ -27,12 +27,7 @@ class GblSurveyPointIdTest : public GBL::TEST::MeasuringFirmwareTest {
 protected:
     void TearDown() override
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        if (GBL::SurveyController() != nullptr) {
-            GBL::SurveyController()->deactivateSurvey();
-        }
-        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::closeSurveyScreensAndJobs();
         GBL::TEST::MeasuringFirmwareTest::TearDown();
     }
 

@@ -290,12 +290,7 @@ protected:
     }
     void TearDown() override
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        if (GBL::SurveyController() != nullptr) {
-            GBL::SurveyController()->deactivateSurvey();
-        }
-        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::closeSurveyScreensAndJobs();
         MeasuringFirmwareTest::TearDown();
         GUI::DesktopC::Instance()->Reset();
     }
