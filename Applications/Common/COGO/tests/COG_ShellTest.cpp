@@ -7,7 +7,7 @@
 #include "COG_ConfigController.h"
 #include "COG_ModifyValue.h"
 
-#include "GblConfigScreenFixture.h"
+#include "GblDesktopScreenFixture.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "SDI_Position.h"
@@ -15,7 +15,6 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ControllerFactory.h"
-#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_StartApplication.h"
 #include "appframe/ABL_SystemState.h"
 #include "testsupport/TestSupport.h"
@@ -50,19 +49,13 @@ const std::vector<std::string> REGISTERED = {"m10020", "m10021", "m10022", "m100
                                              "c5004", "c5000", "c5001", "c5003", "c5008", "c5007",
                                              "c5009", "c5010", "c5012", "c5002"};
 
-class CogoShellTest : public GBL::TEST::ConfigScreenFixture {
+class CogoShellTest : public GBL::TEST::DesktopScreenFixture {
 protected:
-    void SetUp() override
-    {
-        ConfigScreenFixture::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-        ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
-    }
     void TearDown() override
     {
         ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
         GUI::ConfigC::SetFormatAngleHoriz(0);
-        ConfigScreenFixture::TearDown();
+        DesktopScreenFixture::TearDown();
     }
     static COG::CogoApplicationC* Cogo()
     {

@@ -1,14 +1,11 @@
 #pragma once
 // What the determination's screen tests share: the configuration screens'
-// fixture with message boxes answered without a screen and the desktop's
-// menu keys installed, the running determination, and its start by keys
-// from the program menu.
+// fixture as the desktop runs it, the running determination, and its start
+// by keys from the program menu.
 #include "DET_DetCrdSysApplication.h"
 
-#include "GblConfigScreenFixture.h"
+#include "GblDesktopScreenFixture.h"
 
-#include "appframe/ABL_MenuKeys.h"
-#include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -19,15 +16,8 @@
 
 namespace DetTest {
 
-class DetScreenTest : public GBL::TEST::ConfigScreenFixture {
+class DetScreenTest : public GBL::TEST::DesktopScreenFixture {
 protected:
-    void SetUp() override
-    {
-        ConfigScreenFixture::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-        ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
-    }
-
     static DET::DetCrdSysApplicationC* App()
     {
         return dynamic_cast<DET::DetCrdSysApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
