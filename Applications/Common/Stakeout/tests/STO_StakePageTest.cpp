@@ -6,6 +6,7 @@
 // bull's-eye near and far from the point and the map are held against
 // stored images.
 #include "StoStakeScreen.h"
+#include "StoInitMenuKeys.h"
 
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
@@ -574,24 +575,10 @@ namespace StoStakePageTests {
 // leaves them as they are, and the menu goes on to its choice.
 TEST_F(StakePageTest, ASecondShiftF4LeavesTheOpenInitialisationMenuAsItIs)
 {
-    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
     constexpr long MENU = SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID;
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
     ASSERT_NO_FATAL_FAILURE(Open({{u"BASE1", 4.0, 4.0, 0.0}}));
-    const GUI::ControllerC* menu = nullptr;
-    const struct {
-        std::initializer_list<uint16_t> keys;
-        const char* title;
-    } steps[] = {{{SHIFT_F4}, "Initialisation"}, {{SHIFT_F4}, "Initialisation"}, {{'3', SHIFT_F4}, "Job points"}};
-    for (const auto& step : steps) {
-        Press(step.keys);
-        if (menu == nullptr) {
-            menu = m_controller->GetController(MENU);
-            ASSERT_NE(menu, nullptr) << Screen().Dump();
-        }
-        EXPECT_EQ(m_controller->GetController(MENU), menu) << "the menu made first";
-        EXPECT_EQ(ScreenTest::Utf8(Screen().title), step.title);
-    }
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::ExpectASecondShiftF4KeepsTheInitialisationMenu(*m_controller, MENU));
     Press({GUI::KEY_F1});
     EXPECT_EQ(m_controller->GetController(MENU), nullptr);
     EXPECT_EQ(ScreenTest::Utf8(m_controller->GetSurveyModel()->GetPointId().View()), "BASE1");
