@@ -14,6 +14,7 @@
 #include "STO_CrsKinds.h"
 #include "STO_DisplayMaskPage.h"
 #include "RefScreen.h"
+#include "StoInitMenuKeys.h"
 
 #include "AblTerrainFeature.h"
 
@@ -102,6 +103,15 @@ protected:
     RefSurveyProbeC* OpenSurvey(RefSurveyProbeC* app = new RefSurveyProbeC)
     {
         return OpenPastDefinition(app, Step::STEP_SURVEY);
+    }
+    // The survey of a job holding the known point BASE1 on a rover that
+    // predicts: its screen gives SHIFT F4, the initialisation menu.
+    void OpenInitialisingSurvey(RG::SurveyControllerC*& survey)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeJob({{u"BASE1", 4.0, 4.0, 0.0}}));
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
+        survey = dynamic_cast<RG::SurveyControllerC*>(OpenSurvey()->GetController(Step::STEP_SURVEY));
+        ASSERT_NE(survey, nullptr);
     }
     // A new position in the line's local grid.
     static void StandOnGrid(RG::SurveyControllerC& survey, double east, double north, double height)
@@ -193,11 +203,8 @@ TEST_F(SurveyScreenTest, TheInitialisationMenuGivesTheKnownPointsIdOnlyWhenTaken
     constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
     constexpr uint16_t SHIFT_F6 = GUI::KEY_F12;
     constexpr long MENU = RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID;
-    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"BASE1", 4.0, 4.0, 0.0}}));
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
-    RefSurveyProbeC* app = OpenSurvey();
-    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
-    ASSERT_NE(survey, nullptr);
+    RG::SurveyControllerC* survey = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenInitialisingSurvey(survey));
     RG::SurveyModelC* model = survey->GetModel();
     model->SetPointId(StringC(u"P7"), true);
 
@@ -563,27 +570,10 @@ namespace RefSurveyScreenTests {
 // leaves them as they are, and the menu goes on to its choice.
 TEST_F(SurveyScreenTest, ASecondShiftF4LeavesTheOpenInitialisationMenuAsItIs)
 {
-    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
     constexpr long MENU = RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID;
-    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"BASE1", 4.0, 4.0, 0.0}}));
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
-    RefSurveyProbeC* app = OpenSurvey();
-    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
-    ASSERT_NE(survey, nullptr);
-    const GUI::ControllerC* menu = nullptr;
-    const struct {
-        std::initializer_list<uint16_t> keys;
-        const char* title;
-    } steps[] = {{{SHIFT_F4}, "Initialisation"}, {{SHIFT_F4}, "Initialisation"}, {{'3', SHIFT_F4}, "Job points"}};
-    for (const auto& step : steps) {
-        Press(step.keys);
-        if (menu == nullptr) {
-            menu = survey->GetController(MENU);
-            ASSERT_NE(menu, nullptr) << Screen().Dump();
-        }
-        EXPECT_EQ(survey->GetController(MENU), menu) << "the menu made first";
-        EXPECT_EQ(ScreenTest::Utf8(Screen().title), step.title);
-    }
+    RG::SurveyControllerC* survey = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenInitialisingSurvey(survey));
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::ExpectASecondShiftF4KeepsTheInitialisationMenu(*survey, MENU));
     Press({GUI::KEY_F1});
     EXPECT_EQ(survey->GetController(MENU), nullptr);
     EXPECT_EQ(ScreenTest::Utf8(survey->GetModel()->GetPointId().View()), "BASE1");
