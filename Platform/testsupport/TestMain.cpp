@@ -65,10 +65,13 @@ void chooseNamedObjectScope()
     setenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE, scope.c_str(), 1);
 }
 
-// The objects the run's processes left under its scope go with it, once
-// the static objects of the program and its libraries are gone too: their
-// clean-up at exit may still make some (the job store's mutexes). Also on
-// exit() from a test.
+// The objects the run's processes left under its scope go with it, after
+// the objects destroyed at exit before the libraries are finalised (the
+// program's statics, every function-local static): their clean-up may still
+// make some (the job store's mutexes). A shared library's namespace-scope
+// statics are destroyed after this function, as the loader finalises the
+// libraries last: what they make then stays until the next run's sweep of
+// ended runs (chooseNamedObjectScope). Also on exit() from a test.
 [[gnu::destructor]] void removeRunScope()
 {
     if (g_scopeOwner != 0 && g_scopeOwner == getpid())
