@@ -20,7 +20,7 @@ inline constexpr const char* NAMED_OBJECT_SCOPE_VARIABLE = "FS_NAMED_OBJECT_SCOP
 // gone already are skipped.
 void removeNamedObjects(std::string_view scope);
 
-// Removes the named objects of every scope `runPrefix`<pid>... whose process
+// Removes the named objects of every scope `runPrefix`<pid> whose process
 // <pid> has ended: what runs that were killed or aborted before they removed
 // their own left behind. The scopes of live processes stay.
 void removeNamedObjectsOfEndedRuns(std::string_view runPrefix);

@@ -445,7 +445,9 @@ void removeNamedObjectsOfEndedRuns(std::string_view runPrefix)
         const char* digits = name.c_str() + prefix.size();
         char* end = nullptr;
         const long pid = std::strtol(digits, &end, 10);
-        return end != digits && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        // Only a run's own scope: the prefix, its process id and the
+        // separator, never a scope given by hand that merely starts so.
+        return end != digits && *end == '-' && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
     });
 }
 

@@ -126,11 +126,16 @@ TEST(TestRunProbe, WritesItsTemporaryDirectory)
 TEST(TestRun, RemovesTheNamedObjectsOfItsScopeAndThoseOfEndedRuns)
 {
     TestSupport::TempDir dir("scope");
-    const std::string ended = "fs-run" + std::to_string(endedProcess()) + "-left";
+    const std::string endedPid = std::to_string(endedProcess());
+    const std::string ended = "fs-run" + endedPid + "-left";
+    // A scope given by hand (a benchmark's) that only starts as a run's does.
+    const std::string givenScope = "run" + endedPid + "bench";
+    const std::string given = "fs-" + givenScope + "-kept";
     TestSupport::ChildProcess sleeper("/bin/sleep", {"600"}, TestSupport::environmentWith({}), dir / "sleep.txt");
     const std::string live = "fs-run" + std::to_string(sleeper.pid()) + "-kept";
     ASSERT_TRUE(makeNamedObject(ended));
     ASSERT_TRUE(makeNamedObject(live));
+    ASSERT_TRUE(makeNamedObject(given));
 
     const fs::path written = dir / "scope.txt";
     TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=TestRunProbe.MakesNamedObjectsAtExit"},
@@ -147,6 +152,8 @@ TEST(TestRun, RemovesTheNamedObjectsOfItsScopeAndThoseOfEndedRuns)
     EXPECT_FALSE(namedObjectExists("fs-" + scope + "-at-exit")) << "made by a static object's clean-up";
     EXPECT_FALSE(namedObjectExists(ended)) << "left by a run that was killed";
     EXPECT_TRUE(namedObjectExists(live)) << "the scope of a run still alive";
+    EXPECT_TRUE(namedObjectExists(given)) << "a scope given by hand";
+    TestSupport::removeNamedObjects(givenScope);
     sleeper.signal(SIGKILL);
     (void)sleeper.wait(120000);
     TestSupport::removeNamedObjects("run" + std::to_string(sleeper.pid()));
