@@ -223,7 +223,7 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
         return true;
     }
     if (key == KEY_CE) {
-        if (dynamic_cast<ComboBoxCtrlC*>(m_input.get()) != nullptr) {
+        if (GetComboBoxCtrl() != nullptr) {
             return true; // a choice is stepped or chosen from its list, never typed: nothing to take back
         }
         if (m_editing && !m_typed.IsEmpty()) {
