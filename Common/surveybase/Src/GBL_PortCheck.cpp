@@ -53,7 +53,7 @@ constexpr unsigned long USER_EVENT_NOTIFY = 0x80000000;
 // The interfaces the pages configure.
 constexpr uint16_t ID_ASCII_INPUT = CCF::AsciiInputConfigC::ID;
 constexpr uint16_t ID_EXPORT = CCF::ExportJobConfigC::ID;
-constexpr uint16_t ID_INTERNET = 2015;
+constexpr uint16_t ID_INTERNET = CCF::SerialNetConfigC::ID;
 constexpr uint16_t ID_RTK_IN = 2115;
 constexpr uint16_t ID_RTK_OUT_1 = 2116;
 constexpr uint16_t ID_RTK_OUT_2 = 2186;
