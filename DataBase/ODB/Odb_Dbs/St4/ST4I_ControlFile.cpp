@@ -134,11 +134,6 @@ bool readFileAsWritten(const std::string& hostPath, std::vector<std::uint8_t>& b
     return ok;
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    return readFileAsWritten(ST4I_HostPath(path), bytes);
-}
-
 short writeErrorCode(int error)
 {
     switch (error) {
@@ -345,7 +340,7 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     // The list's copy of the record, from which the project opens again,
     // keeps the control file's tail then.
     std::vector<std::uint8_t> file;
-    if (!readWholeFile(path, file)) {
+    if (!readFileAsWritten(ST4I_HostPath(path), file)) {
         return ST4_ERR_INVALID_DATA;
     }
     const std::size_t size = file.size() >= kHeaderSize ? payloadSize(file) : 0;
