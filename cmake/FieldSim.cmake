@@ -37,11 +37,12 @@ if(FS_HAVE_LLD)
   add_link_options(-Wl,-z,keep-text-section-prefix)
 endif()
 
-# The release tree (bench/run's) is optimised across sources at the link
-# (ThinLTO): a record read goes through the object layer, the job store and
-# the record engine, each call a few instructions in a source of its own, and
-# inlined across them a walk runs fewer instructions over less code. The
-# tests' tree keeps the sources apart (the tests count calls between them).
+# The release tree (the program ./scripts/start builds, and bench/run's) is
+# optimised across sources at the link (ThinLTO): a record read goes through
+# the object layer, the job store and the record engine, each call a few
+# instructions in a source of its own, and inlined across them a walk runs
+# fewer instructions over less code. The tests' tree keeps the sources apart
+# (the tests count calls between them).
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   include(CheckIPOSupported)
   check_ipo_supported(RESULT FS_HAVE_IPO OUTPUT FS_IPO_REFUSAL LANGUAGES C CXX)
