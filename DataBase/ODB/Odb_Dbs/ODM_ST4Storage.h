@@ -327,6 +327,11 @@ private:
         // Puts `key` (not 0, not in the table) in the table.
         void insert(std::uint32_t key);
     };
+    // Takes `count` keys of the class, one after the other, with one record
+    // operation of its file, each appended to `reserve` when given; the
+    // first. Fewer where the keys end: those are appended, then the refusal
+    // is thrown.
+    std::uint32_t takeKeys(DomainClassIDEnumT classId, std::uint32_t count, ReservedKeysT* reserve);
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;
     std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;

@@ -97,68 +97,42 @@ constexpr std::array<std::int32_t, DCI_Last + 1> kClassRanks = {
     3000,   // JobAttachment
 };
 
-// The record layer fills the key of a new record into its first field.
-template <class RecordT>
-std::uint32_t firstKey(const RecordT& record)
-{
-    std::uint32_t key = 0;
-    std::memcpy(&key, &record, sizeof key);
-    return key;
-}
-
-std::uint32_t firstKey(const ST4_FEATURE& record)
-{
-    return record.ulFeatNum;
-}
-
-// Fetches one key of a record structure: a zeroed record (a feature
-// constructed) whose key the record layer fills.
-template <class RecordT>
-short fetchKey(short handle, std::uint32_t& key)
-{
-    RecordT record{};
-    const short rc = ST4_GetPrimaryKey(handle, record);
-    key = firstKey(record);
-    return rc;
-}
-
-// The key source of each class that has one; null for Job and for ids
-// outside the classes.
-using KeyFetchT = short (*)(short, std::uint32_t&);
-KeyFetchT keySource(DomainClassIDEnumT classId)
+// The record type whose file numbers each class's objects; 0 for Job and
+// for ids outside the classes.
+ST4_RECTYPE keyType(DomainClassIDEnumT classId)
 {
     switch (classId) {
     case DCI_AbstractPoint:
-    case DCI_TechnicalPoint: return fetchKey<ST4_PNTCOORD>;
-    case DCI_Application: return fetchKey<ST4_APPLICATION>;
-    case DCI_PointResult: return fetchKey<ST4_PNT_RESULTS>;
-    case DCI_Vector: return fetchKey<ST4_VECTOR>;
-    case DCI_RexaMeasurement: return fetchKey<ST4_REXA_MEASUREMENT>;
-    case DCI_InstrumentInfo: return fetchKey<ST4_INSTRUMENT_INFO>;
-    case DCI_RexaInstrumentSetup: return fetchKey<ST4_INSTRUMENT_SETUP>;
-    case DCI_RexaCalibration: return fetchKey<ST4_REXA_CALIBRATION>;
-    case DCI_RexaCorrection: return fetchKey<ST4_REXA_CORRECTION>;
-    case DCI_Ellipsoid: return fetchKey<ST4_REFELLIPS>;
-    case DCI_GeoidModel: return fetchKey<ST4_GEOIDMODEL>;
-    case DCI_TESSELModel: return fetchKey<ST4_TESSEL>;
-    case DCI_ControlPointPair: return fetchKey<ST4_TRF_CONTROL>;
-    case DCI_Transformation: return fetchKey<ST4_TRANSFORM>;
-    case DCI_TransformationSet: return fetchKey<ST4_TRFSET>;
-    case DCI_Projection: return fetchKey<ST4_MAPPRJ>;
-    case DCI_Feature: return fetchKey<ST4_FEATURE>;
-    case DCI_FeatureRelation: return fetchKey<ST4_FEATURERELATION>;
-    case DCI_FeatureResult: return fetchKey<ST4_FEATURE_RESULTS>;
-    case DCI_RoadStationing: return fetchKey<ST4_ROAD_STATIONING>;
-    case DCI_RoadStationEquation: return fetchKey<ST4_ROAD_STATION_EQUATION>;
-    case DCI_CodeGroup: return fetchKey<ST4_CODEGROUP>;
-    case DCI_CodeDescriptor: return fetchKey<ST4_CODE_DESCRIPTOR>;
-    case DCI_CodeInstance: return fetchKey<ST4_CODE_INSTANCE>;
-    case DCI_CodeAttributeDescriptor: return fetchKey<ST4_ATTRIB_DESCRIPTOR>;
-    case DCI_CodeAttributeInstance: return fetchKey<ST4_ATTRIB_INSTANCE>;
-    case DCI_FreeCode: return fetchKey<ST4_FREECODE>;
-    case DCI_GpsReferenceStation: return fetchKey<ST4_GPS_REFERENCESTATION>;
-    case DCI_JobAttachment: return fetchKey<ST4_ATTACHMENT>;
-    default: return nullptr;
+    case DCI_TechnicalPoint: return 28;
+    case DCI_Application: return 42;
+    case DCI_PointResult: return 41;
+    case DCI_Vector: return 43;
+    case DCI_RexaMeasurement: return 48;
+    case DCI_InstrumentInfo: return 45;
+    case DCI_RexaInstrumentSetup: return 46;
+    case DCI_RexaCalibration: return 47;
+    case DCI_RexaCorrection: return 44;
+    case DCI_Ellipsoid: return 23;
+    case DCI_GeoidModel: return 32;
+    case DCI_TESSELModel: return 40;
+    case DCI_ControlPointPair: return 36;
+    case DCI_Transformation: return 21;
+    case DCI_TransformationSet: return 20;
+    case DCI_Projection: return 22;
+    case DCI_Feature: return 9;
+    case DCI_FeatureRelation: return 11;
+    case DCI_FeatureResult: return 12;
+    case DCI_RoadStationing: return 52;
+    case DCI_RoadStationEquation: return 53;
+    case DCI_CodeGroup: return 14;
+    case DCI_CodeDescriptor: return 15;
+    case DCI_CodeInstance: return 49;
+    case DCI_CodeAttributeDescriptor: return 17;
+    case DCI_CodeAttributeInstance: return 50;
+    case DCI_FreeCode: return 33;
+    case DCI_GpsReferenceStation: return 54;
+    case DCI_JobAttachment: return 55;
+    default: return 0;
     }
 }
 
@@ -424,10 +398,9 @@ void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t co
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
     ReservedKeysT& reserve = m_reservedKeys[classId];
     const std::size_t held = reserve.oldestFirst.size();
-    const std::size_t missing = count > held ? count - held : 0;
-    reserve.expect(missing);
-    for (std::size_t n = 0; n < missing; ++n) {
-        reserve.append(newPrimaryKey(classId));
+    if (count > held) {
+        reserve.expect(count - held);
+        (void)takeKeys(classId, std::uint32_t(count - held), &reserve);
     }
 }
 
@@ -452,17 +425,28 @@ std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT classId)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
-    const KeyFetchT fetch = keySource(classId);
-    if (fetch == nullptr) {
+    return takeKeys(classId, 1, nullptr);
+}
+
+std::uint32_t ST4StorageC::takeKeys(DomainClassIDEnumT classId, std::uint32_t count, ReservedKeysT* reserve)
+{
+    const ST4_RECTYPE type = keyType(classId);
+    if (type == 0) {
         failTransaction(10003, "Cannot get pkey for class id " + number(classId) + "\n", __LINE__);
     }
-    std::uint32_t key = 0;
-    m_recordsToCommit = true;  // a key the record layer hands out is counted in its files
-    const short rc = fetch(m_projectHandle, key);
-    if (rc != ST4_OK) {
-        getRet(rc, "ST4_GetPrimaryKey()", 10004, kST4StorageTransactionsSource, __LINE__);
+    m_recordsToCommit = true;  // keys the record layer hands out are counted in its files
+    std::uint32_t first = 0;
+    std::uint32_t taken = 0;
+    const short rc = ST4_GetPrimaryKeys(m_projectHandle, type, count, first, taken);
+    if (reserve != nullptr) {
+        for (std::uint32_t n = 0; n < taken; ++n) {
+            reserve->append(first + n);
+        }
     }
-    return key;
+    if (rc != ST4_OK) {
+        getRet(rc, "ST4_GetPrimaryKeys()", 10004, kST4StorageTransactionsSource, __LINE__);
+    }
+    return first;
 }
 
 // ---------------------------------------------------------------- parameters and lookup

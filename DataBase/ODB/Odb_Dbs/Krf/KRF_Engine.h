@@ -265,6 +265,10 @@ struct KRF_Context {
 // Takes the file's next record number into recordNumber; -38 once every
 // number up to the largest 32-bit one has been taken.
 [[nodiscard]] int KRF_NextRecordNumber(KRF_Context* ctx);
+// Takes up to `wanted` (at least 1) consecutive numbers with one write of the
+// header: the first into recordNumber, how many into `taken` (fewer than
+// wanted only where the numbers end; 0 on a failure); -38 when none is left.
+[[nodiscard]] int KRF_TakeRecordNumbers(KRF_Context* ctx, std::int32_t wanted, std::int32_t& taken);
 [[nodiscard]] int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number);
 [[nodiscard]] int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size);
 [[nodiscard]] int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size);

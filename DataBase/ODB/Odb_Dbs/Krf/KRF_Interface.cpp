@@ -1260,8 +1260,18 @@ int KRF_NumRecords(KRF_Context* ctx)
 
 int KRF_NextRecordNumber(KRF_Context* ctx)
 {
+    std::int32_t taken = 0;
+    return KRF_TakeRecordNumbers(ctx, 1, taken);
+}
+
+int KRF_TakeRecordNumbers(KRF_Context* ctx, std::int32_t wanted, std::int32_t& taken)
+{
+    taken = 0;
     if (!contextValid(ctx)) {
         return KRF_INVALID_CONTEXT;
+    }
+    if (wanted < 1) {
+        return KRF_FAILED;
     }
     if (ctx->priv->readOnly) {
         return KRF_READ_ONLY;
@@ -1270,11 +1280,23 @@ int KRF_NextRecordNumber(KRF_Context* ctx)
     if (bracket.begun() != 0) {
         return bracket.begun();
     }
-    if (ctx->priv->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {
+    Header& h = ctx->priv->hdr;
+    const std::int64_t left = std::int64_t(std::numeric_limits<std::int32_t>::max()) - h.nextRecord;
+    if (left <= 0) {
         return bracket.end(KRF_NO_MORE_NUMBERS);  // every record number has been taken
     }
-    ctx->recordNumber = ctx->priv->hdr.nextRecord++;
-    return bracket.end(headerChanged(ctx));
+    const auto count = std::int32_t(std::min<std::int64_t>(wanted, left));
+    ctx->recordNumber = h.nextRecord;
+    h.nextRecord += count;
+    // A header that could not be written leaves the counter where it stood,
+    // as an add's take does.
+    const int written = headerChanged(ctx);
+    if (written != 0) {
+        h.nextRecord = ctx->recordNumber;
+    }
+    const int rc = bracket.end(written);
+    taken = rc == 0 ? count : 0;
+    return rc;
 }
 
 int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number)

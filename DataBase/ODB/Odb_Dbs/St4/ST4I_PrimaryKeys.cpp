@@ -8,6 +8,9 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The largest key: the end of the key space, reported as such.
@@ -37,16 +40,25 @@ short selectFile(short handle, ST4_RECTYPE type, KRF_Context*& ctx)
     return ctx != nullptr ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
-// Takes the file's next number into `key`. The engine's answer is checked:
-// a number it could not take is never stored, so no key is handed out twice.
-short takeNumber(KRF_Context* ctx, std::uint32_t& key)
+// The answer of a take of numbers, from the engine's.
+short takeResult(int rc)
 {
-    const int rc = KRF_NextRecordNumber(ctx);
     if (rc == KRF_NO_MORE_NUMBERS) {
         return ST4_ERR_NO_MORE_KEYS;
     }
     if (rc != 0) {
         return rc == KRF_READ_ONLY ? ST4_ERR_ACCESS_DENIED : ST4_ERR_INVALID_DATA;
+    }
+    return ST4_OK;
+}
+
+// Takes the file's next number into `key`. The engine's answer is checked:
+// a number it could not take is never stored, so no key is handed out twice.
+short takeNumber(KRF_Context* ctx, std::uint32_t& key)
+{
+    const short rc = takeResult(KRF_NextRecordNumber(ctx));
+    if (rc != ST4_OK) {
+        return rc;
     }
     key = std::uint32_t(ctx->recordNumber);
     return key == kLastKey ? ST4_ERR_NO_MORE_KEYS : ST4_OK;
@@ -83,6 +95,38 @@ short ST4_GetPrimaryKey(short handle, ST4_COORD& coord)
     KRF_Context* ctx = nullptr;
     const short rc = selectFile(handle, kCoordType, ctx);
     return rc != ST4_OK ? rc : reserveCoordKey(ctx, coord);
+}
+
+short ST4_GetPrimaryKeys(short handle, ST4_RECTYPE type, std::uint32_t count, std::uint32_t& first,
+                         std::uint32_t& taken)
+{
+    taken = 0;
+    const short checked = ST4I_CheckType(type);
+    if (checked != ST4_OK) {
+        return checked;
+    }
+    if (ST4I_TypeInfo(type)->slot < 0) {
+        return ST4_ERR_INVALID_DATA;  // the project list numbers no records
+    }
+    if (count == 0) {
+        return ST4_OK;
+    }
+    KRF_Context* ctx = nullptr;
+    short rc = selectFile(handle, type, ctx);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    // No more than the keys there are: a count past them cannot be met.
+    std::int32_t numbers = 0;
+    rc = takeResult(KRF_TakeRecordNumbers(ctx, std::int32_t(std::min(count, kLastKey)), numbers));
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    first = std::uint32_t(ctx->recordNumber);
+    // The largest key is taken with the others but not handed out, as a
+    // single take reports it.
+    taken = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(first) + std::uint32_t(numbers), kLastKey) - first);
+    return taken == count ? ST4_OK : ST4_ERR_NO_MORE_KEYS;
 }
 
 short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& r) { return reserveKey(handle, 6, r.ulPntNum); }

@@ -171,6 +171,14 @@ struct ST4_FILEINFO {
 [[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& record);
 [[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& record);
 [[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& record);
+// Reserves `count` numbers of a type's file at once, with one write of its
+// header: first..first+taken-1, the keys as many calls of ST4_GetPrimaryKey
+// for a structure of the type would store (a coordinate's as without a point
+// info). 3367 with fewer than count taken (none past the largest key, which
+// is used up as a single take uses it); the type's check (5, 3353), or 3334
+// for the project list; count 0 takes nothing and answers 0.
+[[nodiscard]] short ST4_GetPrimaryKeys(short handle, ST4_RECTYPE type, std::uint32_t count, std::uint32_t& first,
+                                       std::uint32_t& taken);
 
 // Releases the variable-length buffers a read or find put into the
 // structure (freed, pointer null, length 0). 0; 3334 when it held none (an

@@ -2059,4 +2059,98 @@ TEST(KrfRecordNumberTest, AnAddAfterTheLastRecordNumberAnswersNoMoreNumbers)
     EXPECT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
+// A ranged take hands out what as many single takes on a twin file give:
+// the same numbers (fewer only where the numbers end) and the same counter
+// after them, kept by the file once it is opened again.
+TEST(KrfRecordNumberTest, ARangedTakeGivesWhatSingleTakesWould)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct CaseT {
+        const char* what;
+        std::int32_t start;
+        std::int32_t wanted;
+    };
+    const CaseT cases[] = {
+        {"one number", 1, 1},
+        {"a commit's count", 1, 400},
+        {"from a counter set high", 70000, 300},
+        {"up to the last number", kMax - 5, 5},
+        {"past the last number", kMax - 3, 10},
+        {"none left", kMax, 4},
+    };
+    TestSupport::TempDir dir("krfrange");
+    std::uint8_t singleBuffer[2048];
+    std::uint8_t rangedBuffer[2048];
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path singlePath = dir / "single.x01";
+        const std::filesystem::path rangedPath = dir / "ranged.x01";
+        std::filesystem::remove(singlePath);
+        std::filesystem::remove(rangedPath);
+        KRF_Context single;
+        KRF_Context ranged;
+        ASSERT_EQ(KRF_CreateFileEx(&single, singlePath.c_str(), singleBuffer, sizeof singleBuffer, 'E', 1, kDefs), 0);
+        ASSERT_EQ(KRF_CreateFileEx(&ranged, rangedPath.c_str(), rangedBuffer, sizeof rangedBuffer, 'E', 1, kDefs), 0);
+        ASSERT_EQ(KRF_SetNextRecordNumber(&single, c.start), 0);
+        ASSERT_EQ(KRF_SetNextRecordNumber(&ranged, c.start), 0);
+
+        std::vector<std::int32_t> singles;
+        int singleRc = 0;
+        while (std::int32_t(singles.size()) < c.wanted && (singleRc = KRF_NextRecordNumber(&single)) == 0) {
+            singles.push_back(single.recordNumber);
+        }
+        std::int32_t taken = -1;
+        const int rangedRc = KRF_TakeRecordNumbers(&ranged, c.wanted, taken);
+        ASSERT_EQ(std::size_t(taken), singles.size());
+        if (singles.empty()) {
+            EXPECT_EQ(rangedRc, singleRc);
+            EXPECT_EQ(rangedRc, KRF_NO_MORE_NUMBERS);
+        } else {
+            EXPECT_EQ(rangedRc, 0);
+            for (std::int32_t n = 0; n < taken; ++n) {
+                ASSERT_EQ(singles[std::size_t(n)], ranged.recordNumber + n) << n;
+            }
+        }
+
+        ASSERT_EQ(KRF_CloseFile(&single), 0);
+        ASSERT_EQ(KRF_CloseFile(&ranged), 0);
+        ASSERT_EQ(KRF_OpenFileEx(&single, singlePath.c_str(), singleBuffer, sizeof singleBuffer, 'E', 2, kDefs), 0);
+        ASSERT_EQ(KRF_OpenFileEx(&ranged, rangedPath.c_str(), rangedBuffer, sizeof rangedBuffer, 'E', 2, kDefs), 0);
+        const int singleNext = KRF_NextRecordNumber(&single);
+        EXPECT_EQ(KRF_NextRecordNumber(&ranged), singleNext);
+        if (singleNext == 0) {
+            EXPECT_EQ(ranged.recordNumber, single.recordNumber);
+        }
+        ASSERT_EQ(KRF_CloseFile(&single), 0);
+        ASSERT_EQ(KRF_CloseFile(&ranged), 0);
+    }
+}
+
+// A take of no numbers and a take through a reader are refused, the
+// counter as it was.
+TEST(KrfRecordNumberTest, ARangedTakeIsRefusedWithAReason)
+{
+    TestSupport::TempDir dir("krfrangerefused");
+    const std::filesystem::path path = dir / "refused.x01";
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    std::int32_t taken = -1;
+    EXPECT_EQ(KRF_TakeRecordNumbers(&ctx, 0, taken), KRF_FAILED);
+    EXPECT_EQ(taken, 0);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    taken = -1;
+    EXPECT_EQ(KRF_TakeRecordNumbers(&ctx, 3, taken), KRF_READ_ONLY);
+    EXPECT_EQ(taken, 0);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+    ASSERT_EQ(KRF_NextRecordNumber(&ctx), 0);
+    EXPECT_EQ(ctx.recordNumber, 1);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+    taken = -1;
+    EXPECT_EQ(KRF_TakeRecordNumbers(&ctx, 1, taken), KRF_INVALID_CONTEXT);
+    EXPECT_EQ(taken, 0);
+}
+
 }  // namespace

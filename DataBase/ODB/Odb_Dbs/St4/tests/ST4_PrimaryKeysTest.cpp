@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -205,6 +207,116 @@ TEST_F(PrimaryKeysTest, LargestKeyIsReportedAndNothingPastItIsHandedOut)
     ctx->presetRecordNumber = -1;
     ST4I_BindSession(*ST4I_Lib().current);
     EXPECT_NE(0, KRF_AddRecord(ctx, ST4I_FieldList(42)));
+}
+
+// Keys reserved at once are the keys as many single reservations from the
+// same counter give: the same keys in the same order, the same answer where
+// the keys end, and the same next key after them (of another type of the
+// same file, where there is one).
+TEST_F(PrimaryKeysTest, KeysReservedAtOnceAreTheKeysSingleReservationsGive)
+{
+    using SingleT = std::function<short(std::uint32_t&)>;
+    const auto single = [this](auto record, auto key) {
+        return SingleT([this, record, key](std::uint32_t& taken) mutable {
+            const short rc = ST4_GetPrimaryKey(m_handle, record);
+            taken = key(record);
+            return rc;
+        });
+    };
+    const SingleT application = single(ST4_APPLICATION {}, [](const ST4_APPLICATION& r) { return r.ulApplNum; });
+    const SingleT feature = single(ST4_FEATURE {}, [](const ST4_FEATURE& r) { return r.ulFeatNum; });
+    const SingleT relation = single(ST4_FEATURERELATION {}, [](const ST4_FEATURERELATION& r) { return r.ulRelNum; });
+    const SingleT pair = single(ST4_PNTCOORD {}, [](const ST4_PNTCOORD& r) { return r.stPntInfo.ulPntNum; });
+    const SingleT info = single(ST4_PNTINFO {}, [](const ST4_PNTINFO& r) { return r.ulPntNum; });
+    struct CaseT {
+        const char* what;
+        ST4_RECTYPE type;
+        std::uint32_t start;  // 0: the counter as the case finds it
+        std::uint32_t count;
+        const SingleT& takeOne;
+        const SingleT& takeNext;
+    };
+    const CaseT cases[] = {
+        {"a commit's applications", 42, 0, 2500, application, application},
+        {"one key", 42, 0, 1, application, application},
+        {"relations, then a feature of their file", 11, 0, 40, relation, feature},
+        {"point and coordinate pairs, then a point info", 28, 0, 300, pair, info},
+        {"up to the largest key", 42, 0x7ffffffb, 3, application, application},
+        {"past the largest key", 42, 0x7ffffffb, 10, application, application},
+        {"with every key taken", 42, 0x7fffffff, 2, application, application},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t start = c.start;
+        if (start == 0) {
+            ASSERT_EQ(ST4_OK, c.takeOne(start));  // the type's file made, its counter as it stands
+            ++start;
+        }
+        KRF_Context* file = nullptr;
+        const auto setCounter = [&] {
+            file = slot(ST4I_SessionSlot(c.type));
+            ASSERT_NE(nullptr, file);
+            ASSERT_EQ(0, KRF_SetNextRecordNumber(file, std::int32_t(start)));
+        };
+        // Single reservations up to the count or the first refusal, as a
+        // commit makes them, then the next key of the file.
+        setCounter();
+        std::vector<std::uint32_t> singles;
+        short singleRc = ST4_OK;
+        std::uint32_t key = 0;
+        while (singles.size() < c.count && (singleRc = c.takeOne(key)) == ST4_OK) {
+            singles.push_back(key);
+        }
+        std::uint32_t singleNext = 0;
+        const short singleNextRc = c.takeNext(singleNext);
+
+        setCounter();
+        std::uint32_t first = 0;
+        std::uint32_t taken = 0;
+        EXPECT_EQ(singleRc, ST4_GetPrimaryKeys(m_handle, c.type, c.count, first, taken));
+        ASSERT_EQ(singles.size(), taken);
+        for (std::uint32_t n = 0; n < taken; ++n) {
+            ASSERT_EQ(singles[n], first + n) << n;
+        }
+        std::uint32_t rangedNext = 0;
+        EXPECT_EQ(singleNextRc, c.takeNext(rangedNext));
+        EXPECT_EQ(singleNext, rangedNext);
+        // Set back for the next case.
+        ASSERT_EQ(0, KRF_SetNextRecordNumber(file, 100));
+    }
+}
+
+TEST_F(PrimaryKeysTest, KeysReservedAtOnceAreRefusedWithAReason)
+{
+    struct CaseT {
+        const char* what;
+        short handle;
+        ST4_RECTYPE type;
+        short rc;
+    };
+    const CaseT cases[] = {
+        {"a type outside the numbers", m_handle, 81, ST4I_CheckType(81)},
+        {"a type without a structure", m_handle, 3, ST4I_CheckType(3)},
+        {"the project list", m_handle, 2, ST4_ERR_INVALID_DATA},
+        {"a handle never given", short(m_handle + 5), 42, ST4_ERR_NOT_OPEN},
+        {"job records at handle 0", 0, 42, ST4_ERR_NOT_OPEN},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(ST4_OK, c.rc);
+        std::uint32_t first = 0;
+        std::uint32_t taken = 9;
+        EXPECT_EQ(c.rc, ST4_GetPrimaryKeys(c.handle, c.type, 5, first, taken));
+        EXPECT_EQ(0u, taken);
+    }
+
+    // No key asked for: nothing taken, not even the type's file made.
+    const fs::path freeCodes = fs::path(m_work) / "PRJ0001.X03";
+    std::uint32_t first = 0;
+    std::uint32_t taken = 9;
+    EXPECT_EQ(ST4_OK, ST4_GetPrimaryKeys(m_handle, 33, 0, first, taken));
+    EXPECT_EQ(0u, taken);
+    EXPECT_FALSE(fs::exists(freeCodes));
 }
 
 }  // namespace
