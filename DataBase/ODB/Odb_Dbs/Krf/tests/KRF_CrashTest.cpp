@@ -1947,6 +1947,75 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
     EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
 }
 
+// A ranged take writes the header that counts past all of its numbers (at
+// level 3 at once) before it hands them out. A writer killed before each of
+// its calls leaves the counter before the run or past it whole, never within
+// it; one whose call fails either answers the numbers with that header on
+// the disk, or answers the failure with the counter where it stood.
+TEST(KrfRecordNumberTest, ARangedTakeIsOnTheDiskBeforeItsNumbersAreHandedOut)
+{
+    TestSupport::TempDir dir("krfranged");
+    const std::filesystem::path path = dir / "numbers.x01";
+    ASSERT_NO_FATAL_FAILURE(makeNumbersFile(path, 0));
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
+    constexpr std::int32_t kWanted = 50;
+    constexpr std::int32_t kFirst = 1;
+    constexpr std::int32_t kTaken = 2;
+    constexpr std::int32_t kAfter = 3;
+    const auto writer = [&](bool take) {
+        return [&, take] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            openForTake(ctx, buffer, path);
+            if (take) {
+                std::int32_t taken = 0;
+                const int rc = KRF_TakeRecordNumbers(&ctx, kWanted, taken);
+                TestSupport::KillSweep::note(kFirst, rc == 0 ? ctx.recordNumber : rc);
+                TestSupport::KillSweep::note(kTaken, taken);
+                TestSupport::KillSweep::note(kAfter, ctx.priv->hdr.nextRecord);
+            }
+            ::_exit(0);  // what the take wrote is what is looked at
+        };
+    };
+    const auto counterOnDisk = [&] {
+        KRF::Header h;
+        const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);
+        return bytes.size() >= std::size_t(KRF::kHeaderRecordSize) && KRF::decodeHeader(bytes.data(), h) == 0
+                   ? std::int64_t(h.nextRecord)
+                   : -1;
+    };
+    TestSupport::KillSweep sweep = takeSweep(dir, path, base);
+    const std::int64_t next = counterOnDisk();
+    const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
+    ASSERT_EQ(whole.last(kFirst, -1), next);
+    ASSERT_EQ(whole.last(kTaken, -1), kWanted);
+    ASSERT_EQ(counterOnDisk(), next + kWanted);
+    const auto takeCalls = long(whole.calls.size());
+    ASSERT_GT(takeCalls, openCalls) << "the take writes nothing";
+    int failedTakes = 0;
+    for (long call = openCalls + 1; call <= takeCalls; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run killed = sweep.run(call, writer(true));
+        ASSERT_TRUE(killed.killed());
+        const std::int64_t left = counterOnDisk();
+        EXPECT_TRUE(left == next || left == next + kWanted) << "killed: the counter stands at " << left;
+
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
+        if (failed.last(kTaken, -1) == 0) {
+            ++failedTakes;
+            EXPECT_LT(failed.last(kFirst, 0), 0);
+            EXPECT_EQ(failed.last(kAfter, -1), next) << "a failed take moved the counter";
+        } else {
+            EXPECT_EQ(failed.last(kFirst, -1), next);
+            EXPECT_EQ(failed.last(kTaken, -1), kWanted);
+            EXPECT_EQ(counterOnDisk(), next + kWanted) << "numbers handed out without their header";
+        }
+        sweep.failCall(0, 0);
+    }
+    EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
+}
+
 // A new record that takes a freed number writes the header that counts the
 // freed numbers (at level 3 at once): a take that answers the number has
 // that header on the disk, and one whose header write fails answers the
