@@ -247,7 +247,9 @@ bool sameFile(const std::string& a, const std::string& b)
 // `nameFlushed` tells, on 0, whether the directory reached the disk after
 // the name was given: when it did not, the file is there, whole, but its
 // name may not survive a power cut until the directory is flushed again.
-short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, bool& nameFlushed)
+// Without `flushName` the name is given unflushed, for a caller that makes
+// another file in the directory and flushes it once for both.
+short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, bool flushName, bool& nameFlushed)
 {
     nameFlushed = false;
     const std::string making = path + ".new";
@@ -301,10 +303,10 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     // given whose folder's flush failed is there all the same.
     if (rc == ST4_OK) {
         const bool outlives = outlivesStart(slot);
-        const int linked = outlives ? OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str())
+        const int linked = outlives && flushName ? OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str())
                            : ::linkat(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), 0) == 0 ? 0
                                                                                                 : errno;
-        nameFlushed = linked == 0 || !outlives;
+        nameFlushed = flushName && (linked == 0 || !outlives);
         if (linked != 0 && (linked == EEXIST || !sameFile(making, path))) {
             rc = ST4_ERR_CREATE;
         }
@@ -545,10 +547,11 @@ void dropUnrecordedFile(ST4I_SESSION& session, int slot, const std::string& path
 }
 
 // The release table of a job without one yet, made and opened beside
-// another file that the next replacement of the control file records. False
-// (and nothing made) when the table is there, or a file under its name, or
-// it could not be made or opened: it is made then by the first record that
-// needs it.
+// another file that the next replacement of the control file records; its
+// name is given unflushed, as the other file's (the caller flushes the
+// directory for both). False (and nothing made) when the table is there, or
+// a file under its name, or it could not be made or opened: it is made then
+// by the first record that needs it.
 bool makeReleaseTableBeside(ST4I_SESSION& session, std::string& path)
 {
     constexpr int slot = ST4I_SLOT_RELEASES;
@@ -558,7 +561,7 @@ bool makeReleaseTableBeside(ST4I_SESSION& session, std::string& path)
         return false;
     }
     bool nameFlushed = false;
-    if (makeSlotFile(session, slot, path, nameFlushed) != ST4_OK) {
+    if (makeSlotFile(session, slot, path, false, nameFlushed) != ST4_OK) {
         return false;
     }
     const short opened = openMadeFile(session, slot, path, mode);
@@ -619,13 +622,16 @@ short ST4I_CreateFileSlot(int slot, bool withReleaseTable)
             return ST4_ERR_CREATE;  // the new file could not take its name
         }
     }
-    bool nameFlushed = false;
-    short rc = makeSlotFile(session, slot, path, nameFlushed);
     // A project's slot file is used only once the control file records it,
     // and that record is written by a replacement that flushes the same
     // directory: a name whose flush failed reaches the disk with it, or the
     // file goes. The files of no project have no such record after them.
     const bool recorded = slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0;
+    // A release table made beside the file: both names are flushed at once,
+    // after the second is given, before the control file records them.
+    const bool releasesBeside = withReleaseTable && recorded && slot != ST4I_SLOT_RELEASES;
+    bool nameFlushed = false;
+    short rc = makeSlotFile(session, slot, path, !releasesBeside, nameFlushed);
     if (rc == ST4_OK && !nameFlushed && !recorded && OS::flushDirectoryOf(path.c_str()) != 0) {
         // Its name may not survive a power cut: not used now. Whole under
         // the name, it is found and used by a later open.
@@ -639,8 +645,11 @@ short ST4I_CreateFileSlot(int slot, bool withReleaseTable)
         return rc;
     }
     std::string releasesPath;
-    const bool withReleases = withReleaseTable && recorded && slot != ST4I_SLOT_RELEASES &&
-                              makeReleaseTableBeside(session, releasesPath);
+    const bool withReleases = releasesBeside && makeReleaseTableBeside(session, releasesPath);
+    if (releasesBeside) {
+        // A flush that failed leaves the names to the replacement's flush, as above.
+        (void)OS::flushDirectoryOf(path.c_str());
+    }
     // Made whole aside and recorded before it joins the job's transaction
     // (whose commit file may be there already): a transaction taken back
     // leaves it as made, empty, where the control file records it.

@@ -1021,61 +1021,96 @@ TEST_F(KilledWriterTest, AFileLeftUnderItsMakingNameIsNotTakenForTheSlotsFile)
 // under that name comes a sync of it, then the link that names it, then a
 // sync of the directory, all before the control file records it. A power
 // cut anywhere leaves the file whole under its name, or a name it does not
-// have yet.
+// have yet. A keyed record's file and the release table made with it both
+// take their names before that one sync of the directory.
 TEST_F(KilledWriterTest, ASlotsFileIsOnDiskWholeBeforeItTakesItsName)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    struct Case {
+        const char* what;
+        std::function<bool(short handle)> add;
+        std::vector<std::string> namedTogether;  // files named before one sync of the directory
+    };
+    const Case cases[] = {
+        {"a session",
+         [](short handle) {
+             ST4_SESSIONINFO day{};
+             std::strcpy(day.szName, "day");
+             return ST4_Add(handle, day) == ST4_OK;
+         },
+         {}},
+        {"an application, its key first",
+         [](short handle) {
+             ST4_APPLICATION app{};
+             std::strcpy(app.szApplId, "Survey");
+             return ST4_GetPrimaryKey(handle, app) == ST4_OK && ST4_Add(handle, app) == ST4_OK;
+         },
+         {"PRJ0001.X08", "PRJ0001.X23"}},
+    };
     const std::string work = (m_dir / "work").string();
-    const KillSweep::Run run = KillSweep(m_dir / "work").before([] {}).skipSync(false).run(0, [] {
-        ST4_PROJECT p = sampleProject("Job", "PRJ0001");
-        short handle = 0;
-        ST4_SESSIONINFO day{};
-        std::strcpy(day.szName, "day");
-        if (ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || ST4_Add(handle, day) != ST4_OK ||
-            ST4_Close(handle) != ST4_OK) {
-            throw std::runtime_error("session");
-        }
-    });
-    const auto index = [&](auto&& wanted, std::size_t from) {
-        for (std::size_t i = from; i < run.calls.size(); ++i) {
-            if (wanted(run.calls[i])) {
-                return i;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir / "work");
+        fs::create_directories(m_dir / "work");
+        ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        const KillSweep::Run run = KillSweep(m_dir / "work").before([] {}).skipSync(false).run(0, [&c] {
+            ST4_PROJECT p = sampleProject("Job", "PRJ0001");
+            short handle = 0;
+            if (ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || !c.add(handle) || ST4_Close(handle) != ST4_OK) {
+                throw std::runtime_error(c.what);
             }
-        }
-        return run.calls.size();
-    };
-    const auto syncOf = [](const std::string& path) {
-        return [path](const std::string& call) { return call == "fsync " + path || call == "fdatasync " + path; };
-    };
-    int named = 0;
-    for (std::size_t link = 0; link < run.calls.size(); ++link) {
-        const std::string& call = run.calls[link];
-        const std::size_t arrow = call.find(".new -> ");
-        if (!call.starts_with("link") || arrow == std::string::npos || call.ends_with(".new")) {
-            continue;
-        }
-        const std::string making = call.substr(call.find(' ') + 1, arrow + 4 - call.find(' ') - 1);
-        const std::string file = call.substr(arrow + 8);
-        SCOPED_TRACE(file);
-        ++named;
-        std::size_t lastWrite = run.calls.size();
-        for (std::size_t i = 0; i < link; ++i) {
-            const std::string& c = run.calls[i];
-            if ((c.starts_with("pwrite64 ") || c.starts_with("write ")) && c.ends_with(" " + making)) {
-                lastWrite = i;
+        });
+        const auto index = [&](auto&& wanted, std::size_t from) {
+            for (std::size_t i = from; i < run.calls.size(); ++i) {
+                if (wanted(run.calls[i])) {
+                    return i;
+                }
             }
+            return run.calls.size();
+        };
+        const auto syncOf = [](const std::string& path) {
+            return [path](const std::string& call) { return call == "fsync " + path || call == "fdatasync " + path; };
+        };
+        int named = 0;
+        std::map<std::string, std::size_t> linkOf;
+        std::map<std::string, std::size_t> directorySyncOf;
+        for (std::size_t link = 0; link < run.calls.size(); ++link) {
+            const std::string& call = run.calls[link];
+            const std::size_t arrow = call.find(".new -> ");
+            if (!call.starts_with("link") || arrow == std::string::npos || call.ends_with(".new")) {
+                continue;
+            }
+            const std::string making = call.substr(call.find(' ') + 1, arrow + 4 - call.find(' ') - 1);
+            const std::string file = call.substr(arrow + 8);
+            SCOPED_TRACE(file);
+            ++named;
+            std::size_t lastWrite = run.calls.size();
+            for (std::size_t i = 0; i < link; ++i) {
+                const std::string& c = run.calls[i];
+                if ((c.starts_with("pwrite64 ") || c.starts_with("write ")) && c.ends_with(" " + making)) {
+                    lastWrite = i;
+                }
+            }
+            ASSERT_LT(lastWrite, link) << "nothing was written under " << making;
+            EXPECT_LT(index(syncOf(making), lastWrite), link) << "named before it was on disk whole";
+            const std::size_t directorySynced = index(syncOf(work), link);
+            const std::size_t recorded = index(
+                [](const std::string& c) { return c.starts_with("rename") && c.find("PRJ0001.XCF") != std::string::npos; },
+                link);
+            EXPECT_LT(directorySynced, recorded) << "recorded before its name was on disk";
+            EXPECT_LT(recorded, run.calls.size()) << "the control file does not record it";
+            const std::string name = fs::path(file).filename().string();
+            linkOf[name] = link;
+            directorySyncOf[name] = directorySynced;
         }
-        ASSERT_LT(lastWrite, link) << "nothing was written under " << making;
-        EXPECT_LT(index(syncOf(making), lastWrite), link) << "named before it was on disk whole";
-        const std::size_t directorySynced = index(syncOf(work), link);
-        const std::size_t recorded = index(
-            [](const std::string& c) { return c.starts_with("rename") && c.find("PRJ0001.XCF") != std::string::npos; },
-            link);
-        EXPECT_LT(directorySynced, recorded) << "recorded before its name was on disk";
-        EXPECT_LT(recorded, run.calls.size()) << "the control file does not record it";
+        EXPECT_GT(named, 0) << "the writer made no slot file";
+        for (const std::string& file : c.namedTogether) {
+            SCOPED_TRACE(file);
+            ASSERT_EQ(1u, linkOf.count(file)) << "not made";
+            EXPECT_EQ(directorySyncOf[c.namedTogether.front()], directorySyncOf[file]) << "named after another sync";
+        }
     }
-    EXPECT_GT(named, 0) << "the writer made no slot file";
 }
 
 // A record whose key is taken before its add (as the object layer takes
