@@ -293,7 +293,8 @@ void StakeoutControllerC::OnSHF4Pressed()
         delete menu; // a menu open already
         return;
     }
-    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true); // added just now
+    // Added just now; the screen's keys are not the menu's.
+    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void StakeoutControllerC::SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled)

@@ -423,7 +423,9 @@ void SurveyControllerC::OnSHF4Pressed()
         delete menu;
         return;
     }
-    (void)Expect(SetActiveController(CTL_InitMenu, true), __FILE__, __LINE__, "SetActiveController( 2 )");
+    // The screen's keys are not the menu's.
+    (void)Expect(SetActiveController(CTL_InitMenu, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                 "SetActiveController( 2 )");
 }
 
 void SurveyControllerC::OnSHF5Pressed()

@@ -16,6 +16,7 @@
 #include "SDI_InstrumentInfo.h"
 #include "Api/ODM_DbCodeDescriptor.h"
 #include "GBL_InitMenuPanel.h"
+#include "GblInitMenuKeys.h"
 #include "GMP_Point3D.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
@@ -396,6 +397,20 @@ TEST_F(GblSurveyControllerTest, TheInitialisationMenuStartsTheStaticAndTheKnownP
     GBL::TEST::pressKeys({SHIFT_F4, GUI::KEY_F12});
     EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+}
+
+// Over the initialisation menu only the menu's keys are on the bar and
+// answer: the survey screen's keys below it do nothing until it goes.
+TEST_F(GblSurveyControllerTest, TheInitialisationMenuShowsOnlyItsOwnKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(RoverOnPortOne());
+    GBL::TEST::activateSurveyJob("INIT");
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        GBL::TEST::ExpectTheInitialisationMenuShowsOnlyItsOwnKeys(*screen, SurveyControllerC::CTL_InitMenu));
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+    EXPECT_EQ(screen->GetActiveControllerID(), -1) << "no screen opened by a key of the survey screen";
 }
 
 // The map follows the antenna: the first position centres the map on it,

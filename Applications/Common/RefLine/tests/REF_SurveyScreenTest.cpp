@@ -14,7 +14,7 @@
 #include "STO_CrsKinds.h"
 #include "STO_DisplayMaskPage.h"
 #include "RefScreen.h"
-#include "StoInitMenuKeys.h"
+#include "GblInitMenuKeys.h"
 
 #include "AblTerrainFeature.h"
 
@@ -573,10 +573,27 @@ TEST_F(SurveyScreenTest, ASecondShiftF4LeavesTheOpenInitialisationMenuAsItIs)
     constexpr long MENU = RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID;
     RG::SurveyControllerC* survey = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenInitialisingSurvey(survey));
-    ASSERT_NO_FATAL_FAILURE(STO::TEST::ExpectASecondShiftF4KeepsTheInitialisationMenu(*survey, MENU));
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectASecondShiftF4KeepsTheInitialisationMenu(*survey, MENU));
     Press({GUI::KEY_F1});
     EXPECT_EQ(survey->GetController(MENU), nullptr);
     EXPECT_EQ(ScreenTest::Utf8(survey->GetModel()->GetPointId().View()), "BASE1");
+}
+
+} // namespace RefSurveyScreenTests
+
+namespace RefSurveyScreenTests {
+
+// Over the initialisation menu only the menu's keys are on the bar and
+// answer: the survey screen's keys below it do nothing until it goes.
+TEST_F(SurveyScreenTest, TheInitialisationMenuShowsOnlyItsOwnKeys)
+{
+    RG::SurveyControllerC* survey = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenInitialisingSurvey(survey));
+    const GBL::SurveyStateT state = survey->GetSurveyState();
+    ASSERT_NO_FATAL_FAILURE(
+        GBL::TEST::ExpectTheInitialisationMenuShowsOnlyItsOwnKeys(*survey, RG::SurveyControllerC::INIT_MENU_CONTROLLER_ID));
+    EXPECT_EQ(survey->GetSurveyState(), state);
+    EXPECT_EQ(survey->GetActiveControllerID(), -1) << "no screen opened by a key of the survey screen";
 }
 
 } // namespace RefSurveyScreenTests

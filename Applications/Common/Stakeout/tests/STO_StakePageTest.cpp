@@ -6,7 +6,7 @@
 // bull's-eye near and far from the point and the map are held against
 // stored images.
 #include "StoStakeScreen.h"
-#include "StoInitMenuKeys.h"
+#include "GblInitMenuKeys.h"
 
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
@@ -578,10 +578,33 @@ TEST_F(StakePageTest, ASecondShiftF4LeavesTheOpenInitialisationMenuAsItIs)
     constexpr long MENU = SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID;
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
     ASSERT_NO_FATAL_FAILURE(Open({{u"BASE1", 4.0, 4.0, 0.0}}));
-    ASSERT_NO_FATAL_FAILURE(STO::TEST::ExpectASecondShiftF4KeepsTheInitialisationMenu(*m_controller, MENU));
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectASecondShiftF4KeepsTheInitialisationMenu(*m_controller, MENU));
     Press({GUI::KEY_F1});
     EXPECT_EQ(m_controller->GetController(MENU), nullptr);
     EXPECT_EQ(ScreenTest::Utf8(m_controller->GetSurveyModel()->GetPointId().View()), "BASE1");
+}
+
+} // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// Over the initialisation menu only the menu's keys are on the bar and
+// answer: the stake page's NEAR, TURN and SURVY below it do nothing until
+// it goes.
+TEST_F(StakePageTest, TheInitialisationMenuShowsOnlyItsOwnKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 12.0, 5.0, 0.0}, {u"D2", -30.0, 4.0, 0.0}}));
+    StandAt(*m_controller, -29.0, 4.0, 2.0); // beside D2, D1 chosen: NEAR would choose D2
+    ASSERT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1");
+    const bool reversed = Page()->IsGraphicsReverse();
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheInitialisationMenuShowsOnlyItsOwnKeys(
+        *m_controller, SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID));
+    EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1") << "NEAR chose no point";
+    EXPECT_EQ(Page()->IsGraphicsReverse(), reversed) << "TURN did not turn the view";
+    EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::SURVEY_CONTROLLER_ID), nullptr)
+        << "SURVY opened no survey";
+    EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready);
 }
 
 } // namespace StoStakePageTests

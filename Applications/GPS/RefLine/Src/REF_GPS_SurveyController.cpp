@@ -399,7 +399,8 @@ void SurveyControllerC::OnSHF4Pressed()
         delete menu; // a menu open already
         return;
     }
-    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true); // added just now
+    // Added just now; the screen's keys are not the menu's.
+    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void SurveyControllerC::OnSHF5Pressed()

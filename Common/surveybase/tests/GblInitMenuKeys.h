@@ -1,0 +1,87 @@
+#pragma once
+// The initialisation menu of a measuring screen (SHIFT F4) by keys.
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace GBL::TEST {
+
+// A second SHIFT F4 while the initialisation menu `menuId` of `screen`, or its
+// point list, is up leaves them as they are: the menu made by the first one
+// stays, on the page it showed.
+inline void ExpectASecondShiftF4KeepsTheInitialisationMenu(const GUI::ControllerC& screen, long menuId)
+{
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    const GUI::ControllerC* menu = nullptr;
+    const struct {
+        std::initializer_list<uint16_t> keys;
+        const char* title;
+    } steps[] = {{{SHIFT_F4}, "Initialisation"}, {{SHIFT_F4}, "Initialisation"}, {{'3', SHIFT_F4}, "Job points"}};
+    for (const auto& step : steps) {
+        ScreenTest::Keys::Press(step.keys);
+        const GUI::ScreenTextT shown = GUI::DesktopC::Instance()->GetScreenText();
+        if (menu == nullptr) {
+            menu = screen.GetController(menuId);
+            ASSERT_NE(menu, nullptr) << shown.Dump();
+        }
+        EXPECT_EQ(screen.GetController(menuId), menu) << "the menu made first";
+        EXPECT_EQ(ScreenTest::Utf8(shown.title), step.title);
+    }
+}
+
+// The key bar as "a|b|c|d|e|f|", on the level SHIFT gives when `shifted`;
+// the level is left as it was.
+inline std::string KeyBar(bool shifted)
+{
+    if (shifted) {
+        ScreenTest::Keys::Press({GUI::KEY_SHIFT});
+    }
+    std::string bar;
+    for (const std::u16string& key : GUI::DesktopC::Instance()->GetScreenText().keys) {
+        bar += ScreenTest::Utf8(key) + "|";
+    }
+    if (shifted) {
+        ScreenTest::Keys::Press({GUI::KEY_SHIFT});
+    }
+    return bar;
+}
+
+// Over the initialisation menu that SHIFT F4 opens on `screen` the key bar
+// shows the menu's keys alone (CONT, and QUIT on the shifted level), and the
+// soft keys the menu leaves free do nothing: none reaches the screen below.
+// ESC takes the menu back and the screen's keys with it.
+inline void ExpectTheInitialisationMenuShowsOnlyItsOwnKeys(const GUI::ControllerC& screen, long menuId)
+{
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    const std::string screenKeys = KeyBar(false);
+    const std::string screenShiftKeys = KeyBar(true);
+    ScreenTest::Keys::Press({SHIFT_F4});
+    const GUI::ControllerC* menu = screen.GetController(menuId);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(screen.GetActiveControllerID(), menuId);
+    EXPECT_EQ(KeyBar(false), "CONT||||||");
+    EXPECT_EQ(KeyBar(true), "|||||QUIT|");
+    // F2-F6, then SHIFT F1-F5 (F7-F11).
+    for (const uint16_t key : std::array<uint16_t, 10>{GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6,
+                                                        GUI::KEY_F7, GUI::KEY_F8, GUI::KEY_F9, SHIFT_F4, GUI::KEY_F11}) {
+        SCOPED_TRACE(key);
+        ScreenTest::Keys::Press({key});
+        EXPECT_EQ(screen.GetActiveControllerID(), menuId);
+        EXPECT_EQ(screen.GetController(menuId), menu);
+        EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().title), "Initialisation");
+    }
+    ScreenTest::Keys::Press({GUI::KEY_ESC});
+    EXPECT_EQ(screen.GetController(menuId), nullptr);
+    EXPECT_EQ(KeyBar(false), screenKeys);
+    EXPECT_EQ(KeyBar(true), screenShiftKeys);
+}
+
+} // namespace GBL::TEST
