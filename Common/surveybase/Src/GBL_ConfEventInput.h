@@ -102,7 +102,7 @@ public:
     static constexpr long CONTROLLER_ID = 402;
     static constexpr long DLG_TABBED = 0;
     static constexpr long CTRL_CHOOSER = 0;
-    static constexpr unsigned short INTERFACE_ID_1 = 2121;
+    static constexpr unsigned short INTERFACE_ID_1 = QCF::EventInOutConfigC::ID;
     static constexpr unsigned short INTERFACE_ID_2 = 2191;
     static constexpr unsigned long MSG_SAME_PORT = 1901;
 

@@ -28,8 +28,6 @@ constexpr unsigned short TOK_OUTPUT_NMEA = 5885;
 constexpr unsigned short TOK_TALKER_ID = 5884;
 constexpr unsigned short TOK_MESSAGES = 7611;
 constexpr unsigned short TOK_MESSAGES_KEY = 5880;
-constexpr unsigned short INTERFACE_FIRST = 2126;
-constexpr unsigned short INTERFACE_SECOND = 2196;
 constexpr long TALKER_CHARS = 2;
 
 bool isTalkerChar(char16_t c)

@@ -60,6 +60,9 @@ public:
     enum LineIdT : long { LINE_OUTPUT = 1, LINE_TALKER, LINE_MESSAGES, LINE_MESSAGES_MORE };
     static constexpr std::size_t MORE_LINES = 10;
     static constexpr std::size_t SUMMARY_WIDTH = 15;
+    // The interfaces of the first and the second output.
+    static constexpr unsigned short INTERFACE_FIRST = QCF::NmeaOutConfigC::ID;
+    static constexpr unsigned short INTERFACE_SECOND = 2196;
 
     ConfigNmeaOutputDlgC(ConfigNmeaOutputModelC* model, ConfigNmeaOutputControllerC* controller);
     ~ConfigNmeaOutputDlgC() override;

@@ -117,7 +117,7 @@ public:
     static constexpr long CONTROLLER_ID = 412;
     static constexpr long DLG_PPS = 0;
     static constexpr long CTRL_CHOOSER = 0;
-    static constexpr unsigned short INTERFACE_ID = 2118;
+    static constexpr unsigned short INTERFACE_ID = QCF::PPSOutConfigC::ID;
 
     ConfigPPSOutputControllerC();
     ~ConfigPPSOutputControllerC() override;

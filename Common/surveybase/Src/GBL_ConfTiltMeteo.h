@@ -15,6 +15,7 @@
 // (message 1901). A port or a set that refuses the settings is said on the
 // message line and the page stays open with the values entered.
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
 #include "appframe/ABL_ConfigController.h"
 #include "appframe/ABL_ConfigModel.h"
 #include "appframe/ABL_EditPortDeviceCtrl.h"
@@ -54,8 +55,8 @@ public:
 class ConfigTiltAndMeteoDlgC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     enum LineIdT : long { LINE_ON = 1, LINE_PORT, LINE_RATE, LINE_FURTHER, LINE_NOTIFY };
-    static constexpr unsigned short INTERFACE_TILT = 2124;
-    static constexpr unsigned short INTERFACE_METEO = 2123;
+    static constexpr unsigned short INTERFACE_TILT = QCF::TiltConfigC::ID;
+    static constexpr unsigned short INTERFACE_METEO = QCF::MeteoConfigC::ID;
 
     explicit ConfigTiltAndMeteoDlgC(ConfigTiltAndMeteoModelC* model);
     ~ConfigTiltAndMeteoDlgC() override;

@@ -36,8 +36,8 @@ class ConfigRealTimeModeDlgC : public OBS::CommandC, public GUI::StandardDialogC
 public:
     using RtmT = ConfigRealTimeModeModelC;
 
-    static constexpr unsigned short ITF_ROVER = 2115;
-    static constexpr unsigned short ITF_REFERENCE_1 = 2116;
+    static constexpr unsigned short ITF_ROVER = QCF::RtmeInConfigC::ID;
+    static constexpr unsigned short ITF_REFERENCE_1 = QCF::RtmeOutConfigC::ID;
     static constexpr unsigned short ITF_REFERENCE_2 = 2186;
 
     ConfigRealTimeModeDlgC();

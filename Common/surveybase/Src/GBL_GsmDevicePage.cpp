@@ -8,6 +8,7 @@
 #include "GBL_StnToDialCtrl.h"
 #include "GBL_StnToDialModel.h"
 #include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/CCF_SerialNetConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
@@ -54,7 +55,7 @@ constexpr unsigned short GSM_DEVICE_PAGE_TOK_KEY_NEAR = 6094;
 constexpr unsigned short GSM_DEVICE_PAGE_TOK_KEY_CODES = 5376;
 constexpr unsigned short GSM_DEVICE_PAGE_TOK_KEY_COMMAND = 6092;
 // The bit the port check sets for a port carrying an internet connection.
-constexpr unsigned long PORT_USED_BY_INTERNET = 0x800;
+constexpr unsigned long PORT_USED_BY_INTERNET = CCF::SerialNetConfigC::PORT_USE_BIT;
 constexpr unsigned short NO_POSITION_HANDLE = 0xFFFF;
 constexpr std::size_t TA_TEXT_SIZE = 20;
 

@@ -21,6 +21,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qcf/QCF_ExtOscillatorConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
@@ -85,9 +86,9 @@ constexpr unsigned char BATTERY_SECOND = 4;
 constexpr unsigned short SECOND_ONLY = 0x100;
 constexpr unsigned short BOTH_OR_NONE = 0x200;
 
-constexpr unsigned short ITEM_RTME_IN = 2115;
-constexpr unsigned short ITEM_RTME_OUT = 2116;
-constexpr unsigned short ITEM_EXT_OSCILLATOR = 2120;
+constexpr unsigned short ITEM_RTME_IN = QCF::RtmeInConfigC::ID;
+constexpr unsigned short ITEM_RTME_OUT = QCF::RtmeOutConfigC::ID;
+constexpr unsigned short ITEM_EXT_OSCILLATOR = QCF::ExtOscillatorConfigC::ID;
 
 constexpr unsigned long ICON_STATUS_RC_DATA_MODE = 9;
 constexpr unsigned long RC_LINK_DISCONNECTED = 2;

@@ -58,7 +58,7 @@ class SerialNetConfDlgC : public OBS::CommandC, public GUI::StandardDialogC, pub
 public:
     static constexpr long m_unMaxUserIDLen = 17;
     static constexpr long m_unMaxPasswordLen = 18;
-    static constexpr unsigned short INTERFACE_ID = 2015;
+    static constexpr unsigned short INTERFACE_ID = CCF::SerialNetConfigC::ID;
     enum LineIdT : long { LINE_INTERNET = 30, LINE_ADDRESS_TYPE, LINE_ADDRESS, LINE_USER, LINE_USER_CONT, LINE_PASSWORD };
 
     SerialNetConfDlgC(SerialNetConfModelC* model, SerialNetConfControllerC* controller);

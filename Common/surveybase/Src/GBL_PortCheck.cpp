@@ -1,10 +1,15 @@
 #include "GBL_PortCheck.h"
 
 #include "GBL_Assert.h"
+#include "GBL_ConfEventInput.h"
 #include "GBL_ConfEventInputModel.h"
+#include "GBL_ConfNmeaOutput.h"
 #include "GBL_ConfPPSOutput.h"
+#include "GBL_ConfTiltMeteo.h"
+#include "GBL_ConfigRealTimeMode.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "GBL_HPntConfigModel.h"
+#include "GBL_InternetSerial.h"
 #include "Ccf/CCF_SerialNetConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_ExportJobProxy.h"
@@ -14,8 +19,11 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_HiddenPntConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_SensorProxies.h"
@@ -36,37 +44,37 @@ namespace GBL {
 namespace {
 
 // The port's users as the set's port-user bits name them.
-constexpr unsigned long USER_HIDDEN_POINT = 0x1;
-constexpr unsigned long USER_METEO = 0x2;
-constexpr unsigned long USER_TILT = 0x4;
-constexpr unsigned long USER_NMEA = 0x8;
-constexpr unsigned long USER_RTK_IN = 0x10;
-constexpr unsigned long USER_RTK_OUT = 0x20;
-constexpr unsigned long USER_ASCII_INPUT = 0x40;
-constexpr unsigned long USER_EXPORT = 0x80;
-constexpr unsigned long USER_INTERNET = 0x800;
-constexpr unsigned long USER_PPS_NOTIFY = 0x10000000;
-constexpr unsigned long USER_TILT_NOTIFY = 0x20000000;
-constexpr unsigned long USER_METEO_NOTIFY = 0x40000000;
-constexpr unsigned long USER_EVENT_NOTIFY = 0x80000000;
+constexpr unsigned long USER_HIDDEN_POINT = QCF::HiddenPntConfigC::PORT_USER;
+constexpr unsigned long USER_METEO = QCF::MeteoConfigC::PORT_USER;
+constexpr unsigned long USER_TILT = QCF::TiltConfigC::PORT_USER;
+constexpr unsigned long USER_NMEA = QCF::NmeaOutConfigC::PORT_USER;
+constexpr unsigned long USER_RTK_IN = QCF::RtmeInConfigC::PORT_USER;
+constexpr unsigned long USER_RTK_OUT = QCF::RtmeOutConfigC::PORT_USER;
+constexpr unsigned long USER_ASCII_INPUT = CCF::AsciiInputConfigC::PORT_USE_BIT;
+constexpr unsigned long USER_EXPORT = CCF::ExportJobConfigC::PORT_USE_BIT;
+constexpr unsigned long USER_INTERNET = CCF::SerialNetConfigC::PORT_USE_BIT;
+constexpr unsigned long USER_PPS_NOTIFY = QCF::PPSOutConfigC::PORT_USER;
+constexpr unsigned long USER_TILT_NOTIFY = QCF::TiltConfigC::NOTIFICATION_PORT_USER;
+constexpr unsigned long USER_METEO_NOTIFY = QCF::MeteoConfigC::NOTIFICATION_PORT_USER;
+constexpr unsigned long USER_EVENT_NOTIFY = QCF::EventInOutConfigC::PORT_USER;
 
 // The interfaces the pages configure.
 constexpr uint16_t ID_ASCII_INPUT = CCF::AsciiInputConfigC::ID;
 constexpr uint16_t ID_EXPORT = CCF::ExportJobConfigC::ID;
-constexpr uint16_t ID_INTERNET = CCF::SerialNetConfigC::ID;
-constexpr uint16_t ID_RTK_IN = 2115;
-constexpr uint16_t ID_RTK_OUT_1 = 2116;
-constexpr uint16_t ID_RTK_OUT_2 = 2186;
-constexpr uint16_t ID_PPS_NOTIFY = 2118;
-constexpr uint16_t ID_EVENT_NOTIFY_1 = 2121;
-constexpr uint16_t ID_EVENT_NOTIFY_2 = 2191;
-constexpr uint16_t ID_METEO = 2123;
-constexpr uint16_t ID_TILT = 2124;
-constexpr uint16_t ID_HIDDEN_POINT = 2125;
-constexpr uint16_t ID_NMEA_1 = 2126;
-constexpr uint16_t ID_NMEA_2 = 2196;
-constexpr uint16_t ID_METEO_NOTIFY = 2193;
-constexpr uint16_t ID_TILT_NOTIFY = 2194;
+constexpr uint16_t ID_INTERNET = SerialNetConfDlgC::INTERFACE_ID;
+constexpr uint16_t ID_RTK_IN = ConfigRealTimeModeDlgC::ITF_ROVER;
+constexpr uint16_t ID_RTK_OUT_1 = ConfigRealTimeModeDlgC::ITF_REFERENCE_1;
+constexpr uint16_t ID_RTK_OUT_2 = ConfigRealTimeModeDlgC::ITF_REFERENCE_2;
+constexpr uint16_t ID_PPS_NOTIFY = ConfigPPSOutputControllerC::INTERFACE_ID;
+constexpr uint16_t ID_EVENT_NOTIFY_1 = ConfEventInputControllerC::INTERFACE_ID_1;
+constexpr uint16_t ID_EVENT_NOTIFY_2 = ConfEventInputControllerC::INTERFACE_ID_2;
+constexpr uint16_t ID_METEO = ConfigTiltAndMeteoDlgC::INTERFACE_METEO;
+constexpr uint16_t ID_TILT = ConfigTiltAndMeteoDlgC::INTERFACE_TILT;
+constexpr uint16_t ID_HIDDEN_POINT = QCF::HiddenPntConfigC::ID;
+constexpr uint16_t ID_NMEA_1 = ConfigNmeaOutputDlgC::INTERFACE_FIRST;
+constexpr uint16_t ID_NMEA_2 = ConfigNmeaOutputDlgC::INTERFACE_SECOND;
+constexpr uint16_t ID_METEO_NOTIFY = ConfigTiltAndMeteoControllerC::INTERFACE_METEO_NOTIFY;
+constexpr uint16_t ID_TILT_NOTIFY = ConfigTiltAndMeteoControllerC::INTERFACE_TILT_NOTIFY;
 
 // The users' names.
 constexpr unsigned short PORT_CHECK_TOK_INTERNET = 8286;
