@@ -161,8 +161,8 @@ TEST_F(GblEventTest, SatelliteWaasAndTemperatureEventsShowTheirBoxesAndLogTheTem
         const char* logLine;
     };
     const RowT rows[] = {
-        {lessFive, 0, "Message 1723: Fewer than five satellites tracked", nullptr}, // while moving
-        {lessFive, 1, "Message 1724: Fewer than five satellites tracked", nullptr}, // while static
+        {lessFive, 0, "Message 1723: Fewer than five satellites tracked while moving", nullptr},
+        {lessFive, 1, "Message 1724: Fewer than five satellites tracked while static", nullptr},
         {m_status->getWaasResetSubject(), 0, "Message 974: WAAS reset", nullptr},
         {temperature, 1, "Message 56: ", "Instrument temperature too high"},
         {temperature, 0, "Message 57: ", "Instrument temperature too low"},
