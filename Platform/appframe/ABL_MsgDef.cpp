@@ -16,6 +16,22 @@ namespace {
 constexpr std::array<unsigned long, 11> FRAMEWORK_QUESTIONS = {67,   458,  956,  958,  973, 1060,
                                                                1650, 1652, 1656, 1728, 1731};
 
+// The framework's messages whose number is also a shared text of another
+// meaning (6001 the averaging's two positions, 6005 the phone's denied
+// registration): their texts are shared texts of their own.
+struct CatalogueTextT {
+    unsigned long number;
+    unsigned short token;
+};
+constexpr std::array<CatalogueTextT, 2> CATALOGUE_TEXTS = {{{6001, 6012}, {6005, 6013}}};
+
+// The shared text of the framework's message `number`.
+unsigned short CatalogueToken(unsigned long number)
+{
+    const auto* own = std::ranges::find(CATALOGUE_TEXTS, number, &CatalogueTextT::number);
+    return own != CATALOGUE_TEXTS.end() ? own->token : static_cast<unsigned short>(number);
+}
+
 constexpr long ACKNOWLEDGE = GUI::MessageDialogC::MBR_CONT;
 constexpr long MSG_DEF_YES_NO = GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO;
 
@@ -94,7 +110,7 @@ void MsgDefC::SetShortForm(unsigned long number, unsigned long textApp)
 {
     m_number = number;
     m_textApp = static_cast<unsigned short>(textApp);
-    m_token = static_cast<unsigned short>(number);
+    m_token = textApp == 0 ? CatalogueToken(number) : static_cast<unsigned short>(number);
     const bool question = textApp == 0 && std::ranges::find(FRAMEWORK_QUESTIONS, number) != FRAMEWORK_QUESTIONS.end();
     m_type = question ? GUI::MessageDialogC::MT_Query : GUI::MessageDialogC::MT_Info;
     m_mask = question ? MSG_DEF_YES_NO : ACKNOWLEDGE;

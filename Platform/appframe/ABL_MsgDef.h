@@ -3,7 +3,7 @@
 //
 // Forms:
 // - MsgDefC(number, textApp [, insert [, insert]] or {inserts}): textApp 0 is the
-//   framework's message `number` (text token `number` of the shared texts);
+//   framework's message `number` (its shared text as the catalogue below says);
 //   any other textApp is text token `number` of that text application.
 // - MsgDefC(type, number, textApp, tok1, tok2, resultMask [, insert
 //   [, insert]]): a box of the given type (0 information, 1 warning, 2
@@ -14,7 +14,9 @@
 // - Inserts are texts or numbers; they replace the text's conversions in
 //   order: %s takes the insert's text, an integer conversion (%d, %u, ...)
 //   an insert that is a whole number as that number.
-// - The framework's catalogue is the shared text table; its questions
+// - The framework's catalogue is the shared text table: message n is shared
+//   text n, except where that text means something else (6001, 6005),
+//   whose messages have shared texts of their own. Its questions
 //   (delete, overwrite, store, continue and the like) are query boxes with
 //   yes and no, every other framework message and every short-form text of
 //   an application an information box with one acknowledge answer.

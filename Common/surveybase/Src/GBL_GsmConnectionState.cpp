@@ -46,7 +46,7 @@ constexpr unsigned long RC_COMMAND_MODE_1 = 5;
 constexpr unsigned long RC_COMMAND_MODE_2 = 6;
 constexpr unsigned long RC_COMMAND_MODE_3 = 8;
 constexpr unsigned long GSM_CONNECTION_STATE_RC_DATA_MODE = 9;
-constexpr unsigned long MSG_NO_NETWORK = 1855;
+constexpr unsigned long MSG_SIM_NOT_ANSWERING = 1855;
 constexpr unsigned long MSG_TASOC_ZERO = 1858;
 constexpr unsigned short STATION_NAME_MAX = 100;
 constexpr unsigned short TASOC_SIZE = 10;
@@ -95,8 +95,9 @@ const MessageRowT MESSAGE_ROWS[] = {
     {PhoneC::RC_PHONE_PUK_MISSING, 1861}, {PhoneC::RC_PHONE_SIM_LOCKED, 1863},
 };
 
-// Set while a "no network" box is open: such boxes are never stacked.
-std::atomic<bool> g_noNetworkShown{false};
+// Set while the box of a SIM card that does not answer is open: such boxes
+// are never stacked.
+std::atomic<bool> g_simBoxShown{false};
 
 StringC DeviceLabel(CCF::ITF::PhoneProxyC& phone)
 {
@@ -248,9 +249,9 @@ void GsmConnectionStateC::OnGsmStatusChange(unsigned short port, unsigned long r
         break;
     }
     case PhoneC::RC_PHONE_UNBLOCK_RETRYING:
-        if (!g_noNetworkShown.exchange(true)) {
-            (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_NETWORK, 0, ownPort)); // an information box: one answer
-            g_noNetworkShown = false;
+        if (!g_simBoxShown.exchange(true)) {
+            (void)ABL::ShowMessage(ABL::MsgDefC(MSG_SIM_NOT_ANSWERING, 0, ownPort)); // an information box: one answer
+            g_simBoxShown = false;
         }
         break;
     case PhoneC::RC_PHONE_NO_DIALTONE:

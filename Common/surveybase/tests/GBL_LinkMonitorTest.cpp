@@ -52,6 +52,12 @@ const PhoneCodeCaseT PHONE_CODE_CASES[] = {
     {PhoneC::RC_PHONE_NO_DIALTONE, "Port 1:Phone: no dial tone", "Port 1:"},
     {PhoneC::RC_PHONE_DISCONNECTED, "Port 1:Phone disconnected", "Port 1:Phone disconnected"},
     {PhoneC::RC_PHONE_DISCONNECT_FAILED, "Port 1:Phone could not disconnect", "Port 1:Phone: hanging up failed"},
+    {PhoneC::RC_PHONE_UNBLOCK_RECOVERED, "Port 1:Phone: SIM card answers again", "Port 1:"},
+    {PhoneC::RC_PHONE_NO_ANSWER, "Port 1:Phone: no answer", "Port 1:"},
+    {PhoneC::RC_PHONE_BUSY, "Port 1:Phone: busy", "Port 1:"},
+    {PhoneC::RC_PHONE_NOT_REGISTERED, "Port 1:Phone: not registered", "Port 1:"},
+    {PhoneC::RC_PHONE_REG_DENIED, "Port 1:Phone: registration denied", "Port 1:"},
+    {PhoneC::RC_PHONE_CONNECT_FAILED, "Port 1:Phone: connection failed", "Port 1:"},
     // Shown without the prefix, logged with it.
     {PhoneC::RC_PHONE_APN_MISSING, "Network port 1: APN missing", "Port 1:Access point name missing"},
 };
@@ -148,9 +154,10 @@ TEST_F(GsmMonitorTest, TraceLinesPrintTheValuesTheyAreGiven)
     }
 }
 
-// While the "no network" box is open, a second one is not stacked on it:
-// the second notification is handled inside the first box's loop.
-TEST_F(GsmMonitorTest, NoNetworkTwiceOpensOneBox)
+// While the box of a SIM card that does not answer is open, a second one is
+// not stacked on it: the second notification is handled inside the first
+// box's loop.
+TEST_F(GsmMonitorTest, ASimCardNotAnsweringTwiceOpensOneBox)
 {
     int depthAfterSecond = -1;
     GUI::PresentationLoopC::Post([] { notifyPhone(LINK_PORT, PhoneC::RC_PHONE_UNBLOCK_RETRYING); });
@@ -164,7 +171,8 @@ TEST_F(GsmMonitorTest, NoNetworkTwiceOpensOneBox)
     // Closed, the next one opens again.
     ABL::MessageAnswersC::SetHeadless(true);
     notifyPhone(LINK_PORT, PhoneC::RC_PHONE_UNBLOCK_RETRYING);
-    EXPECT_EQ(0u, loggedTexts().back().rfind("Message 1855:", 0)) << loggedTexts().back();
+    EXPECT_EQ(0u, loggedTexts().back().rfind("Message 1855: Phone: SIM card does not answer, still trying - answer", 0))
+        << loggedTexts().back();
 }
 
 // Command 6 with a real handset, run as a menu runs it through the
@@ -304,6 +312,12 @@ TEST_F(GatewayMonitorTest, StatesOfThePortAndResultsOfAnyPortShowTheirTexts)
 {
     const GatewayCaseT cases[] = {
         {4, LINK_PORT, "Port 1:Phone connected"},
+        // Statuses 1, 2, 6 and 7 say what the phone's busy, not registered,
+        // no answer and failed connection say.
+        {2, LINK_PORT, "Port 1:Phone: busy"},
+        {3, LINK_PORT, "Port 1:Phone: not registered"},
+        {7, LINK_PORT, "Port 1:Phone: no answer"},
+        {8, LINK_PORT, "Port 1:Phone: connection failed"},
         {5, LINK_PORT, "Port 1:Phone disconnected"},
         {5, 2, ""},
         {1, LINK_PORT, "Port 1:"},

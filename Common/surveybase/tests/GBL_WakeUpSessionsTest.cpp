@@ -14,7 +14,9 @@
 
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Ccf/Ccf_Idg/CCF_IDG_IdGeneratorCollection.h"
 #include "Cpi/CPI_Archive.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "Wup/WUP_DataManager.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/tests/AblJobFixture.h"
@@ -277,20 +279,21 @@ TEST_F(WakeUpSessionsTest, TheEditorSaysWhichTimingRuleASessionBreaksAndStaysOpe
         const char* repetitions;
         const char* interval;
         unsigned long message;
-        std::string parameter; // in the message's text
+        const char* text; // the message's text
         TimingLineT focus;
     };
     const RowT rows[] = {
-        {"start before now", "10.1500", "0.0300", "1", nullptr, 6002, "", WakeUpNewEditTimingDlgC::LINE_START},
-        {"starting 59 s after the other's end", "11.1059", "0.0300", "1", nullptr, 6004, "7",
+        {"start before now", "10.1500", "0.0300", "1", nullptr, 6002, "The start time has passed",
          WakeUpNewEditTimingDlgC::LINE_START},
-        {"ending 30 s before the other's start", "10.5630", "0.0300", "1", nullptr, 6004, "7",
+        {"starting 59 s after the other's end", "11.1059", "0.0300", "1", nullptr, 6004, "Overlaps wake-up session 7",
          WakeUpNewEditTimingDlgC::LINE_START},
-        {"duration as long as the interval", "13.0000", "0.1000", "2", "0.1000", 6005, "",
-         WakeUpNewEditTimingDlgC::LINE_INTERVAL},
-        {"its repetition 2 min after its own end", "10.2000", "0.1000", "2", "0.1200", 6005, "",
-         WakeUpNewEditTimingDlgC::LINE_INTERVAL},
-        {"starting a minute after the other's end", "11.1100", "0.0300", "1", nullptr, 0, "",
+        {"ending 30 s before the other's start", "10.5630", "0.0300", "1", nullptr, 6004, "Overlaps wake-up session 7",
+         WakeUpNewEditTimingDlgC::LINE_START},
+        {"duration as long as the interval", "13.0000", "0.1000", "2", "0.1000", 6005,
+         "The interval must be at least 3 minutes longer than the duration", WakeUpNewEditTimingDlgC::LINE_INTERVAL},
+        {"its repetition 2 min after its own end", "10.2000", "0.1000", "2", "0.1200", 6005,
+         "The interval must be at least 3 minutes longer than the duration", WakeUpNewEditTimingDlgC::LINE_INTERVAL},
+        {"starting a minute after the other's end", "11.1100", "0.0300", "1", nullptr, 0, nullptr,
          WakeUpNewEditTimingDlgC::LINE_START},
     };
     WakeUpControllerC* list = OpenList();
@@ -320,14 +323,45 @@ TEST_F(WakeUpSessionsTest, TheEditorSaysWhichTimingRuleASessionBreaksAndStaysOpe
         ASSERT_EQ(Editor(list, WakeUpControllerC::eNewController), editor) << "the editor stays open";
         ASSERT_GT(loggedTexts().size(), logged);
         const std::string said = NewestMessage(row.message);
-        ASSERT_FALSE(said.empty()) << "message " << row.message;
-        EXPECT_NE(said.find(row.parameter), std::string::npos) << said;
+        EXPECT_EQ(said.rfind("Message " + std::to_string(row.message) + ": " + row.text + " - answer", 0), 0u) << said;
         EXPECT_EQ(editor->GetTabbedDialog()->GetActivePage(), WakeUpNewEditControllerC::PAGE_TIMING);
         EXPECT_TRUE(timing->GetLine(row.focus)->HasFocus());
         EXPECT_EQ(StoredIds(), std::vector<unsigned short>{7}) << "nothing stored";
         Press({GUI::KEY_ESC});
         ASSERT_EQ(Editor(list, WakeUpControllerC::eNewController), nullptr);
     }
+}
+
+// The running number as the point id template of a new session: F1 is
+// refused with the wake-up editor's own message, the focus goes to the point
+// input and nothing is stored.
+TEST_F(WakeUpSessionsTest, ARunningNumberTemplateIsRefusedWithItsOwnMessage)
+{
+    constexpr long RUNNING_NUMBER = 1; // the built-in template
+    CCF::IDG::IdGeneratorCollectionC* templates = QCF::CorvoConfigBaseC::getCorvoConfigurator()->getIdGeneratorCollection();
+    ASSERT_NE(templates, nullptr);
+    ASSERT_EQ(templates->SetCurrent(RUNNING_NUMBER, CPI::ID_CAT_SURVEY_POINTS), CPI::RC_OK);
+    WakeUpControllerC* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Press({GUI::KEY_F2});
+    WakeUpNewEditControllerC* editor = Editor(list, WakeUpControllerC::eNewController);
+    ASSERT_NE(editor, nullptr) << GBL::TEST::screenDump();
+    GBL::WakeUpNewEditGeneralDlgC* general = editor->GetGeneralPage();
+    for (int step = 0; step < 3 && general->GetPointInputMode() != WUP::POINT_TEMPLATE; ++step) {
+        ASSERT_TRUE(general->SetFocusCtrl(general->GetPointInputCtrl())) << GBL::TEST::screenDump();
+        Press({GUI::KEY_CURSOR_RIGHT});
+    }
+    ASSERT_EQ(general->GetPointInputMode(), WUP::POINT_TEMPLATE);
+    ASSERT_EQ(UTL::NarrowToUtf8(general->GetPointCtrl()->GetStringInputCtrl()->GetValueStr().View()), "Running number")
+        << GBL::TEST::screenDump();
+
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Editor(list, WakeUpControllerC::eNewController), editor) << "the editor stays open";
+    const std::string said = NewestMessage(6001);
+    EXPECT_EQ(said.rfind("Message 6001: A running number cannot be the point id of a wake-up session - answer", 0), 0u)
+        << said;
+    EXPECT_EQ(general->GetFocusCtrl(), general->GetPointInputCtrl());
+    EXPECT_TRUE(StoredIds().empty());
 }
 
 TEST_F(WakeUpSessionsTest, StoredSessionsAreEditedAndDeletedOneByOneOrAllAtOnce)
