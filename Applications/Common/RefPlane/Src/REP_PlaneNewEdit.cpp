@@ -486,6 +486,7 @@ void PlaneNewEditOriginPageDialogC::ChooseDefaultSidePoint()
 void PlaneNewEditOriginPageDialogC::OnInitDialog()
 {
     RefreshControls(); // the model's values, once: later entries stay until F1 takes them
+    m_showsModel = true;
     GUI::StandardDialogC::OnInitDialog();
 }
 
@@ -510,9 +511,11 @@ void PlaneNewEditOriginPageDialogC::UpdateData()
     if (model == nullptr) {
         return;
     }
-    model->SetCoordType(static_cast<int32_t>(ABL::SelectedChoice(m_type)));
-    model->SetOriginLocalX(ABL::ValueOf(m_x));
-    model->SetOriginLocalZ(ABL::ValueOf(m_z));
+    if (m_showsModel) { // a page never shown keeps the model's values
+        model->SetCoordType(static_cast<int32_t>(ABL::SelectedChoice(m_type)));
+        model->SetOriginLocalX(ABL::ValueOf(m_x));
+        model->SetOriginLocalZ(ABL::ValueOf(m_z));
+    }
     if (model->GetSidePoint().IsNull()) {
         ChooseDefaultSidePoint();
     }
@@ -628,6 +631,7 @@ void PlaneNewEditOffsetPageDialogC::OnModelChanged(unsigned short event, unsigne
 void PlaneNewEditOffsetPageDialogC::OnInitDialog()
 {
     RefreshControls(); // the model's values, once: later entries stay until F1 takes them
+    m_showsModel = true;
     GUI::StandardDialogC::OnInitDialog();
 }
 
@@ -647,8 +651,8 @@ void PlaneNewEditOffsetPageDialogC::RefreshControls()
 void PlaneNewEditOffsetPageDialogC::UpdateData()
 {
     PlaneNewEditModelC* model = Model();
-    if (model == nullptr) {
-        return;
+    if (model == nullptr || !m_showsModel) {
+        return; // a page never shown keeps the model's values
     }
     const long kind = ABL::SelectedChoice(m_kind);
     model->SetOffsetKind(static_cast<int32_t>(kind));

@@ -154,6 +154,40 @@ TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "quit closes the application";
 }
 
+// A stored plane edited and stored again at once (F1 on the first page):
+// the origin and offset pages, never shown, keep the plane's values.
+TEST_F(RefPlaneShellTest, AStoredPlaneStoredAgainFromItsFirstPageKeepsItsOriginAndOffset)
+{
+    StoreDefinitionPoints();
+    {
+        auto model = NewPlane(u"Wall");
+        model->SetOriginLocalX(2.5);
+        model->SetOriginLocalZ(-1.25);
+        model->SetOffsetKind(REP::PlaneNewEditModelC::OFFSET_VALUE);
+        model->SetOffsetValue(0.4);
+        ASSERT_TRUE(model->StorePlane());
+        m_cursor.reset();
+    }
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
+    ASSERT_NE(Choice(), nullptr) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
+    Press({GUI::KEY_F5});
+    ASSERT_EQ(Utf8(Screen().title), "Edit plane") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
+
+    const std::vector<ODM::DbFeatureRefC> planes = Planes();
+    ASSERT_EQ(planes.size(), 1u);
+    REP::PlaneNewEditModelC stored(m_job);
+    stored.LoadPlane(planes.front());
+    EXPECT_EQ(stored.GetCoordType(), 1) << "grid, as stored";
+    EXPECT_EQ(stored.GetOriginLocalX(), 2.5);
+    EXPECT_EQ(stored.GetOriginLocalZ(), -1.25);
+    EXPECT_EQ(stored.GetOffsetKind(), REP::PlaneNewEditModelC::OFFSET_VALUE);
+    EXPECT_EQ(stored.GetOffsetValue(), 0.4);
+}
+
 // The management screen from the plane line: F3 and F4 only while planes
 // are listed; F4 deletes after message 67 (no keeps the plane).
 TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
