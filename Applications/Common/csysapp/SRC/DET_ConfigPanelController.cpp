@@ -478,6 +478,11 @@ void ConfigDialogC::addProcedurePages(int procedure)
         (void)AddPage(new ConfigLocalisationDialogC(m_text, model, ConfigLocalisationDialogC::PAGE_CLASSIC),
                       TAB_CLASSIC);
     }
+    // The model's values from the start: F1 takes every page's lines, also
+    // of a page never shown.
+    for (int i = 1; i < GetPageCount(); ++i) {
+        GetPage(i)->LoadFromModel();
+    }
 }
 
 ConfigPageI* ConfigDialogC::GetPage(int index) const
@@ -515,9 +520,6 @@ void ConfigDialogC::OnProcedureChanged(unsigned short event, unsigned long)
     }
     m_procedure = procedure;
     addProcedurePages(procedure);
-    for (int i = 1; i < GetPageCount(); ++i) {
-        GetPage(i)->LoadFromModel();
-    }
 }
 
 // ----- the controller -----

@@ -305,6 +305,45 @@ TEST_F(DetShellTest, TheSettingsStoreTheirRecord)
     (void)again->Release();
 }
 
+// Settings stored again at once (F1 on the method page): the residuals and
+// classic 3D pages, never shown, keep what the record held.
+TEST_F(DetShellTest, SettingsStoredAgainAtOnceKeepThePagesNeverShown)
+{
+    ASSERT_EQ(Start10030(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    DET::ConfigModelC* stored = new DET::ConfigModelC;
+    stored->AddRef();
+    {
+        DET::ConfigPanelControllerC writer(nullptr, 10030, stored);
+        stored->SetResidualDistribution(3);
+        ODM::DbHelmert3dTrfParamC fixed;
+        fixed.SetModelKind(ODM::TransformationModelKindT(2));
+        fixed.SetShiftdX(1.5);
+        fixed.SetFlags(0x01);
+        stored->SetClassic3dParams(&fixed);
+        ASSERT_TRUE(writer.Store());
+    }
+    (void)stored->Release();
+    const std::vector<unsigned char> record = StoredRecord();
+
+    Press({GUI::KEY_F2});
+    ASSERT_EQ(Utf8(Screen().title), "Settings") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Begin()->GetActiveController(), nullptr) << "back on the begin panel";
+    EXPECT_EQ(StoredRecord(), record);
+    DET::ConfigModelC* again = new DET::ConfigModelC;
+    again->AddRef();
+    {
+        const DET::ConfigPanelControllerC reader(nullptr, 10030, again);
+    }
+    EXPECT_EQ(again->GetResidualDistribution(), 3);
+    ASSERT_NE(again->GetClassic3dParams(), nullptr);
+    EXPECT_EQ(static_cast<int>(again->GetClassic3dParams()->GetModelKind()), 2);
+    EXPECT_DOUBLE_EQ(again->GetClassic3dParams()->GetShiftdX(), 1.5);
+    EXPECT_EQ(again->GetClassic3dParams()->GetFlags(), 0x01);
+    (void)again->Release();
+}
+
 } // namespace DetShellTests
 
 namespace DetShellTests {
