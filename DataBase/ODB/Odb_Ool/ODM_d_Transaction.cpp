@@ -506,9 +506,12 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
     // goes into. A new entry holds null while the object loads (no registry
     // change erases an entry holding null), and goes again when nothing loads.
     // The load may add entries and so rehash the map: the entry stays where
-    // it is, but an iterator to it would not be valid.
+    // it is, but an iterator to it would not be valid. An entry found holding
+    // null (an object deleted in this transaction, or one loading) answers
+    // a reload as it answers a find: a copy loaded in its place would be
+    // handed out and then deleted by the commit, which still deletes the id.
     auto [entry, inserted] = m_registry.try_emplace(id, nullptr);
-    if (!inserted && !skipRegistry) {
+    if (!inserted && (!skipRegistry || entry->second == nullptr)) {
         return entry->second;
     }
     d_ObjectC*& held = entry->second;

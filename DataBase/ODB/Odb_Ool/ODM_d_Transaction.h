@@ -86,9 +86,9 @@ public:
     void rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC& oldId, const d_ObjectC::ObjectIdC& newId);
     [[nodiscard]] bool lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const;
     [[nodiscard]] bool find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* out) const;
-    // Null for an object deleted in this transaction. `skipRegistry` loads
-    // the stored object again: the copy held before goes, and what it was
-    // changed to is not written.
+    // Null for an object deleted in this transaction, also with
+    // `skipRegistry`, which otherwise loads the stored object again: the copy
+    // held before goes, and what it was changed to is not written.
     [[nodiscard]] d_ObjectC* find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry = false);
     [[nodiscard]] d_ObjectC* load_object(const d_ObjectC::ObjectIdC& id);
     // Frees the units of work and the objects, then the memory of those it

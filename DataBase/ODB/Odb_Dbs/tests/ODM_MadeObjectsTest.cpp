@@ -326,6 +326,61 @@ TEST_F(MadeObjectsTest, AReloadDropsTheChangesOfTheCopyItDisplaces)
     EXPECT_EQ(model, stored());
 }
 
+// An object deleted in a transaction is gone for that transaction: a
+// reload of its id answers null as a find does, a second reload too, and
+// the commit stores what the model holds. A deleted object's id is kept
+// before the delete; each case deletes from a copy loaded its own way.
+TEST_F(MadeObjectsTest, AReloadOfAnObjectDeletedInTheTransactionFindsNothing)
+{
+    MadeModelT model;
+    begin();
+    for (int n = 1; n <= 4; ++n) {
+        make(n, model);
+    }
+    m_transaction->commit();
+    m_transaction.reset();
+    struct DeletedCaseT {
+        const char* what;
+        int n;
+        bool reloadedBeforeTheDelete;
+        bool changedBeforeTheDelete;
+    };
+    const DeletedCaseT cases[] = {
+        {"loaded, deleted", 1, false, false},
+        {"loaded, changed, deleted", 2, false, true},
+        {"reloaded, deleted", 3, true, false},
+    };
+    begin();
+    for (const DeletedCaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplicationC* held = loadById(madeApplIdOf(c.n));
+        ASSERT_NE(nullptr, held);
+        if (c.reloadedBeforeTheDelete) {
+            held = reload(held);
+            ASSERT_NE(nullptr, held);
+        }
+        if (c.changedBeforeTheDelete) {
+            retime(held, 6000.0 + c.n, model);
+        }
+        const ODM::d_ObjectC::ObjectIdC id = held->get_object_id();
+        erase(held, model);
+        for (int reloads = 0; reloads < 2; ++reloads) {
+            EXPECT_EQ(nullptr, m_transaction->find_or_load(id, true)) << "reload " << reloads;
+            EXPECT_EQ(nullptr, m_transaction->find_or_load(id)) << "find after reload " << reloads;
+        }
+        EXPECT_EQ(nullptr, loadById(madeApplIdOf(c.n)));
+    }
+    // The one left alone reloads as before.
+    ApplicationC* kept = loadById(madeApplIdOf(4));
+    ASSERT_NE(nullptr, kept);
+    ApplicationC* reloaded = reload(kept);
+    ASSERT_NE(nullptr, reloaded);
+    EXPECT_EQ(madeApplIdOf(4), reloaded->getApplId());
+    m_transaction->commit();
+    m_transaction.reset();
+    EXPECT_EQ(model, stored());
+}
+
 // An object whose deletion deletes another on the way (here through the
 // handle it owns, which goes last): both places stay the transaction's,
 // loaded or made in it, and the job loses both.
