@@ -163,8 +163,10 @@ void markRemovedSlots(const std::string& directory, const ST4_PROJECT& node)
             stored.aucSlotState[slot] = ST4I_SLOT_ABSENT;
         }
     }
-    // A mark that cannot be written leaves a slot named that the next open
-    // finds absent all the same.
+    // The removal's answer tells it stopped. A mark that cannot be written
+    // leaves gone files stored as present: the job, still listed, finds no
+    // record of theirs and makes none of them anew (3328), as for any file
+    // gone missing, and a removal that follows takes what is left.
     (void)ST4I_WriteControlFile(path, stored);
 }
 
@@ -311,6 +313,8 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
     if (rc == ST4_OK && ST4I_FindProjectInList(project, node) != ST4_OK) {
         rc = ST4_ERR_NOT_FOUND_DB;
     }
+    // A wrong mode is the answer whatever the look-up gave, and the open
+    // table is not looked at for it.
     if (mode != ST4_OPEN_SHARED && mode != ST4_OPEN_EXCLUSIVE) {
         return ST4_ERR_INVALID_DATA;
     }
@@ -321,9 +325,6 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
     session.project = list->nodes[std::size_t(node)];
     session.project.aucSlotState[ST4I_SLOT_TRFSET] = trfSetState;
     rc = ST4I_FindOpenProject(session.directory, session.project.szName, session.project.szFileName);
-    if (mode != ST4_OPEN_SHARED && mode != ST4_OPEN_EXCLUSIVE) {
-        return ST4_ERR_INVALID_DATA;
-    }
     if (rc != ST4_OK) {
         return rc;
     }
