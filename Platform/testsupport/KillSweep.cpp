@@ -551,6 +551,21 @@ std::int64_t KillSweep::Run::last(std::int32_t what, std::int64_t otherwise) con
     return otherwise;
 }
 
+std::vector<long> KillSweep::Run::replacementTemporaries(const std::string& path) const
+{
+    const std::string linkedTo = " -> " + path + ":";
+    std::vector<long> made;
+    long lastOpen = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].starts_with("openat ")) {
+            lastOpen = long(i) + 1;
+        } else if (calls[i].starts_with("linkat ") && calls[i].find(linkedTo) != std::string::npos && lastOpen != 0) {
+            made.push_back(lastOpen);
+        }
+    }
+    return made;
+}
+
 KillSweep::KillSweep(const std::filesystem::path& dataDir)
     : m_dir(watchedDirectory(dataDir))
 {

@@ -90,6 +90,10 @@ public:
         std::string killedCall() const { return killed() && !calls.empty() ? calls.back() : std::string(); }
         // The value of the last note of kind `what`, or `otherwise`.
         std::int64_t last(std::int32_t what, std::int64_t otherwise = 0) const;
+        // The numbers of the calls that made a temporary of a replacement of
+        // the file `path` (os/ReplaceFile.h), in order: the temporary is made
+        // without a name (an open of its folder), then linked to its name.
+        std::vector<long> replacementTemporaries(const std::string& path) const;
     };
 
     // `dataDir` need not exist yet: the writer may make it.

@@ -116,12 +116,12 @@ std::size_t payloadSize(const std::vector<std::uint8_t>& file)
     return size < 0 ? 0 : std::size_t(size);
 }
 
-// The bytes of the file `hostPath` names as written.
-bool readFileAsWritten(const std::string& hostPath, std::vector<std::uint8_t>& bytes)
+// The bytes of the file `hostPath` names as written; 0 or an errno value.
+int readFileAsWritten(const std::string& hostPath, std::vector<std::uint8_t>& bytes)
 {
     FILE* f = std::fopen(hostPath.c_str(), "rb");
     if (f == nullptr) {
-        return false;
+        return errno;
     }
     bytes.clear();
     std::uint8_t buffer[4096];
@@ -129,9 +129,9 @@ bool readFileAsWritten(const std::string& hostPath, std::vector<std::uint8_t>& b
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
-    const bool ok = std::ferror(f) == 0;
+    const int error = std::ferror(f) != 0 ? EIO : 0;
     std::fclose(f);
-    return ok;
+    return error;
 }
 
 short writeErrorCode(int error)
@@ -228,18 +228,15 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
 // out of descriptors gives one of the task's record files back and tries
 // once more; each caller writes at the start or the end of a call, when no
 // record operation holds a file (not so the tail's rewrite, which a slot's
-// creation makes in the middle of one: it does not retry).
+// creation makes in the middle of one: it keeps its session's files).
 short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& project)
 {
     std::vector<std::uint8_t> bytes;
     if (!packControlFile(project, bytes)) {
         return ST4_ERR_INVALID_DATA;
     }
-    int error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
-    if (error == EMFILE || error == ENFILE) {
-        (void)ST4I_ReleaseOneFile();  // the retry says whether it helped
-        error = OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size());
-    }
+    const int error = ST4I_RetryWithAFileGivenBack(
+        nullptr, [&] { return OS::replaceFile(hostPath.c_str(), bytes.data(), bytes.size()); });
     return error == 0 ? ST4_OK : writeErrorCode(error);
 }
 
@@ -250,7 +247,7 @@ short readControlFileAsWritten(const std::string& hostPath, ST4_PROJECT& project
 {
     project = ST4_PROJECT();
     std::vector<std::uint8_t> file;
-    if (!readFileAsWritten(hostPath, file) || !headerReadable(file)) {
+    if (readFileAsWritten(hostPath, file) != 0 || !headerReadable(file)) {
         return ST4_ERR_FORMAT;
     }
     const std::size_t size = payloadSize(file);
@@ -310,22 +307,38 @@ short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project)
     return readControlFileAsWritten(ST4I_HostPath(path), project);
 }
 
-short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
+namespace {
+
+// The list node and the session of an open project, looked up in the list of
+// the current session's directory (the task's work directory stands for it
+// meanwhile).
+short findOpenProjectNode(const ST4_PROJECT& project, ST4I_PROJECTLIST*& list, int& node, ST4I_SESSION*& session)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
     ST4I_TASKCONTEXT* context = lib.currentContext;
-    ST4I_SESSION* current = lib.current;
-    // The list of the current session's directory.
     char saved[sizeof context->workDir];
     std::memcpy(saved, context->workDir, sizeof saved);
-    std::snprintf(context->workDir, sizeof context->workDir, "%s", current->directory);
-    ST4I_PROJECTLIST* list = nullptr;
-    int node = -1;
-    ST4I_SESSION* session = nullptr;
-    short rc = findNodeAndSession(project, list, node, session);
+    std::snprintf(context->workDir, sizeof context->workDir, "%s", lib.current->directory);
+    list = nullptr;
+    node = -1;
+    session = nullptr;
+    const short rc = findNodeAndSession(project, list, node, session);
     std::memcpy(context->workDir, saved, sizeof saved);
     if (list == nullptr || node < 0 || session == nullptr) {
         return rc == ST4_OK ? ST4_ERR_NOT_FOUND : rc;
+    }
+    return ST4_OK;
+}
+
+}  // namespace
+
+short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
+{
+    ST4I_PROJECTLIST* list = nullptr;
+    int node = -1;
+    ST4I_SESSION* session = nullptr;
+    if (const short found = findOpenProjectNode(project, list, node, session); found != ST4_OK) {
+        return found;
     }
     const short placed = ST4I_PlacePendingRecord(*session);
     if (placed != ST4_OK) {
@@ -333,14 +346,15 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     }
     ST4_PROJECT& stored = list->nodes[std::size_t(node)];
 
-    const std::string path = ST4I_ControlFilePath(list->directory, stored.szFileName);
+    const std::string path = ST4I_HostPath(ST4I_ControlFilePath(list->directory, stored.szFileName));
     // A tail that cannot be written is a failure: what the caller asked to
     // record (a new file slot above all) is not recorded, and a file the
     // control file does not record is taken for a dead writer's leftover.
     // The list's copy of the record, from which the project opens again,
-    // keeps the control file's tail then.
+    // keeps the control file's tail then. Made in the middle of a slot's
+    // creation, the rewrite gives none of its session's files back.
     std::vector<std::uint8_t> file;
-    if (!readFileAsWritten(ST4I_HostPath(path), file)) {
+    if (ST4I_RetryWithAFileGivenBack(session, [&] { return readFileAsWritten(path, file); }) != 0) {
         return ST4_ERR_INVALID_DATA;
     }
     const std::size_t size = file.size() >= kHeaderSize ? payloadSize(file) : 0;
@@ -350,8 +364,10 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     }
     OS::ByteSinkC tail(file.data() + kHeaderSize + size - kTailFromEnd, kTailSize, kOrder);
     packTail(tail, project);
-    if (ST4I_ReplaceFile(path, file) != 0) {
-        return ST4_ERR_CREATE;
+    const int error = ST4I_RetryWithAFileGivenBack(
+        session, [&] { return OS::replaceFile(path.c_str(), file.data(), file.size()); });
+    if (error != 0) {
+        return writeErrorCode(error);
     }
     stored = project;
     takeIntoSession(*session, project);

@@ -69,7 +69,9 @@ int ST4I_RenameFileAsWritten(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int ST4I_CopyFile(const std::string& from, const std::string& to)
+namespace {
+
+int copyFileOnce(const std::string& from, const std::string& to)
 {
     const int in = ::open(ST4I_HostPath(from).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -97,6 +99,15 @@ int ST4I_CopyFile(const std::string& from, const std::string& to)
         rc = copy.commit();
     }
     return closeKeepingError(in, rc);
+}
+
+}  // namespace
+
+int ST4I_CopyFile(const std::string& from, const std::string& to)
+{
+    // A copy uses no session's record file (a compaction copies through
+    // files of its own): any may be given back.
+    return ST4I_RetryWithAFileGivenBack(nullptr, [&] { return copyFileOnce(from, to); });
 }
 
 int ST4I_GetFileSize(const std::string& path, std::uint32_t& size)
@@ -138,11 +149,6 @@ int ST4I_MakeDirectories(const std::string& path)
         }
     }
     return 0;
-}
-
-int ST4I_ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    return OS::replaceFile(ST4I_HostPath(path).c_str(), bytes.data(), bytes.size());
 }
 
 std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern)

@@ -34,6 +34,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -284,9 +285,23 @@ void ST4I_FreeProjectList(ST4I_TASKCONTEXT& context, int entry);
 // drives.
 [[nodiscard]] short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
 // Too many files open: one record file of the task's sessions that is in
-// no job transaction is closed, what it holds written first. 3349 when none
+// no job transaction is closed, what it holds written first; the files of
+// `kept` (a session whose running call holds them) stay. 3349 when none
 // could be.
-[[nodiscard]] short ST4I_ReleaseOneFile();
+[[nodiscard]] short ST4I_ReleaseOneFile(const ST4I_SESSION* kept = nullptr);
+// Runs `attempt` (0 or an errno value); when the process is out of
+// descriptors, one record file is given back (ST4I_ReleaseOneFile, those of
+// `kept` staying) and it runs once more. The last answer.
+template <typename Attempt>
+[[nodiscard]] int ST4I_RetryWithAFileGivenBack(const ST4I_SESSION* kept, Attempt&& attempt)
+{
+    const int error = attempt();
+    if (error != EMFILE && error != ENFILE) {
+        return error;
+    }
+    (void)ST4I_ReleaseOneFile(kept);  // the retry says whether it helped
+    return attempt();
+}
 [[nodiscard]] short ST4I_ValidateProject(const ST4_PROJECT& project);
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from);
 // The names of the files that the attachment records of a project keep in
@@ -412,15 +427,13 @@ std::string ST4I_OwnFilePath(const std::string& directory, const std::string& na
 [[nodiscard]] int ST4I_RenameFileAsWritten(const std::string& from, const std::string& to);
 // Copies `from` over `to` so that a reader of `to` finds its old contents or
 // the whole copy, flushed to the disk; 0 or an errno value (a failed flush
-// of the directory after the copy took the name is reported too).
+// of the directory after the copy took the name is reported too). A process
+// out of descriptors gives a record file back and copies once more.
 [[nodiscard]] int ST4I_CopyFile(const std::string& from, const std::string& to);
 // The size of the file `path`; 0 or an errno value (EFBIG for a file of 4 GiB
 // or more: the job store keeps sizes in 32 bits).
 [[nodiscard]] int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
 int ST4I_MakeDirectories(const std::string& path);
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so
-// readers see the old file or the new one, never a part. 0 or an errno value.
-int ST4I_ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The names in `directory` that match `pattern` ignoring case, in the order
 // the directory gives them.
 std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern);

@@ -399,20 +399,22 @@ short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node)
     return ST4_OK;
 }
 
-short ST4I_ReleaseOneFile()
+short ST4I_ReleaseOneFile(const ST4I_SESSION* kept)
 {
     // A file of a running job transaction is not let go (its close would
     // commit the transaction), nor the transformation sets file in the
     // coordinate-system store's, nor one that cannot write back what it holds.
+    // A geometry file's slot (no record file) holds nothing to give back here.
     for (ST4I_SESSION* s = ST4I_Lib().currentContext->sessions; s != nullptr; s = s->next) {
-        if (s->transaction) {
+        if (s->transaction || s == kept) {
             continue;
         }
         for (int slot = 0; slot < 24; ++slot) {
             if (slot == ST4I_SLOT_TRFSET && s->trfTransaction) {
                 continue;
             }
-            if (s->project.aucSlotState[slot] == ST4I_SLOT_OPEN && ST4I_CloseFileSlot(*s, slot) == ST4_OK) {
+            if (s->slotContext[std::size_t(slot)] && s->project.aucSlotState[slot] == ST4I_SLOT_OPEN &&
+                ST4I_CloseFileSlot(*s, slot) == ST4_OK) {
                 return ST4_OK;
             }
         }

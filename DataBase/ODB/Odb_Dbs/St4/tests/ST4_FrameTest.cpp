@@ -87,8 +87,10 @@ TEST_F(FrameTest, SessionsStaticFirstThenOnTheHeap)
 }
 
 // With too many files open the layer lets go of one record file at a time,
-// in all the task's sessions, never of one in a job transaction; what a
-// file held is written before it goes.
+// in all the task's sessions, never of one in a job transaction nor of one
+// of the session it is told to keep; what a file held is written before it
+// goes. A job's open quad-tree file is no record file: none is let go for
+// it.
 TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
 {
     short handles[3] = {};
@@ -112,8 +114,15 @@ TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
         point.stCoord.ucCoordClass = 1;
         ASSERT_EQ(ST4_OK, ST4_Add(handle, point, nullptr, nullptr));
     }
+    // The last job's quad-tree file opens too.
+    ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(0));
+    ASSERT_EQ(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[22]);
     const auto openFiles = [](const ST4I_SESSION& session) {
-        return std::count(session.project.aucSlotState, session.project.aucSlotState + 24, ST4I_SLOT_OPEN);
+        long open = 0;
+        for (int slot = 0; slot < 24; ++slot) {
+            open += session.slotContext[std::size_t(slot)] && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN;
+        }
+        return open;
     };
     const auto openInAll = [&] {
         long open = 0;
@@ -124,9 +133,19 @@ TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
     };
     const long inTransaction = openFiles(*context->sessions);
     ASSERT_GT(inTransaction, 0);
+    const ST4I_SESSION* kept = ST4I_Lib().current;
+    ASSERT_NE(context->sessions, kept);
+    const long ofKept = openFiles(*kept);
+    ASSERT_GT(ofKept, 0);
+    for (long before = openInAll(); before > inTransaction + ofKept; before = openInAll()) {
+        ASSERT_EQ(ST4_OK, ST4I_ReleaseOneFile(kept));
+        ASSERT_EQ(before - 1, openInAll()) << "one file in all";
+        EXPECT_EQ(ofKept, openFiles(*kept)) << "a file of the session kept let go";
+    }
+    EXPECT_EQ(ST4_ERR_CLOSE, ST4I_ReleaseOneFile(kept)) << "none but the kept session's left to let go";
     for (long before = openInAll(); before > inTransaction; before = openInAll()) {
         ASSERT_EQ(ST4_OK, ST4I_ReleaseOneFile());
-        EXPECT_EQ(before - 1, openInAll()) << "one file in all";
+        ASSERT_EQ(before - 1, openInAll()) << "one file in all";
         EXPECT_EQ(inTransaction, openFiles(*context->sessions)) << "a file of the transaction let go";
     }
     EXPECT_EQ(ST4_ERR_CLOSE, ST4I_ReleaseOneFile()) << "none left to let go";

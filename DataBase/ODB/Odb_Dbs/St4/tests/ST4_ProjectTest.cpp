@@ -1044,25 +1044,82 @@ TEST_F(ProjectTest, AControlFileIsWrittenWhenTheProcessRanOutOfDescriptors)
         SCOPED_TRACE(w.what);
         const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asNow).run(0, w.write);
         ASSERT_EQ(ST4_OK, whole.last(kWritten, -1));
-        // The temporary is made without a name (an open of its folder),
-        // then linked to its name.
-        const std::string temporary = " -> " + m_work + w.temporaryOf + ":";
-        const auto named = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
-            return call.starts_with("linkat ") && call.find(temporary) != std::string::npos;
-        });
-        ASSERT_NE(whole.calls.end(), named);
-        const auto made = std::find_if(std::make_reverse_iterator(named), whole.calls.rend(),
-                                       [](const std::string& call) { return call.starts_with("openat "); });
-        ASSERT_NE(whole.calls.rend(), made);
+        const std::vector<long> made = whole.replacementTemporaries(m_work + w.temporaryOf);
+        ASSERT_FALSE(made.empty());
         const TestSupport::KillSweep::Run failed = TestSupport::KillSweep(m_work)
                                                        .before(asNow)
-                                                       .failCall(long(whole.calls.rend() - made), EMFILE)
+                                                       .failCall(made.front(), EMFILE)
                                                        .run(0, w.write);
         EXPECT_EQ(ST4_OK, failed.last(kWritten, -1));
         EXPECT_EQ(ST4_OK, failed.last(kClosed, ST4_OK));
         ST4_PROJECT stored;
         EXPECT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + w.control, stored));
         EXPECT_STREQ(w.comment, stored.szComment);
+    }
+    asNow();
+}
+
+// Out of descriptors, a code list's copy and the record of a job's new file
+// (written in the middle of the add that makes the file, the file open)
+// try once more; the first creation of the temporary each is written to
+// fails as a full descriptor table fails it. The add keeps the file it is
+// making: only the files of other jobs could be given back.
+TEST_F(ProjectTest, ACopyAndANewFilesRecordAreWrittenWhenTheProcessRanOutOfDescriptors)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_CODEGROUP group{};
+    std::strcpy(group.szGroupName, "Walls");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, group));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    constexpr std::int32_t kWritten = 1;
+    constexpr std::int32_t kFound = 2;
+    struct Writer {
+        const char* what;
+        std::string temporaryOf;  // the file whose temporary's creation fails
+        std::function<void()> write;
+        std::function<void()> check;
+    };
+    const std::vector<std::uint8_t> codes = TestSupport::readBytes(fs::path(m_work) / "PRJ0001.X06");
+    const Writer writers[] = {
+        {"a code list's copy", "COPY.X06",
+         [&] { TestSupport::KillSweep::note(kWritten, ST4_CopyCodelist("COPY", m_work.c_str(), "PRJ0001", m_work.c_str())); },
+         [&] { EXPECT_EQ(codes, TestSupport::readBytes(fs::path(m_work) / "COPY.X06")); }},
+        {"a new file's record", "PRJ0001.XCF",
+         [&] {
+             short opened = 0;
+             ST4_VECTOR v{};
+             std::strcpy(v.szVectorId, "V1");
+             if (open("PRJ0001", opened) != ST4_OK) {
+                 return;
+             }
+             TestSupport::KillSweep::note(kWritten, ST4_Add(opened, v));
+             ST4_VECTOR found{};
+             found.ulVecNum = v.ulVecNum;
+             ST4_ITERATORSTATE state{};
+             TestSupport::KillSweep::note(kFound, ST4_Find(opened, found, state, ST4_KEY_VECTOR_NUMBER, ST4_COMP_EQUAL, 0));
+             (void)ST4_Close(opened);
+         },
+         [&] {
+             ST4_PROJECT stored;
+             ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+             EXPECT_EQ(ST4I_SLOT_PRESENT, stored.aucSlotState[9]);
+         }},
+    };
+    const std::function<void()> asNow = filesAsNow();
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asNow).run(0, w.write);
+        ASSERT_EQ(ST4_OK, whole.last(kWritten, -1));
+        const std::vector<long> made = whole.replacementTemporaries(m_work + w.temporaryOf);
+        ASSERT_FALSE(made.empty());
+        const TestSupport::KillSweep::Run failed =
+            TestSupport::KillSweep(m_work).before(asNow).failCall(made.front(), EMFILE).run(0, w.write);
+        EXPECT_EQ(ST4_OK, failed.last(kWritten, -1));
+        EXPECT_EQ(ST4_OK, failed.last(kFound, ST4_OK));
+        w.check();
     }
     asNow();
 }
