@@ -485,16 +485,18 @@ void ST4StorageC::closeDatabase()
     // their blobs could no longer be freed once the handle is closed.
     m_cache->clear();
     dropClassMappers();
+    short closed = ST4_OK;
     if (m_accessStatus != AS_Not_Open) {
         ST4StorageRegistryC* registry = ST4StorageRegistryC::getInstance();
         if (!registry->isOpenElsewhere(this)) {
             if (m_projectHandle == 0) {
                 activateWorkDB();
             }
-            const short result = ST4_Close(m_projectHandle);
-            if (result != ST4_OK) {
+            closed = ST4_Close(m_projectHandle);
+            double lastUpdate = 0;
+            if (closed != ST4_OK && ST4_GetPrjUpdate(m_projectHandle, &lastUpdate) == ST4_OK) {
                 // Still open, and still entered as open.
-                failedCall(result, "ST4_Close()", 30019, __LINE__);
+                failedCall(closed, "ST4_Close()", 30019, __LINE__);
             }
         }
         // A storage the registry no longer knows (its registry was cleaned
@@ -505,6 +507,11 @@ void ST4StorageC::closeDatabase()
     m_accessStatus = AS_Not_Open;
     m_projectHandle = -1;
     m_database.release();
+    if (closed != ST4_OK) {
+        // Closed all the same: the answer tells what the job could not store
+        // (its last change's stamp on write-protected media).
+        failedCall(closed, "ST4_Close()", 30019, __LINE__);
+    }
 }
 
 // ----- sizes and files -----

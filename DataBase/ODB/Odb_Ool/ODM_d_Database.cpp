@@ -101,7 +101,17 @@ void d_DatabaseC::open(const char* name, AccessStatusEnumT status)
 
 void d_DatabaseC::close()
 {
-    heldStorage(kNoStorageText, __LINE__).closeDatabase();
+    StorageI& storage = heldStorage(kNoStorageText, __LINE__);
+    try {
+        storage.closeDatabase();
+    } catch (const DbErrorC&) {
+        // A storage that closed all the same tells what its close could not
+        // store: the database is closed too.
+        if (storage.getAccessStatus() == AS_Not_Open) {
+            forget_storage();
+        }
+        throw;
+    }
     forget_storage();
 }
 

@@ -376,6 +376,29 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     return ST4_OK;
 }
 
+bool ST4I_TailLacksOnlyTheStamp(const ST4_PROJECT& project)
+{
+    ST4I_PROJECTLIST* list = nullptr;
+    int node = -1;
+    ST4I_SESSION* session = nullptr;
+    if (findOpenProjectNode(project, list, node, session) != ST4_OK) {
+        return false;
+    }
+    const ST4_PROJECT& stored = list->nodes[std::size_t(node)];
+    if (std::memcmp(stored.alQuadTreeDescId, project.alQuadTreeDescId, sizeof stored.alQuadTreeDescId) != 0) {
+        return false;
+    }
+    // A file stored as open is taken as closed, as the next open takes it.
+    const auto asOpenedNext = [](std::uint8_t state) { return state == ST4I_SLOT_OPEN ? ST4I_SLOT_PRESENT : state; };
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        if (slot != ST4I_SLOT_TRFSET &&
+            asOpenedNext(stored.aucSlotState[slot]) != asOpenedNext(project.aucSlotState[slot])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
 {
     ST4I_PROJECTLIST* list = nullptr;

@@ -240,6 +240,12 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 [[nodiscard]] short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& project);
 [[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
 [[nodiscard]] short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
+// Whether the control file, as the list last read or wrote it, lacks
+// nothing of the open project's tail but the stamp of its last change: the
+// states of its files are the same once those stored as open are taken as
+// closed, as the next open takes them, and so are its spatial indexes'
+// descriptors. A tail that cannot be written then loses only the stamp.
+[[nodiscard]] bool ST4I_TailLacksOnlyTheStamp(const ST4_PROJECT& project);
 // Whether the project's control file on disk records the slot's file: the
 // session may have taken its slot states from a project list read before
 // another opener of the project made the file.

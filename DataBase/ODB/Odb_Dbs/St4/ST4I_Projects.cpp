@@ -98,8 +98,11 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 
 // Closes every open file of the session but the transformation-set file
 // (the quad trees stored first); writes the control file's tail when it lacks the session's
-// (ST4I_SESSION::tailChanged). 3349 when a file did not close or the tail could not be written
-// (every file is closed all the same; the tail stays to write, so the next close writes it again).
+// (ST4I_SESSION::tailChanged). 3349 when a file did not close, the transaction did not commit,
+// the record did not take its place or the tail could not be written (every file is closed all
+// the same; the tail stays to write, so the next close writes it again). A write-protected
+// control file that lacks no more than the stamp of the last change answers 3363 instead: no
+// close that follows could write it.
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
@@ -124,8 +127,12 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
             rc = ST4_ERR_CLOSE;
         }
     }
-    if (recordPlaced && session.tailChanged && ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
-        rc = ST4_ERR_CLOSE;
+    if (recordPlaced && session.tailChanged) {
+        const short tail = ST4I_UpdateControlFileTail(session.project);
+        if (tail != ST4_OK && rc == ST4_OK) {
+            rc = tail == ST4_ERR_ACCESS_DENIED && ST4I_TailLacksOnlyTheStamp(session.project) ? tail
+                                                                                               : ST4_ERR_CLOSE;
+        }
     }
     return committed && recordPlaced ? rc : ST4_ERR_CLOSE;
 }
@@ -412,16 +419,20 @@ short ST4_Close(short handle)
         const short closed = present ? closeProjectFiles(session, true) : ST4_OK;
         // A transaction that could never commit was taken back and every
         // file closed: the close is done, and its answer tells that the
-        // transaction was lost.
+        // transaction was lost. So it is when every file closed and only a
+        // tail that changes no more than the control file's stamp could not
+        // be written to write-protected media (3363): kept open for that
+        // stamp, the job could be opened by no one else nor removed, however
+        // often the close was tried.
         const bool takenBack = inTransaction && !session.transaction;
-        if (closed != ST4_OK && !takenBack) {
+        if (closed == ST4_ERR_CLOSE && !takenBack) {
             return ST4_ERR_CLOSE;
         }
         session.isOpen = 0;
         session.handle = 0;
         session.transaction.reset();
         ST4I_UnregisterOpenProject(session.directory, session.project.szName, session.project.szFileName);
-        rc = closed != ST4_OK ? ST4_ERR_CLOSE : ST4_OK;
+        rc = closed;
     }
     dropIdleSession(*context);
     return rc;

@@ -60,6 +60,13 @@ bool ST4_IsGeometryUpdateOnTheFlySkipped();
 [[nodiscard]] short ST4_Create(ST4_PROJECT& project);
 [[nodiscard]] short ST4_Create(short handle);
 [[nodiscard]] short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode);
+// A project's close answers 3349 and leaves the project open when a file
+// did not close or the control file did not take the tail (its last
+// change's stamp, the states of its files, its spatial indexes); a close
+// that follows tries again. A write-protected control file that lacks
+// nothing but that stamp (files stored as open are taken as closed by the
+// next open) is no reason to stay open: the close answers 3363, the project
+// closed.
 [[nodiscard]] short ST4_Close(short handle);
 [[nodiscard]] short ST4_CloseAllPrjFiles(short handle);
 [[nodiscard]] short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag);

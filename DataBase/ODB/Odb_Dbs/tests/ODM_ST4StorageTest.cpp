@@ -15,11 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
 #include "TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <barrier>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -370,6 +376,57 @@ TEST_F(ST4Storage, ACloseTheRegistryNoLongerKnowsOfSucceeds)
     // The record files were closed: the project opens again, also exclusively.
     m_second.openDatabase("Site", AS_Exclusive, DatabaseRefC());
     EXPECT_GT(m_second.getProjectHandle(), 0);
+}
+
+// A job a writer that died left with a file stored as open, on media that
+// became write-protected: the record layer lets it go though it cannot
+// store the file as closed, and so does the storage, which says so: the
+// job opens again, also exclusively, in another storage.
+TEST_F(ST4Storage, AJobClosedOnWriteProtectedMediaIsClosedAndSaysWhy)
+{
+    m_first.createDatabase("Site");
+    const pid_t writer = fork();
+    ASSERT_NE(-1, writer);
+    if (writer == 0) {
+        m_first.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+        ST4_VECTOR v{};
+        std::strcpy(v.szVectorId, "V1");
+        ::_exit(ST4_Add(m_first.getProjectHandle(), v) == ST4_OK ? 0 : 1);  // never closed
+    }
+    int status = 0;
+    ASSERT_EQ(writer, waitpid(writer, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    m_first.activateWorkDB();
+    ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+    // Each run starts from the job as the writer left it.
+    const fs::path saved = m_dir / "saved";
+    fs::copy(m_work, saved);
+    const auto asLeft = [&] {
+        fs::remove_all(m_work);
+        fs::copy(saved, m_work);
+    };
+    constexpr std::int32_t kClosed = 1;
+    constexpr std::int32_t kStatus = 2;
+    constexpr std::int32_t kOpenedElsewhere = 3;
+    const auto closer = [&] {
+        m_first.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+        TestSupport::KillSweep::note(kClosed, std::int64_t(dbErrorOf([&] { m_first.closeDatabase(); })));
+        TestSupport::KillSweep::note(kStatus, m_first.getAccessStatus());
+        TestSupport::KillSweep::note(
+            kOpenedElsewhere,
+            std::int64_t(dbErrorOf([&] { m_second.openDatabase("Site", AS_Exclusive, DatabaseRefC()); })));
+        m_second.closeDatabase();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(m_work).before(asLeft).run(0, closer);
+    ASSERT_EQ(0, whole.last(kClosed, -1));
+    // The close's replacement of the control file, the one write of it.
+    const std::vector<long> made = whole.replacementTemporaries((fs::path(m_work) / "Site.XCF").string());
+    ASSERT_EQ(1u, made.size());
+    const TestSupport::KillSweep::Run refused =
+        TestSupport::KillSweep(m_work).before(asLeft).failCall(made.front(), EROFS).run(0, closer);
+    EXPECT_EQ(30019, refused.last(kClosed, -1));
+    EXPECT_EQ(AS_Not_Open, refused.last(kStatus, -1));
+    EXPECT_EQ(0, refused.last(kOpenedElsewhere, -1));
 }
 
 // What an iterator cached in one job never answers for the next job opened

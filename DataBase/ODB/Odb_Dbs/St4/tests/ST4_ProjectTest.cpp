@@ -164,6 +164,40 @@ protected:
             }
         };
     }
+
+    // Job PRJ0001 with vector V1, added by a writer (a copy of this process)
+    // that died with the job open: its control file stores the vectors'
+    // file as open.
+    ::testing::AssertionResult jobLeftOpenByADeadWriter()
+    {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        if (const short rc = ST4_Create(job); rc != ST4_OK) {
+            return ::testing::AssertionFailure() << "create: " << rc;
+        }
+        const pid_t writer = fork();
+        if (writer == -1) {
+            return ::testing::AssertionFailure() << "fork: " << errno;
+        }
+        if (writer == 0) {
+            short handle = 0;
+            ST4_VECTOR v{};
+            std::strcpy(v.szVectorId, "V1");
+            ::_exit(open("PRJ0001", handle) == ST4_OK && ST4_Add(handle, v) == ST4_OK ? 0 : 1);  // never closed
+        }
+        int status = 0;
+        if (waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return ::testing::AssertionFailure() << "the writer did not add V1";
+        }
+        ST4_PROJECT left;
+        if (ST4I_ReadControlFile(m_work + "PRJ0001.XCF", left) != ST4_OK ||
+            left.aucSlotState[9] != ST4I_SLOT_OPEN) {
+            return ::testing::AssertionFailure() << "the vectors' file is not stored as open";
+        }
+        if (const short rc = ST4_ForceProjectListRefresh(true); rc != ST4_OK) {
+            return ::testing::AssertionFailure() << "list: " << rc;
+        }
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
@@ -954,25 +988,10 @@ TEST_F(ProjectTest, TheCloseStoresTheTailOfAChangeWithinTheSecondOfTheLastStamp)
 // close after that, with nothing to store, writes nothing.
 TEST_F(ProjectTest, AFileStoredAsOpenByAWriterThatDiedIsStoredAsClosedByTheNextClose)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
-    const pid_t writer = fork();
-    ASSERT_NE(-1, writer);
-    if (writer == 0) {
-        short handle = 0;
-        ST4_VECTOR v{};
-        std::strcpy(v.szVectorId, "V1");
-        ::_exit(open("PRJ0001", handle) == ST4_OK && ST4_Add(handle, v) == ST4_OK ? 0 : 1);  // never closed
-    }
-    int status = 0;
-    ASSERT_EQ(writer, waitpid(writer, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(jobLeftOpenByADeadWriter());
     const std::string control = m_work + "PRJ0001.XCF";
     ST4_PROJECT left;
     ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(control, left));
-    ASSERT_EQ(ST4I_SLOT_OPEN, left.aucSlotState[9]) << "the vectors' file as the writer left it";
-
-    ASSERT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
@@ -1120,6 +1139,97 @@ TEST_F(ProjectTest, ACopyAndANewFilesRecordAreWrittenWhenTheProcessRanOutOfDescr
         EXPECT_EQ(ST4_OK, failed.last(kWritten, -1));
         EXPECT_EQ(ST4_OK, failed.last(kFound, ST4_OK));
         w.check();
+    }
+    asNow();
+}
+
+// A job a writer that died left with files stored as open, on media that
+// became write-protected: the close cannot store those files as closed (the
+// next open takes them so all the same), nor the stamp of a change made
+// since. The close lets the job go and says why (3363): it opens again, what
+// it held is there. A spatial index made since that the control file could
+// not take is more than a stamp: the job stays open (3349), and the close
+// that follows, the media writable again, stores it.
+TEST_F(ProjectTest, ACloseOnWriteProtectedMediaLetsTheJobGoWhenOnlyItsStampIsLost)
+{
+    ASSERT_TRUE(jobLeftOpenByADeadWriter());
+    const std::string directory = fs::canonical(m_work).string();
+    constexpr std::int32_t kFirstClose = 1;
+    constexpr std::int32_t kOpenFiles = 2;
+    constexpr std::int32_t kSecondClose = 3;
+    constexpr std::int32_t kReopened = 4;
+    constexpr std::int32_t kVectorsFound = 5;
+    constexpr std::int32_t kTreeLoaded = 6;
+    constexpr std::int32_t kLastClose = 7;
+    struct CloseCase {
+        const char* what;
+        std::function<void(short)> change;  // made before the close
+        // The writes of the control file refused, each the n-th (from 1) of
+        // those made once the ones before it were refused.
+        std::vector<std::size_t> refusedWrites;
+        short firstClose;
+        short secondClose;
+        std::uint32_t vectors;
+        bool treeStored;
+    };
+    const CloseCase cases[] = {
+        {"files stored as open only", [](short) {}, {1}, ST4_ERR_ACCESS_DENIED, ST4_ERR_NOT_OPEN, 1, false},
+        {"a vector added as well",
+         [](short job) {
+             ST4_VECTOR v{};
+             std::strcpy(v.szVectorId, "V2");
+             (void)ST4_Add(job, v);
+         },
+         {1}, ST4_ERR_ACCESS_DENIED, ST4_ERR_NOT_OPEN, 2, false},
+        // The quad-tree file's record is written, the tree's is refused,
+        // then the close's.
+        {"a spatial index made as well", [](short) { (void)ST4I_CreateQuadTree(0); }, {2, 2}, ST4_ERR_CLOSE,
+         ST4_OK, 1, true},
+    };
+    const std::function<void()> asNow = filesAsNow();
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto writer = [&] {
+            short job = 0;
+            if (open("PRJ0001", job) != ST4_OK) {
+                return;
+            }
+            c.change(job);
+            TestSupport::KillSweep::note(kFirstClose, ST4_Close(job));
+            TestSupport::KillSweep::note(kOpenFiles, std::int64_t(openFilesUnder(directory).size()));
+            TestSupport::KillSweep::note(kSecondClose, ST4_Close(job));
+            TestSupport::KillSweep::note(kReopened, open("PRJ0001", job));
+            std::uint32_t found = 0;
+            ST4_VECTOR v{};
+            ST4_ITERATORSTATE state{};
+            for (short rc = ST4_Read(job, v, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+                 rc = ST4_Read(job, v, state, ST4_SEQ_NEXT, 0)) {
+                ++found;
+            }
+            TestSupport::KillSweep::note(kVectorsFound, found);
+            TestSupport::KillSweep::note(kTreeLoaded, ST4I_LoadQuadTree(0));
+            TestSupport::KillSweep::note(kLastClose, ST4_Close(job));
+        };
+        TestSupport::KillSweep sweep(m_work);
+        sweep.before(asNow);
+        TestSupport::KillSweep::Run run = sweep.run(0, writer);
+        ASSERT_EQ(ST4_OK, run.last(kFirstClose, -1));
+        for (const std::size_t write : c.refusedWrites) {
+            const std::vector<long> writes = run.replacementTemporaries(m_work + "PRJ0001.XCF");
+            ASSERT_LE(write, writes.size());
+            sweep.alsoFailCall(writes[write - 1], EROFS);
+            run = sweep.run(0, writer);
+        }
+        EXPECT_EQ(c.firstClose, run.last(kFirstClose, -1));
+        EXPECT_EQ(0, run.last(kOpenFiles, -1)) << "every file closed";
+        EXPECT_EQ(c.secondClose, run.last(kSecondClose, -1));
+        EXPECT_EQ(ST4_OK, run.last(kReopened, -1));
+        EXPECT_EQ(c.vectors, run.last(kVectorsFound, -1));
+        EXPECT_EQ(c.treeStored, run.last(kTreeLoaded, -1) == ST4_OK);
+        EXPECT_EQ(ST4_OK, run.last(kLastClose, -1));
+        ST4_PROJECT stored;
+        ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+        EXPECT_EQ(ST4I_SLOT_PRESENT, stored.aucSlotState[9]) << "stored as closed by the last close";
     }
     asNow();
 }
