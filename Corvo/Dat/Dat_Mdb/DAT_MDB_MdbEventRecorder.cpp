@@ -224,18 +224,21 @@ void MdbEventRecorderC::setLoggingInterval()
 
 void MdbEventRecorderC::startCommand(unsigned short, unsigned long)
 {
+    // The stop check and the begin are one hold of the state lock, so a stop
+    // on another thread finds the logging begun (its file among the children)
+    // or keeps it from beginning. The subjects are left outside the lock.
+    attachObservers();
     {
         GuardC guard(m_stateLock);
-        if (m_stopped) {
+        if (!m_stopped) {
+            beginLogging();
+            const uint8_t mode = m_settings.getMdbLogMode();
+            m_epochLogged = mode >= 1 && mode <= 3;
+            m_rawLogging = mode == 1 || mode == 2;
             return;
         }
     }
-    attachObservers();
-    beginLogging();
-    GuardC guard(m_stateLock);
-    const uint8_t mode = m_settings.getMdbLogMode();
-    m_epochLogged = mode >= 1 && mode <= 3;
-    m_rawLogging = mode == 1 || mode == 2;
+    detachObservers(); // the stop may have detached them before they were attached
 }
 
 void MdbEventRecorderC::beginLogging()
@@ -1200,6 +1203,12 @@ void MdbEventRecorderC::onAutoPosition(unsigned short handle, unsigned long seco
 
 void MdbEventRecorderC::stop(BSS::TSK::StopModeT mode)
 {
+    {
+        GuardC guard(m_stateLock);
+        // A start command still queued does nothing from here on; one that
+        // ran has begun the logging that is ended below.
+        m_stopped = true;
+    }
     detachObservers();
     m_autoObserver.detach();
     if (m_rateAttached && m_links.rates != nullptr) {
@@ -1222,7 +1231,6 @@ void MdbEventRecorderC::stop(BSS::TSK::StopModeT mode)
             m_file->writeTimeTag(1, GpsC::getCurrentTime());
         }
         m_logging = false;
-        m_stopped = true;
         if (m_index) {
             unsigned long serial = 0;
             if (m_links.hardware != nullptr) {

@@ -122,13 +122,16 @@ void MultiMDBControlC::execute(BSS::TSK::Param0T param0, unsigned short event, u
 
 void MultiMDBControlC::start(BSS::TSK::StartModeT mode)
 {
-    SysComponentContainerC::start(mode);
-    m_started = true;
-    for (unsigned char slot = 0; slot < SURVEY_SLOT; ++slot) {
-        if (m_settings[slot].getRingBufferStatus() && !m_settings[slot].getIsRecorderStarted()) {
-            // A ring buffer without room on its medium stays off and its
-            // slot shows it as not started.
-            (void)startRingBuffer(slot);
+    {
+        GuardC control(m_controlLock);
+        SysComponentContainerC::start(mode);
+        m_started = true;
+        for (unsigned char slot = 0; slot < SURVEY_SLOT; ++slot) {
+            if (m_settings[slot].getRingBufferStatus() && !m_settings[slot].getIsRecorderStarted()) {
+                // A ring buffer without room on its medium stays off and its
+                // slot shows it as not started.
+                (void)startRingBuffer(slot);
+            }
         }
     }
     if (m_hardware != nullptr) {
@@ -149,6 +152,7 @@ void MultiMDBControlC::stop(BSS::TSK::StopModeT mode)
     if (m_hardware != nullptr) {
         m_hardware->getMemDeviceController()->setSpaceReservatonAdapter(nullptr);
     }
+    GuardC control(m_controlLock);
     for (unsigned char slot = 0; slot < SLOTS; ++slot) {
         if (m_recorders[slot]) {
             (void)stopLogging(slot); // refused only for a slot without recorder
@@ -156,6 +160,24 @@ void MultiMDBControlC::stop(BSS::TSK::StopModeT mode)
     }
     m_started = false;
     SysComponentContainerC::stop(mode);
+}
+
+bool MultiMDBControlC::waitForStop(long milliseconds)
+{
+    GuardC control(m_controlLock);
+    return SysComponentContainerC::waitForStop(milliseconds);
+}
+
+void MultiMDBControlC::kill(BSS::TSK::StopModeT mode)
+{
+    GuardC control(m_controlLock);
+    SysComponentContainerC::kill(mode);
+}
+
+void MultiMDBControlC::cleanup(BSS::TSK::StopModeT mode)
+{
+    GuardC control(m_controlLock);
+    SysComponentContainerC::cleanup(mode);
 }
 
 MdbEventRecorderC* MultiMDBControlC::recorderOf(unsigned char slot)
@@ -230,6 +252,11 @@ bool MultiMDBControlC::drainTask()
 {
     if (BSS::TSK::TaskC::getSelf() == &m_task || !m_task.isRunning()) {
         return !m_task.isRunning();
+    }
+    if (!m_started) {
+        // The control's stop has told the task to end: a barrier behind the
+        // stop would never run. The retired recorders wait for a later drain.
+        return false;
     }
     std::promise<void> reached;
     std::future<void> done = reached.get_future();

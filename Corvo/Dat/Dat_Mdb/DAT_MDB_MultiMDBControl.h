@@ -79,8 +79,14 @@ public:
     MultiMDBControlC& operator=(const MultiMDBControlC&) = delete;
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+    // The walks over the task and the recorders hold the control lock: a
+    // log started or stopped meanwhile (from the survey's task or a
+    // configuration) waits until the walk is done.
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
+    bool waitForStop(long milliseconds) override;
+    void kill(BSS::TSK::StopModeT mode) override;
+    void cleanup(BSS::TSK::StopModeT mode) override;
 
     void setSystemController(QSC::CorvoSystemControllerC* controller) { m_system = controller; }
     void setDataController(CDT::DatControllerC* controller) { m_dataController = controller; }
@@ -149,8 +155,9 @@ public:
 private:
     MdbEventRecorderC* recorderOf(unsigned char slot);
     // Returns once the logging task ran what was queued before, so that no
-    // queued command of a stopped recorder is left; false on the task
-    // itself or when the task does not run.
+    // queued command of a stopped recorder is left (true also when the task
+    // does not run); false on the task itself and once the control's stop
+    // has told the task to end. Called with the control lock held.
     bool drainTask();
     void barrierReached(unsigned short event, unsigned long param);
     // Bytes a ring buffer will take with its files, minus what they hold.
@@ -167,6 +174,9 @@ private:
 
     BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};
     RingBufferMemAllocC m_adapter{this};
+    // Held while recorders are added to or removed from the children and
+    // while the children are walked. The logging task never takes it, so a
+    // walk or a stopped log that waits for the task can hold it.
     BSS::TSK::MutexC m_controlLock;
     BSS::TSK::MutexC m_slotLock;
     BSS::TSK::SubjectC m_epochSubject;

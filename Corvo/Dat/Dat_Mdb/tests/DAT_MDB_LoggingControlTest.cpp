@@ -24,11 +24,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -872,6 +874,46 @@ TEST_F(LoggingControlTest, SlotOperationsRefuseWhatTheyCannotDo)
     ring.setDataIntervalTime(BSS::TIM::GpsC(0, 3600000));
     EXPECT_EQ(m_control.setLogConfig(1, ring), MultiMDBControlC::RC_NO_SPACE);
     EXPECT_FALSE(m_control.isRecorderStarted(1));
+}
+
+// The survey log started and stopped over and over from another thread
+// (the survey's task) while the firmware stops and starts the control: the
+// stop's walks over the recorders and each recorder's stop beside its start
+// command on the logging task see every recorder whole (under the address
+// sanitizer a recorder deleted under a walk fails, under the thread
+// sanitizer a change unordered with a walk).
+TEST_F(LoggingControlTest, SurveyLogsStartedAndStoppedWhileTheControlStopsAndStarts)
+{
+    SurveyInfoDataT info;
+    std::snprintf(info.mdbName, sizeof info.mdbName, "toggled");
+    ASSERT_EQ(m_control.setSurveyInfoData(info), CPI::RC_OK);
+    ASSERT_EQ(m_control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, surveyLog(2, 1000)), CPI::RC_OK);
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<bool> stopped{false};
+        std::atomic<int> toggles{0};
+        std::thread survey([&] {
+            while (!stopped.load()) {
+                if (m_control.startLogging(MultiMDBControlC::SURVEY_SLOT) == MultiMDBControlC::SURVEY_SLOT) {
+                    // Refused only for a log the control's stop ended first.
+                    EXPECT_TRUE(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT) == CPI::RC_OK ||
+                                !m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
+                }
+                toggles.fetch_add(1);
+                toggles.notify_all();
+            }
+        });
+        toggles.wait(0);
+        m_control.stop(BSS::TSK::StopModeT{});
+        EXPECT_TRUE(m_control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        stopped = true;
+        survey.join();
+        EXPECT_FALSE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
+        m_control.cleanup(BSS::TSK::StopModeT{});
+        m_control.init(BSS::TSK::StartModeT{});
+        m_control.start(BSS::TSK::StartModeT{});
+    }
+    startSurveyLog(surveyLog(2, 1000), "after"); // the control still logs
+    EXPECT_TRUE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
 }
 
 TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
