@@ -22,6 +22,7 @@ NetPortC::NetPortC(unsigned char portNumber) : m_uiNetPortNumber(portNumber)
 
 NetPortC::~NetPortC()
 {
+    GuardC children(m_childrenLock);
     GuardC lock(m_mutex);
     setWriter(nullptr);
     setReader(nullptr);
@@ -44,6 +45,36 @@ void NetPortC::releaseParts()
     delete m_entry.client;
     m_task = nullptr;
     m_entry = BssNetPort{};
+}
+
+void NetPortC::start(BSS::TSK::StartModeT mode)
+{
+    GuardC children(m_childrenLock);
+    SysComponentContainerC::start(mode);
+}
+
+void NetPortC::stop(BSS::TSK::StopModeT mode)
+{
+    GuardC children(m_childrenLock);
+    SysComponentContainerC::stop(mode);
+}
+
+bool NetPortC::waitForStop(long milliseconds)
+{
+    GuardC children(m_childrenLock);
+    return SysComponentContainerC::waitForStop(milliseconds);
+}
+
+void NetPortC::kill(BSS::TSK::StopModeT mode)
+{
+    GuardC children(m_childrenLock);
+    SysComponentContainerC::kill(mode);
+}
+
+void NetPortC::cleanup(BSS::TSK::StopModeT mode)
+{
+    GuardC children(m_childrenLock);
+    SysComponentContainerC::cleanup(mode);
 }
 
 void NetPortC::connect(NetPortControllerC& controller)
@@ -72,6 +103,7 @@ void NetPortC::tearDown()
 
 long NetPortC::setConfig(const NetPortCfgT& config)
 {
+    GuardC children(m_childrenLock);
     GuardC lock(m_mutex);
     const unsigned char index = m_uiNetPortNumber - 1;
     long rc = RC_OK;

@@ -11,10 +11,12 @@
 
 #include "TestSupport.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace BSS::NET;
 using namespace BSS::NET::TEST;
@@ -344,6 +346,38 @@ TEST_F(NetPortFixture, ModeChangesAndOperationsThatDoNotFitTheMode)
     EXPECT_EQ(m_port.getMode(), NETPORT_NONE);
     EXPECT_FALSE(m_port.isOnline());
     EXPECT_EQ(m_controller.getPortStatus(0, status), RC_NA);
+}
+
+// The configuration changes the port's mode over and over from another
+// thread (a configuration activated from the screens or a remote command)
+// while the firmware stops and starts the port: the walks over the server,
+// its task and the client see each part whole (under the address sanitizer
+// a part deleted under a walk fails, under the thread sanitizer a change
+// unordered with a walk), and the port ends in the mode last set.
+TEST_F(NetPortFixture, ModesChangedWhileThePortStopsAndStarts)
+{
+    const NetPortCfgT modes[] = {serverConfig(TestSupport::freeLoopbackPort()), clientConfig(4711), NetPortCfgT{}};
+    startPort();
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<bool> stopped{false};
+        std::atomic<int> changes{0};
+        std::thread configuration([&] {
+            for (int change = 0; !stopped.load(); ++change) {
+                EXPECT_EQ(m_port.setConfig(modes[change % 3]), RC_OK);
+                changes.fetch_add(1);
+                changes.notify_all();
+            }
+        });
+        changes.wait(0);
+        stopPort();
+        stopped = true;
+        configuration.join();
+        startPort();
+    }
+    ASSERT_EQ(m_port.setConfig(modes[0]), RC_OK);
+    EXPECT_EQ(m_port.getMode(), NETPORT_SERVER);
+    PortStatus status;
+    EXPECT_EQ(m_controller.getPortStatus(0, status), RC_OK);
 }
 
 TEST(NetPortController, IndexesInterfacesAndEthernetSetUp)
