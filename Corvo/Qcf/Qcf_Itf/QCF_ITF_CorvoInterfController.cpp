@@ -287,18 +287,40 @@ void CorvoInterfControllerC::stopPortReaderCall(unsigned short index, unsigned l
     }
 }
 
+void CorvoInterfControllerC::start(BSS::TSK::StartModeT mode)
+{
+    BSS::TSK::GuardC children(m_childrenLock);
+    CommonInterfControllerC::start(mode);
+}
+
 void CorvoInterfControllerC::stop(BSS::TSK::StopModeT mode)
 {
     BSS::TSK::TaskC::delay(PORT_SETTLE_MS);
+    BSS::TSK::GuardC children(m_childrenLock);
     CommonInterfControllerC::stop(mode);
     for (unsigned char type = 0; type < INTERFACE_TYPE_COUNT; ++type) {
         removeInterfaces(type);
     }
 }
 
+bool CorvoInterfControllerC::waitForStop(long milliseconds)
+{
+    BSS::TSK::GuardC children(m_childrenLock);
+    return CommonInterfControllerC::waitForStop(milliseconds);
+}
+
+void CorvoInterfControllerC::kill(BSS::TSK::StopModeT mode)
+{
+    BSS::TSK::GuardC children(m_childrenLock);
+    CommonInterfControllerC::kill(mode);
+}
+
 void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
 {
-    CommonInterfControllerC::cleanup(mode);
+    {
+        BSS::TSK::GuardC children(m_childrenLock);
+        CommonInterfControllerC::cleanup(mode);
+    }
     closeOrdexPort();
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
@@ -478,6 +500,7 @@ long CorvoInterfControllerC::attachInterface(unsigned char portNumber, CDV::Inte
         return CPI::RC_NOTOK;
     }
     const unsigned char type = interface->getType();
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_mutex);
     PortDataT& port = m_oPortData[portNumber];
     if (isLeftToHost(port.state)) {
@@ -546,6 +569,7 @@ void CorvoInterfControllerC::setReplayDispatcher(ReplayDispatcherC* dispatcher)
     if (dispatcher == nullptr) {
         return;
     }
+    BSS::TSK::GuardC children(m_childrenLock);
     // The measurement engine takes its frames from the replay, with no port.
     if (CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance()) {
         engine->setReadPort(nullptr);
@@ -572,6 +596,7 @@ void CorvoInterfControllerC::setRecordingLogger(CIO::LOGGER::CIOFileLoggerC* log
     if (logger == nullptr) {
         return;
     }
+    BSS::TSK::GuardC children(m_childrenLock);
     releaseLoggingEngine();
     std::unique_ptr<CIO::LOGGER::CIOFileLoggerC> previous;
     {
@@ -616,6 +641,7 @@ void CorvoInterfControllerC::removeInterfaces(unsigned char type)
     if (type >= INTERFACE_TYPE_COUNT) {
         return;
     }
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_mutex);
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
@@ -1003,6 +1029,7 @@ long CorvoInterfControllerC::removeRS232PortDevice(unsigned char portNumber)
     if (portNumber >= SERIAL_PORT_COUNT) {
         return CPI::RC_NOTOK;
     }
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_mutex);
     PortDataT& port = m_oPortData[portNumber];
     if (isLeftToHost(port.state)) {
@@ -1055,6 +1082,7 @@ long CorvoInterfControllerC::addRS232PortDevice(unsigned char portNumber, CCF::I
         return CPI::RC_NOTOK;
     }
     NewDeviceT made = makeDevice(*proxy, port);
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_mutex);
     PortDataT& record = m_oPortData[portNumber];
     CDV::COM::DevControllerC* device = made.device.release();
@@ -1068,6 +1096,7 @@ long CorvoInterfControllerC::addRS232PortDevice(unsigned char portNumber, CCF::I
 
 long CorvoInterfControllerC::removeRS232BridgeDevice(unsigned char portNumber)
 {
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_mutex);
     SerialPortDataT* serial = portNumber < SERIAL_PORT_COUNT ? m_oPortData[portNumber].serial.get() : nullptr;
     if (serial != nullptr) {
@@ -1083,6 +1112,7 @@ long CorvoInterfControllerC::addRS232BridgeDevice(unsigned char portNumber, CCF:
         return CPI::RC_OK;
     }
     NewDeviceT made = makeDevice(*proxy, port);
+    BSS::TSK::GuardC children(m_childrenLock);
     BSS::TSK::GuardC guard(m_mutex);
     SerialPortDataT& serial = *m_oPortData[portNumber].serial;
     setDevice(serial, serial.bridge, made.device.release(), made.settings);

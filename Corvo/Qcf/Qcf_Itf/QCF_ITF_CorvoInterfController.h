@@ -6,7 +6,11 @@
 // ports' own settings, the stored network port configurations and the
 // terminals heard on the ports.
 //
-// Locks: the interface lock (m_mutex) is the outer one. Work under it may
+// Locks: the children lock (m_childrenLock) comes first: held while ports'
+// tasks, devices, interfaces, the replay dispatcher or the recording logger
+// are added to or removed from the children and while the children are
+// walked; the tasks walked never take it, so a walk that waits for them can
+// hold it. The interface lock (m_mutex) is the next one. Work under it may
 // take a device proxy's lock, an in-between port's or a serial port's lock,
 // never the other way round: the controller is called by proxies only
 // without their lock held, and the port connector is never called under
@@ -210,9 +214,12 @@ public:
 
     // Runs a member call queued on the command task.
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+    void start(BSS::TSK::StartModeT mode) override;
     // Waits a second for the ports to settle, stops the children, closes the
     // remote-command binding and removes every interface.
     void stop(BSS::TSK::StopModeT mode) override;
+    bool waitForStop(long milliseconds) override;
+    void kill(BSS::TSK::StopModeT mode) override;
     // Closes the serial ports and takes the ports back from the connector.
     void cleanup(BSS::TSK::StopModeT mode) override;
 
@@ -368,6 +375,7 @@ private:
     void releaseLoggingEngine();
 
     BSS::TSK::CommandTaskC* m_commandTask;
+    BSS::TSK::MutexC m_childrenLock;
     struct PendingCallT {
         QueuedCallT call;
         unsigned short event;

@@ -223,6 +223,44 @@ TEST_F(CorvoInterfControllerTest, InterfacesGoOnlyToFreePortsAndAreDeletedWhenRe
     EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(3, 1, data, sizeof data, 0));
 }
 
+// Interfaces put on a port and removed over and over from another thread
+// (a configuration activated from the screens or a remote command) while the
+// firmware stops and starts the controller: the walks over the ports' tasks,
+// devices and interfaces see each child whole (under the address sanitizer
+// an interface deleted under a walk fails, under the thread sanitizer a
+// change unordered with a walk).
+TEST_F(CorvoInterfControllerTest, InterfacesAttachedAndRemovedWhileTheControllerStopsAndStarts)
+{
+    m_interf->init(BSS::TSK::StartModeT{});
+    m_interf->start(BSS::TSK::StartModeT{});
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<bool> stopped{false};
+        std::atomic<int> changes{0};
+        std::thread configuration([&] {
+            while (!stopped.load()) {
+                EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+                m_interf->removeInterfaces(2);
+                changes.fetch_add(1);
+                changes.notify_all();
+            }
+        });
+        changes.wait(0);
+        m_interf->stop(BSS::TSK::StopModeT{});
+        EXPECT_TRUE(m_interf->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        stopped = true;
+        configuration.join();
+        m_interf->cleanup(BSS::TSK::StopModeT{});
+        m_interf->init(BSS::TSK::StartModeT{});
+        m_interf->start(BSS::TSK::StartModeT{});
+    }
+    bool deleted = false;
+    ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, &deleted)));
+    m_interf->stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(deleted) << "the stop removes the interfaces";
+    EXPECT_TRUE(m_interf->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    m_interf->cleanup(BSS::TSK::StopModeT{});
+}
+
 TEST_F(CorvoInterfControllerTest, PortsOfTheDebuggerAndTheConsoleTakeEveryOperationWithoutEffect)
 {
     CorvoInterfControllerC interf(m_task.get(), 3, 4);
