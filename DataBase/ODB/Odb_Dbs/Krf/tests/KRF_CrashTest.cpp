@@ -1873,12 +1873,12 @@ void makeNumbersFile(const std::filesystem::path& path, std::int32_t freed)
     ASSERT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
-// Opens the file of a take of record numbers at level 3, where a take
-// writes the header at once; a writer that cannot ends.
-void openForTake(KRF_Context& ctx, std::uint8_t (&buffer)[2048], const std::filesystem::path& path)
+// Opens the file of a take of record numbers at `level` (3, where a take
+// writes the header at once, unless told); a writer that cannot ends.
+void openForTake(KRF_Context& ctx, std::uint8_t (&buffer)[2048], const std::filesystem::path& path, int level = 3)
 {
     if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
-        KRF_SetSecurityLevel(&ctx, 3) != 0) {
+        KRF_SetSecurityLevel(&ctx, level) != 0) {
         failWriter(2);
     }
 }
@@ -1947,12 +1947,8 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
     EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
 }
 
-// A ranged take writes the header that counts past all of its numbers (at
-// level 3 at once) before it hands them out. A writer killed before each of
-// its calls leaves the counter before the run or past it whole, never within
-// it; one whose call fails either answers the numbers with that header on
-// the disk, or answers the failure with the counter where it stood.
-TEST(KrfRecordNumberTest, ARangedTakeIsOnTheDiskBeforeItsNumbersAreHandedOut)
+// Sweeps a ranged take at `level` (below).
+void rangedTakeSweep(int level)
 {
     TestSupport::TempDir dir("krfranged");
     const std::filesystem::path path = dir / "numbers.x01";
@@ -1966,7 +1962,7 @@ TEST(KrfRecordNumberTest, ARangedTakeIsOnTheDiskBeforeItsNumbersAreHandedOut)
         return [&, take] {
             KRF_Context ctx;
             std::uint8_t buffer[2048];
-            openForTake(ctx, buffer, path);
+            openForTake(ctx, buffer, path, level);
             if (take) {
                 std::int32_t taken = 0;
                 const int rc = KRF_TakeRecordNumbers(&ctx, kWanted, taken);
@@ -2014,6 +2010,20 @@ TEST(KrfRecordNumberTest, ARangedTakeIsOnTheDiskBeforeItsNumbersAreHandedOut)
         sweep.failCall(0, 0);
     }
     EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
+}
+
+// A ranged take writes the header that counts past all of its numbers (at
+// level 3 at once, at levels 1 and 2 when its operation ends) before it
+// hands them out. A writer killed before each of its calls leaves the
+// counter before the run or past it whole, never within it; one whose call
+// fails either answers the numbers with that header on the disk, or answers
+// the failure with the counter where it stood.
+TEST(KrfRecordNumberTest, ARangedTakeIsOnTheDiskBeforeItsNumbersAreHandedOut)
+{
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        rangedTakeSweep(level);
+    }
 }
 
 // A new record that takes a freed number writes the header that counts the
