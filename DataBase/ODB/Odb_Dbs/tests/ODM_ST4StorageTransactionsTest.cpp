@@ -4,6 +4,8 @@
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
@@ -102,6 +104,28 @@ TEST_F(ST4StorageTransactionTest, ManyKeysReservedTakenAndGivenBackAnswerAsAList
         }
     }
     storage().commitTransaction();
+}
+
+// Where the keys end, a reserve keeps the keys there were (the largest key
+// used up, not handed out) and the reservation is refused; with them taken,
+// so is the next fetch.
+TEST_F(ST4StorageTransactionTest, AReserveWhereTheKeysEndKeepsTheKeysThereWereAndIsRefused)
+{
+    storage().beginTransaction(false);
+    (void)storage().getReservedPrimaryKey(DCI_Vector);  // the vectors' file made
+    KRF_Context* vectors = ST4I_SlotContext(ST4I_SessionSlot(43));
+    ASSERT_NE(nullptr, vectors);
+    ASSERT_EQ(0, KRF_SetNextRecordNumber(vectors, 0x7ffffffb));
+    std::string text;
+    const unsigned long refused = dbErrorOf([&] { storage().reservePrimaryKey(DCI_Vector, 5); }, &text);
+    EXPECT_EQ(10004u, refused);
+    EXPECT_NE(std::string::npos, text.find("ST4_GetPrimaryKeys()")) << text;
+    for (const std::uint32_t key : {0x7ffffffbu, 0x7ffffffcu, 0x7ffffffdu}) {
+        EXPECT_EQ(key, storage().getReservedPrimaryKey(DCI_Vector));
+    }
+    EXPECT_EQ(refused, dbErrorOf([&] { (void)storage().getReservedPrimaryKey(DCI_Vector); }))
+        << "the largest key handed out";
+    storage().abortTransaction();
 }
 
 TEST_F(ST4StorageTransactionTest, KeysAreRefusedWithAReason)
