@@ -256,7 +256,8 @@ void StakeoutControllerC::CreateAverageController()
 void StakeoutControllerC::ShowAveraging()
 {
     CreateAverageController();
-    (void)SetActiveController(AVERAGING_CONTROLLER_ID, true); // no averaged point: nothing opens
+    // No averaged point: nothing opens; the stake page's keys are not the editor's.
+    (void)SetActiveController(AVERAGING_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void StakeoutControllerC::HandlePointAveraging()
@@ -498,7 +499,8 @@ bool StakeoutControllerC::Store()
     if (skipCheck) {
         SetSkipDiffCheck(false);
     } else if (CheckDifferences()) {
-        (void)SetActiveController(DIFF_CHECK_CONTROLLER_ID, true); // made with the controller
+        // Made with the controller; the stake page's keys are not the check's.
+        (void)SetActiveController(DIFF_CHECK_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
         return false;
     }
     if (!GBL::MeasurementC::Store()) {

@@ -1089,7 +1089,8 @@ void MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbD
             return;
         }
     }
-    (void)screen.SetActiveController(id, true); // made just now or before
+    // Made just now or before; the screen's keys are not the editor's.
+    (void)screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden);
 }
 
 void MeasurementC::ReportPointAveraging(const std::function<void()>& showAveragingPage)

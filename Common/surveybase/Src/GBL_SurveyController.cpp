@@ -621,7 +621,8 @@ void SurveyControllerC::ShowPointAveragingPanel()
         delete editor;
         return;
     }
-    (void)Expect(SetActiveController(CTL_PointAveraging, true), __FILE__, __LINE__,
+    // The screen's keys are not the editor's.
+    (void)Expect(SetActiveController(CTL_PointAveraging, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
                  "SetActiveController( CTL_PointAveraging )");
 }
 
@@ -639,7 +640,8 @@ void SurveyControllerC::ShowConfigPanel()
             return;
         }
     }
-    (void)Expect(SetActiveController(CTL_SurveyConfig, true), __FILE__, __LINE__,
+    // The screen's keys are not the settings'.
+    (void)Expect(SetActiveController(CTL_SurveyConfig, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
                  "SetActiveController( CTL_SurveyConfig )");
 }
 

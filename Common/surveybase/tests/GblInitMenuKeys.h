@@ -1,5 +1,6 @@
 #pragma once
-// The initialisation menu of a measuring screen (SHIFT F4) by keys.
+// The initialisation menu of a measuring screen (SHIFT F4), and the other
+// screens it opens over itself, by keys.
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -54,6 +54,29 @@ inline std::string KeyBar(bool shifted)
     return bar;
 }
 
+// Over the child `childId` of `screen`, the active one now, the key bar shows
+// the child's keys alone (`bar`, and `shiftBar` on the shifted level), and
+// each key of `freeKeys`, one the child leaves free, does nothing: the same
+// child stays the active one under the same title, and no key of the
+// screen below runs.
+inline void ExpectTheChildShowsOnlyItsOwnKeys(const GUI::ControllerC& screen, long childId, const std::string& bar,
+                                              const std::string& shiftBar, std::initializer_list<uint16_t> freeKeys)
+{
+    const GUI::ControllerC* child = screen.GetController(childId);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(screen.GetActiveControllerID(), childId);
+    const std::string title = ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().title);
+    EXPECT_EQ(KeyBar(false), bar);
+    EXPECT_EQ(KeyBar(true), shiftBar);
+    for (const uint16_t key : freeKeys) {
+        SCOPED_TRACE(key);
+        ScreenTest::Keys::Press({key});
+        EXPECT_EQ(screen.GetActiveControllerID(), childId);
+        EXPECT_EQ(screen.GetController(childId), child);
+        EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().title), title);
+    }
+}
+
 // Over the initialisation menu that SHIFT F4 opens on `screen` the key bar
 // shows the menu's keys alone (CONT, and QUIT on the shifted level), and the
 // soft keys the menu leaves free do nothing: none reaches the screen below.
@@ -64,20 +87,12 @@ inline void ExpectTheInitialisationMenuShowsOnlyItsOwnKeys(const GUI::Controller
     const std::string screenKeys = KeyBar(false);
     const std::string screenShiftKeys = KeyBar(true);
     ScreenTest::Keys::Press({SHIFT_F4});
-    const GUI::ControllerC* menu = screen.GetController(menuId);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(screen.GetActiveControllerID(), menuId);
-    EXPECT_EQ(KeyBar(false), "CONT||||||");
-    EXPECT_EQ(KeyBar(true), "|||||QUIT|");
+    ASSERT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().title), "Initialisation");
     // F2-F6, then SHIFT F1-F5 (F7-F11).
-    for (const uint16_t key : std::array<uint16_t, 10>{GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6,
-                                                        GUI::KEY_F7, GUI::KEY_F8, GUI::KEY_F9, SHIFT_F4, GUI::KEY_F11}) {
-        SCOPED_TRACE(key);
-        ScreenTest::Keys::Press({key});
-        EXPECT_EQ(screen.GetActiveControllerID(), menuId);
-        EXPECT_EQ(screen.GetController(menuId), menu);
-        EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().title), "Initialisation");
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTheChildShowsOnlyItsOwnKeys(
+        screen, menuId, "CONT||||||", "|||||QUIT|",
+        {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6, GUI::KEY_F7, GUI::KEY_F8, GUI::KEY_F9, SHIFT_F4,
+         GUI::KEY_F11}));
     ScreenTest::Keys::Press({GUI::KEY_ESC});
     EXPECT_EQ(screen.GetController(menuId), nullptr);
     EXPECT_EQ(KeyBar(false), screenKeys);

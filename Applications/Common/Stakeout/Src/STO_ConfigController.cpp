@@ -1,5 +1,7 @@
 #include "STO_ConfigController.h"
 
+#include "STO_StakeoutController.h"
+
 #include "Cpi/CPI_Archive.h"
 
 #include <algorithm>
@@ -7,7 +9,13 @@
 
 namespace STO {
 
-ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/) : ABL::AppConfigControllerC(APPLICATION_NUMBER) {}
+ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent) : ABL::AppConfigControllerC(APPLICATION_NUMBER)
+{
+    // Inside a running stake-out the defaults are not offered.
+    if (dynamic_cast<StakeoutControllerC*>(parent) != nullptr) {
+        HideFunctionKey(GUI::FK_F5);
+    }
+}
 
 bool ConfigControllerC::SetModel(GUI::ModelC* model)
 {

@@ -23,7 +23,8 @@ public:
     static constexpr unsigned short APP_NAME_TOKEN = 74;
 
     // The parent adopts the controller when it adds it; the model comes with
-    // SetModel (a STO::ConfigModelC only).
+    // SetModel (a STO::ConfigModelC only). Under a stake-out controller F5
+    // (the defaults) is not offered.
     explicit ConfigControllerC(GUI::ControllerC* parent);
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;

@@ -303,7 +303,8 @@ void StakeoutControllerC::OnSHF2Pressed()
     if (dialog->GetShownPage()->GetId() == PAGE_MAP) {
         OnMapSHF2Pressed();
     } else {
-        (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // absent without settings: nothing opens
+        // Absent without settings: nothing opens; the stake page's keys are not the settings'.
+        (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
     }
 }
 

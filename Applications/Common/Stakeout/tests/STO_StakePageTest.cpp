@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -605,6 +607,63 @@ TEST_F(StakePageTest, TheInitialisationMenuShowsOnlyItsOwnKeys)
     EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::SURVEY_CONTROLLER_ID), nullptr)
         << "SURVY opened no survey";
     EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready);
+}
+
+} // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// The settings (SHIFT F2) and the difference check that a store beyond the
+// limit opens are screens of their own: over each the bar holds its keys
+// alone, and the stake page's keys below (NEAR, TURN, SURVY, the
+// initialisation menu, the bull's-eye walk) do nothing until it goes.
+TEST_F(StakePageTest, TheSettingsAndTheDifferenceCheckShowOnlyTheirOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    constexpr uint16_t SHIFT_F5 = GUI::KEY_F11;
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::MakeRoverPredicting());
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 12.0, 5.0, 0.0}, {u"D2", -30.0, 4.0, 0.0}}));
+    Config()->SetPosCheck(STO::YES);
+    Config()->SetPosLimit(0.02);
+    StandAt(*m_controller, -29.0, 4.0, 2.0); // beside D2, D1 chosen: NEAR would choose D2
+    ASSERT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1");
+    const bool reversed = Page()->IsGraphicsReverse();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        long id;
+        const char* bar;
+        const char* shiftBar;
+        std::initializer_list<uint16_t> freeKeys;
+    } children[] = {
+        {"settings",
+         [this] {
+             m_controller->GetMeasResults()->SetPointAveragingState(2); // averaging over: SHIFT F2 is the settings'
+             Press({SHIFT_F2});
+         }, SG::StakeoutControllerC::CONFIG_CONTROLLER_ID, "CONT||||||", "||||||",
+         {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F5, SHIFT_F4, SHIFT_F5}},
+        {"difference check",
+         [this] {
+             m_controller->GetModel()->SetPointId(StringC(u"P1"), false);
+             EXPECT_FALSE(m_controller->Store()) << "D1 is 41 m away";
+         },
+         SG::StakeoutControllerC::DIFF_CHECK_CONTROLLER_ID, "BACK||STORE|SKIP|||", "||||||",
+         {GUI::KEY_F2, GUI::KEY_F5, SHIFT_F2, SHIFT_F4, SHIFT_F5}},
+    };
+    for (const auto& child : children) {
+        SCOPED_TRACE(child.name);
+        child.open();
+        ASSERT_NO_FATAL_FAILURE(
+            GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(*m_controller, child.id, child.bar, child.shiftBar, child.freeKeys));
+        EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1") << "NEAR chose no point";
+        EXPECT_EQ(Page()->IsGraphicsReverse(), reversed) << "TURN did not turn the view";
+        EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::SURVEY_CONTROLLER_ID), nullptr)
+            << "SURVY opened no survey";
+        EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID), nullptr);
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(m_controller->GetActiveControllerID(), -1) << "back on the stake page";
+    }
 }
 
 } // namespace StoStakePageTests

@@ -181,7 +181,8 @@ bool StakeoutControllerC::Store()
         SetSkipDiffCheck(false);
     } else if (CheckDifferences()) {
         model->SetStakePtId(model->GetPointId());
-        (void)SetActiveController(DIFF_CHECK_CONTROLLER_ID, true); // made with the controller
+        // Made with the controller; the stake page's keys are not the check's.
+        (void)SetActiveController(DIFF_CHECK_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
         return false;
     }
     if (!GBL::MeasurementC::Store()) {

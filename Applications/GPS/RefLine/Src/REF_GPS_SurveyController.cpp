@@ -361,7 +361,8 @@ void SurveyControllerC::OnSHF2Pressed()
         ABL::MapControllerC::OnSHF2Pressed(); // the map's own key
         return;
     }
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // made with the controller
+    // Made with the controller; the screen's keys are not the settings'.
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void SurveyControllerC::HandlePointAveraging()
