@@ -413,6 +413,49 @@ TEST_F(GblSurveyControllerTest, TheInitialisationMenuShowsOnlyItsOwnKeys)
     EXPECT_EQ(screen->GetActiveControllerID(), -1) << "no screen opened by a key of the survey screen";
 }
 
+// The averaging editor (SHIFT F2 after a point stored twice) and the
+// settings (SHIFT F2 once averaging is over) are screens of their own: over
+// each the bar holds its keys alone, and the survey screen's keys below it
+// (HIDDN, the initialisation menu) do nothing until it goes.
+TEST_F(GblSurveyControllerTest, TheAveragingEditorAndTheSettingsShowOnlyTheirOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    constexpr uint16_t SHIFT_F3 = GUI::KEY_F9;
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    GBL::TEST::activateSurveyJob("OWNKEYS");
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    GBL::TEST::startSurveyRawDataLog();
+    for (int stored = 0; stored < 2; ++stored) {
+        StopWithPoint(*screen, u"A1");
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    }
+    const struct {
+        const char* name;
+        long averaging; // the results' averaging state: 0 averaging (SHIFT F2 the editor), 2 over (the settings)
+        long id;
+        const char* bar;
+        const char* shiftBar;
+    } children[] = {
+        {"averaging editor", 0, SurveyControllerC::CTL_PointAveraging, "STORE||||||", "||||||"},
+        {"settings", 2, SurveyControllerC::CTL_SurveyConfig, "CONT||||||", "||||||"},
+    };
+    for (const auto& child : children) {
+        SCOPED_TRACE(child.name);
+        screen->GetMeasResults()->SetPointAveragingState(child.averaging);
+        screen->UpdateDisplay(GBL::SS_Ready);
+        GBL::TEST::pressKeys({SHIFT_F2});
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+            *screen, child.id, child.bar, child.shiftBar,
+            {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6, SHIFT_F3, SHIFT_F4}));
+        EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
+        GBL::TEST::pressKeys({GUI::KEY_ESC});
+        EXPECT_EQ(screen->GetActiveControllerID(), -1) << "back on the survey screen";
+        EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+    }
+}
+
 // The map follows the antenna: the first position centres the map on it,
 // the antenna is drawn there and hidden while the receiver has no position.
 TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
