@@ -17,6 +17,7 @@
 #include "REF_RefLineModel.h"
 
 #include "RefProbeAppl.h"
+#include "GblInitMenuKeys.h"
 #include "RefReplayJob.h"
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
@@ -212,6 +213,15 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
         reading.Commit();
     }
     EXPECT_NE(averagedResultId, resultId);
+    // SHIFT F2 opens the averaging page, a screen of its own: the survey
+    // screen's keys below it (F5 would leave for staking) do nothing.
+    GBL::TEST::pressKeys({GUI::KEY_F8});
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *survey, RG::SurveyControllerC::AVERAGING_CONTROLLER_ID, "STORE||||||", "||||||",
+        {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6, GUI::KEY_F9}));
+    GBL::TEST::pressKeys({GUI::KEY_ESC});
+    EXPECT_EQ(survey->GetController(RG::SurveyControllerC::AVERAGING_CONTROLLER_ID), nullptr);
+    EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Ready);
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     GBL::SurveyController()->deactivateSurvey();

@@ -597,3 +597,29 @@ TEST_F(SurveyScreenTest, TheInitialisationMenuShowsOnlyItsOwnKeys)
 }
 
 } // namespace RefSurveyScreenTests
+
+namespace RefSurveyScreenTests {
+
+// The settings that SHIFT F2 opens once averaging is over are a screen of
+// their own: over them the bar holds their keys alone, and the survey
+// screen's keys below (F5 would leave for staking) do nothing until they go.
+TEST_F(SurveyScreenTest, TheSettingsShowOnlyTheirOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    RefSurveyProbeC* app = OpenSurvey();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    survey->GetMeasResults()->SetPointAveragingState(RG::SurveyControllerC::AVERAGING_NONE);
+    survey->UpdateDisplay(GBL::SS_Ready);
+    Press({SHIFT_F2});
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *survey, RG::SurveyControllerC::CONFIG_CONTROLLER_ID, "CONT||||||", "||||||",
+        {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6, GUI::KEY_F9}));
+    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(survey->GetActiveControllerID(), -1) << "back on the survey screen";
+    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
+}
+
+} // namespace RefSurveyScreenTests
