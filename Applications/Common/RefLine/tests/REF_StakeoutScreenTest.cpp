@@ -18,6 +18,7 @@
 
 #include "SDI_GPSMeasData.h"
 
+#include "GblInitMenuKeys.h"
 #include "RefScreen.h"
 
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -483,6 +484,35 @@ TEST_F(StakeoutScreenTest, TheMapShowsTheReferenceItsPointsTheStakePointAndTheRo
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+} // namespace RefStakeoutScreenTests
+
+namespace RefStakeoutScreenTests {
+
+// A store beyond the position limit opens the difference check, a screen of
+// its own: over it the bar holds its keys alone, and the stake page's keys
+// below it do nothing until it goes.
+TEST_F(StakeoutScreenTest, TheDifferenceCheckShowsOnlyItsOwnKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    const StakeCaseT& line = c_cases[0];
+    RG::StakeoutControllerC* stakeout = Stake(line);
+    ASSERT_NE(stakeout, nullptr);
+    auto* settings = dynamic_cast<RG::ConfigModelC*>(m_app->GetStakeoutModel()->GetConfigModel());
+    ASSERT_NE(settings, nullptr);
+    settings->STO::GPS::ConfigModelC::SetPosCheck(STO::YES);
+    settings->STO::GPS::ConfigModelC::SetPosLimit(0.02);
+    StandAt(*stakeout, line.roverEast, line.roverNorth, line.roverHeight); // about 3 m from the point
+    m_app->GetStakeoutModel()->SetPointId(StringC(u"P1"), false);
+    EXPECT_FALSE(stakeout->Store());
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *stakeout, RG::StakeoutControllerC::DIFF_CHECK_CONTROLLER_ID, "BACK||STORE|SKIP|||", "||||||",
+        {GUI::KEY_F2, GUI::KEY_F5, GUI::KEY_F6, GUI::KEY_F8, GUI::KEY_F9, GUI::KEY_F11}));
+    EXPECT_EQ(m_app->GetActiveControllerID(), Step::STEP_STAKEOUT);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(stakeout->GetActiveControllerID(), -1) << "back on the stake page";
+    EXPECT_EQ(stakeout->GetSurveyState(), GBL::SS_Ready);
 }
 
 } // namespace RefStakeoutScreenTests
