@@ -112,6 +112,10 @@ int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, 
     if (m_fd >= 0) {
         return EBUSY;
     }
+    // An opener that finds the file unlocked may take it for one nobody
+    // holds (and remove it): it never comes between a maker's open and its
+    // locks.
+    auto looking = lookAtMadeFiles();
     m_fd = ::open(path, flags | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         m_fd = -1;
@@ -120,6 +124,7 @@ int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, 
     m_writeAllowed = access == FileAccess::ReadWrite;
     m_lockExclusive = (flags & O_ACCMODE) == O_RDWR;
     const int rc = applyShareMode(access, share);
+    looking.unlock();
     if (rc != 0) {
         (void)close();   // the share mode's refusal is the answer
     }

@@ -1,15 +1,51 @@
 #include "os/NewFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace OS {
 
 namespace {
+
+std::atomic<unsigned> g_refusedWays{0};
+
+bool refused(NewFileWay way)
+{
+    return (g_refusedWays.load(std::memory_order_relaxed) & way) != 0;
+}
+
+// Taken exclusively while a file is made under its name and readied, shared
+// by the looks that must not come between.
+std::shared_mutex& namedCreations()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+// Whether the process may link a descriptor itself (AT_EMPTY_PATH).
+bool mayLinkDescriptors()
+{
+    if (refused(DESCRIPTOR_LINKS)) {
+        return false;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective & CAP_TO_MASK(CAP_DAC_READ_SEARCH)) != 0;
+}
+
+// The path through /proc that leads to the descriptor `fd` of this process.
+struct OwnPath {
+    explicit OwnPath(int fd) { std::snprintf(text, sizeof text, "/proc/self/fd/%d", fd); }
+    char text[32];
+};
 
 // The folder `name` lies in, as openat looks it up.
 std::string folderOf(const char* name)
@@ -19,11 +55,12 @@ std::string folderOf(const char* name)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// Where the file system makes no file without a name: made under the name,
-// then readied. A file that cannot be readied goes again, where the name
-// still leads to it.
+// Where no file without a name can be made: made under the name, then
+// readied, while this process's looks wait. A file that cannot be readied
+// goes again, where the name still leads to it.
 int createNamedThenReady(int directory, const char* name, mode_t mode, const std::function<int(int)>& ready, int& fd)
 {
+    const std::unique_lock making(namedCreations());
     const int made = ::openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (made < 0) {
         return errno;
@@ -45,28 +82,79 @@ int createNamedThenReady(int directory, const char* name, mode_t mode, const std
 
 }  // namespace
 
+int UnnamedFileC::make(int directory, const char* folder, mode_t mode)
+{
+    close();
+    if (refused(UNNAMED_FILES)) {
+        return ENOTSUP;
+    }
+    const int made = ::openat(directory, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (made < 0) {
+        // EISDIR: a system that knows no such open took it for a folder's.
+        return errno == EOPNOTSUPP || errno == EISDIR ? ENOTSUP : errno;
+    }
+    // Known before a byte goes in: a file that could never get its name is
+    // not made.
+    const bool throughProc = !refused(PROC_LINKS) && ::access(OwnPath(made).text, F_OK) == 0;
+    if (!throughProc && !mayLinkDescriptors()) {
+        ::close(made);
+        return ENOTSUP;
+    }
+    m_fd = made;
+    m_throughProc = throughProc;
+    return 0;
+}
+
+int UnnamedFileC::link(int directory, const char* name) const
+{
+    const int rc = m_throughProc ? ::linkat(AT_FDCWD, OwnPath(m_fd).text, directory, name, AT_SYMLINK_FOLLOW)
+                                 : ::linkat(m_fd, "", directory, name, AT_EMPTY_PATH);
+    return rc == 0 ? 0 : errno;
+}
+
+int UnnamedFileC::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void UnnamedFileC::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);   // unnamed: it goes with its descriptor
+        m_fd = -1;
+    }
+}
+
 int createReadyFile(int directory, const char* name, mode_t mode, const std::function<int(int)>& ready, int& fd)
 {
     fd = -1;
-    const int made = ::openat(directory, folderOf(name).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (made < 0) {
-        // EISDIR: a system that knows no such open took it for a folder's.
-        return errno == EOPNOTSUPP || errno == EISDIR ? createNamedThenReady(directory, name, mode, ready, fd)
-                                                      : errno;
+    UnnamedFileC file;
+    int rc = file.make(directory, folderOf(name).c_str(), mode);
+    if (rc == ENOTSUP) {
+        return createNamedThenReady(directory, name, mode, ready, fd);
     }
-    int rc = ready(made);
     if (rc == 0) {
-        // A link of the descriptor's own path: one that needs no privilege.
-        char own[32];
-        std::snprintf(own, sizeof own, "/proc/self/fd/%d", made);
-        rc = ::linkat(AT_FDCWD, own, directory, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        rc = ready(file.descriptor());
     }
-    if (rc != 0) {
-        ::close(made);   // unnamed: it goes with its descriptor
-        return rc;
+    if (rc == 0) {
+        rc = file.link(directory, name);
     }
-    fd = made;
-    return 0;
+    if (rc == 0) {
+        fd = file.release();
+    }
+    return rc;
+}
+
+std::shared_lock<std::shared_mutex> lookAtMadeFiles()
+{
+    return std::shared_lock(namedCreations());
+}
+
+void refuseNewFileWays(unsigned ways)
+{
+    g_refusedWays.store(ways, std::memory_order_relaxed);
 }
 
 }  // namespace OS

@@ -1,25 +1,81 @@
 #pragma once
 // A new file that another opener finds under its name only once it is
 // ready for it: the file is made without a name in its folder, given what
-// a finder must see at once (its locks, its mode), and only then linked to
-// its name. A maker that dies before the link leaves nothing behind; one
-// that fails leaves nothing either.
+// a finder must see at once (its locks, its mode, its bytes), and only then
+// linked to its name. A maker that dies before the link leaves nothing
+// behind; one that fails leaves nothing either.
+//
+// The link goes through /proc/self/fd, which needs no privilege; where
+// /proc is not mounted, through the descriptor itself (AT_EMPTY_PATH),
+// which needs CAP_DAC_READ_SEARCH. Where neither is there, or the file
+// system makes no file without a name (older overlayfs, NFS, vfat), a file
+// is made under its name first and readied next: another process can find
+// it unready in between; in this process a look at a file that decides
+// from the file's locks whether its maker lives (lookAtMadeFiles) waits
+// while such a file is made and readied.
 
 #include <functional>
+#include <mutex>
+#include <shared_mutex>
 #include <sys/types.h>
 
 namespace OS {
+
+// A file made without a name, given one later (or never: it goes with its
+// descriptor then).
+class UnnamedFileC {
+public:
+    UnnamedFileC() = default;
+    ~UnnamedFileC() { close(); }
+    UnnamedFileC(const UnnamedFileC&) = delete;
+    UnnamedFileC& operator=(const UnnamedFileC&) = delete;
+
+    // Makes the file in the folder `folder` (looked up from the directory
+    // `directory` is open on, as openat does) open for reading and writing,
+    // close-on-exec, with `mode` less the umask: 0; ENOTSUP, and nothing
+    // made, where a file without a name cannot be made there or not be
+    // given a name later; another errno.
+    [[nodiscard]] int make(int directory, const char* folder, mode_t mode);
+    // Gives the file the name `name` (looked up from `directory`) only while
+    // no entry has it: 0, EEXIST when one has, or another errno. The file
+    // stays open; a second name is made so too.
+    [[nodiscard]] int link(int directory, const char* name) const;
+    int descriptor() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release();
+    void close();
+
+private:
+    int m_fd = -1;
+    bool m_throughProc = true;   // else linked through the descriptor itself
+};
 
 // Makes the file `name` (looked up from the directory `directory` is open
 // on; AT_FDCWD: a path) open for reading and writing, close-on-exec, with
 // `mode` less the umask; calls `ready` with its descriptor and gives it the
 // name once that answered 0, only while no entry has the name. 0 with the
 // descriptor in `fd`; else EEXIST when an entry has the name, ready's answer
-// when it refused, or another errno, and no file (nor `fd`) is left. On a
-// file system that makes no file without a name the file is made under its
-// name first and `ready` follows: there another opener can find it in
-// between.
+// when it refused, or another errno, and no file (nor `fd`) is left. Where
+// no file without a name can be made (see above) the file is made under its
+// name first and `ready` follows, under lookAtMadeFiles's lock.
 [[nodiscard]] int createReadyFile(int directory, const char* name, mode_t mode, const std::function<int(int fd)>& ready,
                                   int& fd);
+
+// Held by a look that opens a file found under its name and takes its locks
+// to learn whether its maker lives (and removes it when not), from before
+// the open until the locks are taken: in this process such a look never
+// comes between a file's making under its name and its `ready`. Shared:
+// looks do not wait for each other.
+[[nodiscard]] std::shared_lock<std::shared_mutex> lookAtMadeFiles();
+
+// For tests: the ways of making a file that this process takes to be
+// missing from now on, a mask of the values below (0: none), as if the
+// system lacked them. Set while no file is being made.
+enum NewFileWay : unsigned {
+    UNNAMED_FILES = 1,   // the file system makes no file without a name
+    PROC_LINKS = 2,      // /proc is not mounted
+    DESCRIPTOR_LINKS = 4 // the process may not link a descriptor itself
+};
+void refuseNewFileWays(unsigned ways);
 
 }  // namespace OS

@@ -1,6 +1,7 @@
 #include "os/ReplaceFile.h"
 
 #include "os/FileHold.h"
+#include "os/NewFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,12 +37,11 @@ std::string temporaryFor(const char* name)
     return temporary + SUFFIX;
 }
 
-// Makes the temporary `temporary` names (its X's replaced by random
-// letters and digits) in `directory`, held by `hold` from before it has
-// the name (a name that exists, a link among them, is never opened): 0 or
-// an errno value. With `exactMode` it takes `mode` itself, else `mode` less
-// the process's umask.
-int makeTemporary(FileHoldC& hold, int directory, std::string& temporary, mode_t mode, bool exactMode)
+// Gives the temporary `temporary` names its X's (random letters and digits)
+// and calls `make` with it until it answers other than EEXIST (a name that
+// exists is never opened nor replaced): make's answer, or EEXIST when every
+// name tried was taken.
+int nameTemporary(std::string& temporary, const std::function<int(const char*)>& make)
 {
     static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr int ATTEMPTS = 100;
@@ -49,7 +51,7 @@ int makeTemporary(FileHoldC& hold, int directory, std::string& temporary, mode_t
         for (std::size_t i = temporary.size() - SUFFIX_LENGTH + 1; i < temporary.size(); ++i) {
             temporary[i] = LETTERS[pick(random)];
         }
-        const int rc = hold.makeNew(directory, temporary.c_str(), mode, exactMode);
+        const int rc = make(temporary.c_str());
         if (rc != EEXIST) {
             return rc;
         }
@@ -100,15 +102,25 @@ int FileReplacementC::begin(int directory, const char* name)
     if (held < 0) {
         return errno;
     }
-    // A replaced file keeps its mode: its temporary has that mode before a
-    // byte is written, so the new contents are never open to more than the
-    // old were. A new file takes the mode any program's new file takes: 0666
-    // less the umask. The temporary is held from before it has its name: a
+    // A replaced file keeps its mode: the new contents have that mode before
+    // a byte is written, so they are never open to more than the old were. A
+    // new file takes the mode any program's new file takes: 0666 less the
+    // umask. They are made without a name where the file system can; else
+    // under the temporary's name, held from before it has that name, so a
     // sweep never finds it unheld while its writer lives.
     struct stat old {};
     const bool replacing = ::fstatat(held, name, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    std::string temporary = temporaryFor(name);
-    const int rc = makeTemporary(m_hold, held, temporary, replacing ? old.st_mode & 07777 : 0666, replacing);
+    const mode_t mode = replacing ? old.st_mode & 07777 : 0666;
+    std::string temporary;
+    int rc = m_unnamed.make(held, ".", replacing ? 0600 : mode);
+    if (rc == 0 && replacing && ::fchmod(m_unnamed.descriptor(), mode) != 0) {
+        rc = errno;
+        m_unnamed.close();
+    }
+    if (rc == ENOTSUP) {
+        temporary = temporaryFor(name);
+        rc = nameTemporary(temporary, [&](const char* t) { return m_hold.makeNew(held, t, mode, replacing); });
+    }
     if (rc != 0) {
         ::close(held);
         return rc;
@@ -119,14 +131,19 @@ int FileReplacementC::begin(int directory, const char* name)
     return 0;
 }
 
+int FileReplacementC::descriptor() const
+{
+    return m_unnamed.descriptor() >= 0 ? m_unnamed.descriptor() : m_hold.descriptor();
+}
+
 int FileReplacementC::write(const void* data, std::size_t size)
 {
-    if (!m_hold.isHeld()) {
+    if (!isOpen()) {
         return EBADF;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        const ssize_t written = ::write(m_hold.descriptor(), bytes, size);
+        const ssize_t written = ::write(descriptor(), bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -156,30 +173,49 @@ int FileReplacementC::publish(bool replace, bool* named)
     if (named != nullptr) {
         *named = false;
     }
-    if (!m_hold.isHeld()) {
+    if (!isOpen()) {
         return EBADF;
     }
-    // The temporary stays open, and so locked, until it has its name or is
-    // gone: a sweep that comes meanwhile finds its writer alive.
-    int rc = ::fsync(m_hold.descriptor()) == 0 ? 0 : errno;
-    // Once the file has its name, the temporary's name is no longer this
-    // replacement's (another may have taken it since): only a file that
-    // never got there is removed.
+    int rc = ::fsync(descriptor()) == 0 ? 0 : errno;
     bool placed = false;
+    if (rc == 0 && m_unnamed.descriptor() >= 0 && !replace) {
+        // Straight to its name: a writer that dies never leaves a name.
+        rc = m_unnamed.link(m_directory, m_name.c_str());
+        placed = rc == 0;
+        if (placed) {
+            rc = flushDirectoryOf(m_directory, m_name);
+        }
+    } else if (rc == 0 && m_unnamed.descriptor() >= 0) {
+        // A name can take the place of another only by a rename: the new
+        // contents get the temporary's name just before it, held (a sweep
+        // meanwhile finds their writer alive), and keep it only where the
+        // writer dies in between.
+        std::string temporary = temporaryFor(m_name.c_str());
+        rc = ::flock(m_unnamed.descriptor(), LOCK_EX | LOCK_NB) == 0
+                 ? nameTemporary(temporary, [&](const char* t) { return m_unnamed.link(m_directory, t); })
+                 : errno;
+        if (rc == 0) {
+            m_temporary = std::move(temporary);
+        }
+    }
+    // The temporary stays open, and so locked, until the file has its name
+    // or the temporary is gone: a sweep that comes meanwhile finds its
+    // writer alive.
     if (rc == 0 && replace) {
         placed = ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) == 0;
         // The rename itself reaches the disk with the directory.
         rc = placed ? flushDirectoryOf(m_directory, m_name) : errno;
-    } else if (rc == 0) {
+    } else if (rc == 0 && !m_temporary.empty()) {
         rc = renameAsNew(m_directory, m_temporary.c_str(), m_name.c_str(), &placed);
     }
-    if (!placed) {
-        ::unlinkat(m_directory, m_temporary.c_str(), 0);
+    // Once the file has its name, the temporary's name is no longer this
+    // replacement's (another may have taken it since): only a file that
+    // never got there loses it. Synced already: the close loses nothing the
+    // file was given.
+    if (placed) {
+        m_temporary.clear();
     }
-    // Synced already: the close loses nothing the file was given.
-    m_hold.release();
-    ::close(m_directory);
-    m_directory = -1;
+    abandon();
     if (named != nullptr) {
         *named = placed;
     }
@@ -230,12 +266,14 @@ int renameAsNew(int directory, const char* from, const char* to, bool* named)
 
 void FileReplacementC::abandon()
 {
-    // The name goes while the temporary is held: it is this replacement's
-    // until then.
-    if (m_hold.isHeld()) {
+    // The temporary's name goes while the new contents are held: it is this
+    // replacement's until then.
+    if (isOpen() && !m_temporary.empty()) {
         ::unlinkat(m_directory, m_temporary.c_str(), 0);
-        m_hold.release();
     }
+    m_temporary.clear();
+    m_hold.release();
+    m_unnamed.close();
     if (m_directory >= 0) {
         ::close(m_directory);
         m_directory = -1;

@@ -3,15 +3,21 @@
 // contents or the new ones whole: the bytes go to a new file in the same
 // directory, are flushed to the disk, and that file is renamed over the old
 // one (the directory is flushed afterwards). A writer that dies or fails on
-// the way leaves the old file untouched; a dead writer may leave its
-// temporary behind ("<name>:XXXXXX", the name cut to fit the longest name a
-// file may have; a ':' never appears in a name a peer may give), which
-// sweepStaleReplacements removes. A writer holds its temporary
+// the way leaves the old file untouched. The new file has no name while it
+// is written (os/NewFile.h): a new file is linked straight to its name, a
+// replacing one to a temporary ("<name>:XXXXXX", the name cut to fit the
+// longest name a file may have; a ':' never appears in a name a peer may
+// give) only just before its rename, so a writer that dies leaves a
+// temporary behind only between those two steps. Where the file system
+// makes no file without a name the temporary has its name from the start,
+// and a writer that dies anywhere may leave it. sweepStaleReplacements
+// removes what dead writers left. A writer holds its temporary
 // (os/FileHold.h) from before the temporary has its name until the file
 // has its own (or the temporary is gone), so a sweep never takes one that
 // is still being written or moved into place, by this process or another.
 
 #include "os/FileHold.h"
+#include "os/NewFile.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -51,12 +57,18 @@ public:
     // after the move).
     [[nodiscard]] int commitAsNew(bool* named = nullptr);
     void abandon();
-    bool isOpen() const { return m_hold.isHeld(); }
+    bool isOpen() const { return descriptor() >= 0; }
+    // Whether the new contents have the temporary's name while they are
+    // written (the file system makes no file without a name): a writer that
+    // dies then leaves it, and so may the others of the directory.
+    bool namedWhileWritten() const { return m_hold.isHeld(); }
 
 private:
     int publish(bool replace, bool* named);
+    int descriptor() const;
 
-    FileHoldC m_hold;   // the temporary, written through its descriptor
+    UnnamedFileC m_unnamed;   // the new contents while they have no name
+    FileHoldC m_hold;         // or under the temporary's name, held
     int m_directory = -1;
     std::string m_name;
     std::string m_temporary;

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "TestRun.h"
+#include "os/NewFile.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -488,6 +489,16 @@ RefusedReads::~RefusedReads()
             ::close(fd);
         }
     }
+}
+
+RefusedFileWays::RefusedFileWays(unsigned ways)
+{
+    OS::refuseNewFileWays(ways);
+}
+
+RefusedFileWays::~RefusedFileWays()
+{
+    OS::refuseNewFileWays(0);
 }
 
 } // namespace TestSupport

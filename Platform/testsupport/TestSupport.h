@@ -196,4 +196,14 @@ private:
     bool m_set = false;
 };
 
+// While it lives, this process makes files as if its system lacked the
+// ways `ways` names (a mask of os/NewFile.h's NewFileWay values).
+class RefusedFileWays {
+public:
+    explicit RefusedFileWays(unsigned ways);
+    ~RefusedFileWays();
+    RefusedFileWays(const RefusedFileWays&) = delete;
+    RefusedFileWays& operator=(const RefusedFileWays&) = delete;
+};
+
 } // namespace TestSupport

@@ -428,10 +428,11 @@ TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFil
     EXPECT_FALSE(fs::exists(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "long.gem"));
 }
 
-// Uploads write to a temporary beside the name: it is in no listing while
-// the upload runs, and one that a process killed during an upload left is
-// removed when the next upload into that directory begins. A directory under
-// the name is refused before the first block is taken.
+// Uploads write to a file of their own: it is in no listing
+// while the upload runs (it has no name yet), and a temporary that a process
+// killed during an upload left is removed when the next upload into that
+// directory begins. A directory under the name is refused before the first
+// block is taken.
 TEST_F(OwiFileTransferTest, UploadTemporariesAreNeitherListedNorLeftBehind)
 {
     const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID_MODEL);
@@ -453,7 +454,7 @@ TEST_F(OwiFileTransferTest, UploadTemporariesAreNeitherListedNorLeftBehind)
     const BytesT block = pseudoRandom(100, 1);
     EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "new.gem", 2, 1, block)), ack(146, RESULT_DONE));
     EXPECT_FALSE(fs::exists(leftOver)) << "swept when the upload began";
-    EXPECT_EQ(tree(geoid).size(), 2u) << "kept.gem and the running upload's temporary";
+    EXPECT_EQ(tree(geoid).size(), 1u) << "kept.gem, and the running upload's file without a name";
     EXPECT_EQ(listed(), (std::set<std::string>{"kept.gem"}));
     EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "new.gem", 2, 2, block)), ack(146, RESULT_DONE));
     EXPECT_EQ(listed(), (std::set<std::string>{"kept.gem", "new.gem"}));

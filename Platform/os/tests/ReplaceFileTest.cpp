@@ -37,17 +37,23 @@ protected:
         return names;
     }
 
-    // The two ways a whole temporary takes a name: over the file, or as a
-    // new file; `move` is the call that gives the name.
+    // The two ways the new contents take a name, over the file or as a new
+    // file, each where the file system makes files without a name (they
+    // have none until then) and where it makes none (they are written under
+    // the temporary's name); `move` is the call that gives the name.
     struct PublishCase {
-        const char* what;
+        std::string what;
         fs::path target;
         const char* move;
         bool asNew;
+        unsigned refused;   // the ways of making files the system lacks
     };
     std::vector<PublishCase> publishCases() const
     {
-        return {{"replaced", m_path, "renameat", false}, {"as new", m_fresh, "renameat2", true}};
+        return {{"replaced", m_path, "renameat", false, 0},
+                {"as new", m_fresh, "linkat", true, 0},
+                {"replaced, named while written", m_path, "renameat", false, OS::UNNAMED_FILES},
+                {"as new, named while written", m_fresh, "renameat2", true, OS::UNNAMED_FILES}};
     }
     static constexpr std::int32_t kPublished = 1;
     // Writes the new contents to `c.target` and notes the answer as kPublished.
@@ -215,6 +221,7 @@ TEST_F(ReplaceFileTest, AFailedFlushAfterTheMoveRemovesNothing)
 {
     for (const PublishCase& c : publishCases()) {
         SCOPED_TRACE(c.what);
+        const TestSupport::RefusedFileWays refused(c.refused);
         TestSupport::KillSweep sweep(m_dir.path());
         sweep.before([&] {
                  fs::remove(m_fresh);
@@ -244,6 +251,7 @@ TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
 {
     for (const PublishCase& c : publishCases()) {
         SCOPED_TRACE(c.what);
+        const TestSupport::RefusedFileWays refused(c.refused);
         TestSupport::KillSweep sweep(m_dir.path());
         sweep.before([&] {
             fs::remove(m_fresh);
@@ -264,11 +272,17 @@ TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
 
 // A sweep of another opener that comes right after the temporary got its
 // name, the writer stopped there, finds it held: the temporary is held from
-// before it has a name, and the writer's replacement goes through.
+// before it has a name, and the writer's replacement goes through. New
+// contents made without a name take their own at once, never a temporary's.
+// Where the file system makes no file without a name, the temporary has its
+// name before its hold: a sweep of another process that comes in between
+// takes it, and the writer fails (ENOENT at its move) with the old file
+// left as it was.
 TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
 {
     for (const PublishCase& c : publishCases()) {
         SCOPED_TRACE(c.what);
+        const TestSupport::RefusedFileWays refused(c.refused);
         TestSupport::KillSweep sweep(m_dir.path());
         sweep.countLocks(true).before([&] {
             fs::remove(m_fresh);
@@ -279,16 +293,64 @@ TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
         const auto naming = std::find_if(counted.calls.begin(), counted.calls.end(), [](const std::string& call) {
             return OS::isReplacementTemporary(fs::path(call.substr(call.rfind(' ') + 1)).filename().string());
         });
-        ASSERT_NE(naming, counted.calls.end());
+        if (naming == counted.calls.end()) {
+            EXPECT_TRUE(c.asNew && c.refused == 0) << "no temporary was named";
+            continue;
+        }
         const long afterNaming = long(naming - counted.calls.begin()) + 2;
         int swept = -1;
         const TestSupport::KillSweep::Run raced =
             sweep.meanwhile(afterNaming, [&] { swept = OS::sweepStaleReplacements(m_dir.path().c_str()); })
                 .run(0, publish);
-        EXPECT_EQ(swept, 0) << "the live writer's temporary was taken";
-        EXPECT_EQ(raced.last(kPublished, -1), 0);
-        EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
-        EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
+        const bool heldWhenNamed = c.refused == 0;
+        EXPECT_EQ(swept, heldWhenNamed ? 0 : 1);
+        EXPECT_EQ(raced.last(kPublished, -1), heldWhenNamed ? 0 : ENOENT);
+        if (heldWhenNamed || !c.asNew) {
+            EXPECT_EQ(TestSupport::readBytes(c.target), heldWhenNamed ? m_new : m_old);
+        }
+        EXPECT_EQ(entries().size(), c.asNew && heldWhenNamed ? 2u : 1u) << "a temporary left";
+    }
+}
+
+// A writer killed before any of its file-changing calls leaves the file
+// with its old contents or the new ones whole (a new file: none, or the new
+// one whole) and a temporary only where it died after the temporary got its
+// name: written without a name, that is only between the naming and the
+// move over the file, written under the temporary's name, anywhere after
+// its making. A sweep removes what it left.
+TEST_F(ReplaceFileTest, AWriterKilledAnywhereLeavesATemporaryOnlyOnceItHadItsName)
+{
+    const auto namesTemporary = [](const std::string& call) {
+        return OS::isReplacementTemporary(fs::path(call.substr(call.rfind(' ') + 1)).filename().string());
+    };
+    for (const PublishCase& c : publishCases()) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::RefusedFileWays refused(c.refused);
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.before([&] {
+            for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+                fs::remove_all(entry.path());
+            }
+            TestSupport::writeBytes(m_path, m_old);
+        });
+        const TestSupport::KillSweep::Run whole =
+            sweep.sweep([&] { publish(c); },
+                        [&](const TestSupport::KillSweep::Run& run) {
+                            SCOPED_TRACE(run.killedCall());
+                            const bool named = std::any_of(run.calls.begin(), run.calls.end() - 1, namesTemporary);
+                            if (named && c.refused == 0) {
+                                EXPECT_TRUE(run.killedCall().starts_with(std::string(c.move) + " "));
+                            }
+                            if (c.asNew && fs::exists(m_fresh)) {
+                                EXPECT_EQ(TestSupport::readBytes(m_fresh), m_new);
+                            }
+                            const Bytes now = TestSupport::readBytes(m_path);
+                            EXPECT_TRUE(now == m_old || (now == m_new && !c.asNew));
+                            EXPECT_EQ(OS::sweepStaleReplacements(m_dir.path().c_str()), named ? 1 : 0);
+                            EXPECT_LE(entries().size(), c.asNew ? 2u : 1u) << "a temporary left after the sweep";
+                            return !::testing::Test::HasFailure();
+                        });
+        EXPECT_EQ(whole.last(kPublished, -1), 0);
     }
 }
 
@@ -403,19 +465,26 @@ TEST_F(ReplaceFileTest, AFileWithTheLongestNameIsReplacedToo)
     ASSERT_EQ(OS::replaceFile(longest.c_str(), m_new.data(), m_new.size()), 0);
     EXPECT_EQ(TestSupport::readBytes(longest), m_new);
 
+    // Written under the temporary's name where the file system makes no file
+    // without one.
+    const TestSupport::RefusedFileWays refused(OS::UNNAMED_FILES);
+    ASSERT_EQ(OS::replaceFile(longest.c_str(), m_old.data(), m_old.size()), 0);
+    EXPECT_EQ(TestSupport::readBytes(longest), m_old);
     OS::FileReplacementC replacement;
     ASSERT_EQ(replacement.begin(longest.c_str()), 0);
-    ASSERT_EQ(replacement.write(m_old.data(), m_old.size()), 0);
+    ASSERT_EQ(replacement.write(m_new.data(), m_new.size()), 0);
     EXPECT_EQ(entries().size(), 3u) << "the temporary stands beside the file";
     replacement.abandon();
-    EXPECT_EQ(TestSupport::readBytes(longest), m_new);
+    EXPECT_EQ(TestSupport::readBytes(longest), m_old);
     EXPECT_EQ(entries().size(), 2u) << "an abandoned temporary is gone";
 }
 
 // A temporary is known by its name; a sweep removes those whose writer died
-// and leaves the one a writer still works on.
+// and leaves the one a writer still works on (here where the file system
+// makes no file without a name, so that writers leave temporaries anywhere).
 TEST_F(ReplaceFileTest, ASweepRemovesTheTemporariesOfDeadWritersOnly)
 {
+    const TestSupport::RefusedFileWays refused(OS::UNNAMED_FILES);
     const struct {
         const char* name;
         bool temporary;

@@ -112,6 +112,12 @@ int placeNewFile(KRF_Context* ctx, const char* fileName, const std::vector<std::
     if (err != 0) {
         return KRF_FAILED;
     }
+    // Where a creator that died leaves its file under a name of its own,
+    // those of the folder go (this one's is held).
+    if (making.namedWhileWritten()) {
+        const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+        (void)OS::sweepStaleReplacements(folder.empty() ? "." : folder.c_str());
+    }
     err = making.write(image.data(), image.size());
     ctx->systemError = err;
     if (err != 0) {

@@ -1,13 +1,11 @@
 // The engine's operations as callers see them.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/FixedText.h"
-#include "os/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -423,16 +421,13 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
         return refused;
     }
     resetContext(ctx);
-    // The file is written in full under a name of its own and only then
-    // moves to its name, so a writer that dies meanwhile leaves no file
-    // behind that can neither be opened nor created again, and never the
-    // file under both names; what a creator that died left under its own
-    // name goes with the directory's other stale temporaries. A journal
-    // under the name is an earlier file's only where no file has the name:
-    // one that another opener holds exclusively (which the probe cannot
-    // open) keeps its journal.
-    const std::filesystem::path directory = std::filesystem::path(fileName).parent_path();
-    (void)OS::sweepStaleReplacements(directory.empty() ? "." : directory.c_str());
+    // The file is written in full without a name and only then takes its
+    // name, so a writer that dies meanwhile leaves no file behind that can
+    // neither be opened nor created again, and nothing else (where the file
+    // system makes files without a name; elsewhere its making name, which a
+    // later create sweeps away). A journal under the name is an earlier
+    // file's only where no file has the name: one that another opener holds
+    // exclusively (which the probe cannot open) keeps its journal.
     if (probed == ENOENT) {
         journalRemove(fileName);   // of a file of this name that is gone
     }

@@ -1524,131 +1524,165 @@ std::set<std::string> makingNames(const std::filesystem::path& dir)
     return found;
 }
 
-// A create that died leaves its file under a name of its own, which the
-// next create of that name clears away; the name itself is free.
+// The two ways a new file is made: without a name until it takes its own
+// (where the file system makes such files), or under a name of its own
+// first; `move` is the call that gives the file its name.
+struct CreateWay {
+    const char* what;
+    unsigned refused;   // the ways of making files the system lacks
+    const char* move;
+};
+constexpr CreateWay kCreateWays[] = {{"made without a name", 0, "linkat"},
+                                     {"made under a name of its own", OS::UNNAMED_FILES, "renameat2"}};
+
+// A file left under a name of its own (by a creator that died where files
+// are made so, or by an older run) does not block the name. Where files are
+// made without a name no create leaves one, and a create reads no folder
+// for them; where they are made under their own, a create clears away
+// those of its folder.
 TEST(KrfCreateTest, LeftoverOfADeadCreateDoesNotBlockTheName)
 {
-    TestSupport::TempDir dir("krfcreate");
-    const std::filesystem::path path = dir / "fresh.x01";
-    const std::filesystem::path leftover = dir / "fresh.x01:Ab3xY9";
-    TestSupport::writeBytes(leftover, std::vector<std::uint8_t>(700, 0x5A));
-    KRF_Context ctx;
-    std::uint8_t buffer[2048];
-    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-    EXPECT_FALSE(std::filesystem::exists(leftover));
-    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-    EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), -29);
-    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
-    EXPECT_TRUE(checked.ok()) << checked.report();
+    for (const CreateWay& way : kCreateWays) {
+        SCOPED_TRACE(way.what);
+        const TestSupport::RefusedFileWays refused(way.refused);
+        TestSupport::TempDir dir("krfcreate");
+        const std::filesystem::path path = dir / "fresh.x01";
+        const std::filesystem::path leftover = dir / "fresh.x01:Ab3xY9";
+        TestSupport::writeBytes(leftover, std::vector<std::uint8_t>(700, 0x5A));
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        EXPECT_EQ(std::filesystem::exists(leftover), way.refused == 0);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), -29);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+        EXPECT_TRUE(checked.ok()) << checked.report();
+    }
 }
 
 // A create killed before any of its file-changing calls leaves the name
-// free (its file, if any, under a name of its own), or the new file whole
-// under its name and nothing beside it: no second name of the file, and no
-// journal an earlier file of the name left (written here as a dead writer
-// would leave it, cut off in its header). Where the name is free the next
-// create makes the file and clears the dead create's away; where the file
-// is there it opens empty and is not created again.
+// free, or the new file whole under its name and nothing beside it: no
+// second name of the file, and no journal an earlier file of the name left
+// (written here as a dead writer would leave it, cut off in its header).
+// A file made without a name leaves nothing else either; one made under a
+// name of its own may leave it under that name. Where the name is free the
+// next create makes the file (and clears a dead create's away); where the
+// file is there it opens empty and is not created again.
 TEST(KrfCreateTest, ACreateKilledAnywhereLeavesTheNameFreeOrTheFileWholeAndNothingElse)
 {
-    TestSupport::TempDir dir("krfcreatekill");
-    const std::filesystem::path path = dir / "fresh.x01";
-    const std::filesystem::path earlierJournal = dir / ".fresh.x01.jnl";
-    constexpr std::int32_t kCreated = 1;
-    TestSupport::KillSweep sweep(dir.path());
-    sweep.before([&] {
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            std::filesystem::remove_all(entry.path());
-        }
-        TestSupport::writeBytes(earlierJournal, std::vector<std::uint8_t>{'K', 'R', 'F', 'J', 1, 0});
-    });
-    const auto names = [&] {
-        std::set<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            found.insert(entry.path().filename().string());
-        }
-        return found;
-    };
-    const auto create = [&] {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
-        if (rc == 0 && KRF_CloseFile(&ctx) != 0) {
-            return -99;
-        }
-        return rc;
-    };
-    const TestSupport::KillSweep::Run whole = sweep.sweep(
-        [&] { TestSupport::KillSweep::note(kCreated, create()); },
-        [&](const TestSupport::KillSweep::Run& run) {
-            SCOPED_TRACE(run.killedCall());
-            const bool made = std::filesystem::exists(path);
-            const std::set<std::string> left = names();
-            if (made) {
-                EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{}) << "a second name of the new file stayed";
-                EXPECT_EQ(left.count(".fresh.x01.jnl"), 0U) << "the earlier file's journal stayed beside the new one";
-                KRF_Context ctx;
-                std::uint8_t buffer[2048];
-                EXPECT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
-                EXPECT_EQ(ctx.repairedAtOpen, 0);
-                EXPECT_EQ(KRF_GetRecordCount(&ctx), 0);
-                EXPECT_EQ(ctx.recordNumber, 0);
-                EXPECT_EQ(KRF_CloseFile(&ctx), 0);
-                EXPECT_EQ(create(), KRF_FILE_EXISTS);
-            } else {
-                EXPECT_EQ(create(), 0) << "the name is not free";
-                EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{}) << "the dead create's file stayed";
+    for (const CreateWay& way : kCreateWays) {
+        SCOPED_TRACE(way.what);
+        const TestSupport::RefusedFileWays refused(way.refused);
+        TestSupport::TempDir dir("krfcreatekill");
+        const std::filesystem::path path = dir / "fresh.x01";
+        const std::filesystem::path earlierJournal = dir / ".fresh.x01.jnl";
+        constexpr std::int32_t kCreated = 1;
+        TestSupport::KillSweep sweep(dir.path());
+        sweep.before([&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                std::filesystem::remove_all(entry.path());
             }
-            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
-            EXPECT_TRUE(checked.ok()) << checked.report();
-            EXPECT_EQ(checked.recordCount, 0);
-            return !::testing::Test::HasFailure();
+            TestSupport::writeBytes(earlierJournal, std::vector<std::uint8_t>{'K', 'R', 'F', 'J', 1, 0});
         });
-    EXPECT_EQ(whole.last(kCreated, -1), 0);
+        const auto names = [&] {
+            std::set<std::string> found;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                found.insert(entry.path().filename().string());
+            }
+            return found;
+        };
+        const auto create = [&] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+            if (rc == 0 && KRF_CloseFile(&ctx) != 0) {
+                return -99;
+            }
+            return rc;
+        };
+        const TestSupport::KillSweep::Run whole = sweep.sweep(
+            [&] { TestSupport::KillSweep::note(kCreated, create()); },
+            [&](const TestSupport::KillSweep::Run& run) {
+                SCOPED_TRACE(run.killedCall());
+                const bool made = std::filesystem::exists(path);
+                const std::set<std::string> left = names();
+                if (way.refused == 0) {
+                    EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{}) << "the dead create left a file";
+                }
+                if (made) {
+                    EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{})
+                        << "a second name of the new file stayed";
+                    EXPECT_EQ(left.count(".fresh.x01.jnl"), 0U)
+                        << "the earlier file's journal stayed beside the new one";
+                    KRF_Context ctx;
+                    std::uint8_t buffer[2048];
+                    EXPECT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+                    EXPECT_EQ(ctx.repairedAtOpen, 0);
+                    EXPECT_EQ(KRF_GetRecordCount(&ctx), 0);
+                    EXPECT_EQ(ctx.recordNumber, 0);
+                    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+                    EXPECT_EQ(create(), KRF_FILE_EXISTS);
+                } else {
+                    EXPECT_EQ(create(), 0) << "the name is not free";
+                    EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{}) << "the dead create's file stayed";
+                }
+                const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+                EXPECT_TRUE(checked.ok()) << checked.report();
+                EXPECT_EQ(checked.recordCount, 0);
+                return !::testing::Test::HasFailure();
+            });
+        EXPECT_EQ(whole.last(kCreated, -1), 0);
+    }
 }
 
 // Two creators of one name at once: the second one comes while the first
-// writes its file under its making name, or just before that file moves to
-// the name. Each makes a file of its own and removes nobody else's: the
-// second one's takes the name, the first is told the name is taken, and
-// nothing is left beside the file.
+// writes its file, or just before that file takes the name. Each makes a
+// file of its own and removes nobody else's: the second one's takes the
+// name, the first is told the name is taken, and nothing is left beside
+// the file.
 TEST(KrfCreateTest, TwoCreatorsAtOnceEachMakeTheirOwnFileAndOneGetsTheName)
 {
-    TestSupport::TempDir dir("krfcreatetwo");
-    const std::filesystem::path path = dir / "fresh.x01";
-    constexpr std::int32_t kCreated = 1;
-    const auto create = [&] {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
-        return rc == 0 ? KRF_CloseFile(&ctx) : rc;
-    };
-    const auto creator = [&] { TestSupport::KillSweep::note(kCreated, create()); };
-    TestSupport::KillSweep sweep(dir.path());
-    const TestSupport::KillSweep::Run whole = sweep.run(0, creator);
-    ASSERT_EQ(whole.last(kCreated, -1), 0);
-    // The number of the first call of `whole` that one of `names` makes.
-    const auto firstCall = [&](std::initializer_list<std::string> names) {
-        const auto found = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
-            return std::any_of(names.begin(), names.end(),
-                               [&](const std::string& n) { return call.starts_with(n + " "); });
-        });
-        return found == whole.calls.end() ? 0L : long(found - whole.calls.begin()) + 1;
-    };
-    const struct {
-        const char* when;
-        long call;
-    } cases[] = {{"while it writes", firstCall({"write", "pwrite64"})}, {"before its move", firstCall({"renameat2"})}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.when);
-        ASSERT_NE(c.call, 0);
-        int second = -1;
-        const TestSupport::KillSweep::Run first = sweep.meanwhile(c.call, [&] { second = create(); }).run(0, creator);
-        EXPECT_EQ(second, 0);
-        EXPECT_EQ(first.last(kCreated, 0), KRF_FILE_EXISTS);
-        EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
-        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
-        EXPECT_TRUE(checked.ok()) << checked.report();
+    for (const CreateWay& way : kCreateWays) {
+        SCOPED_TRACE(way.what);
+        const TestSupport::RefusedFileWays refused(way.refused);
+        TestSupport::TempDir dir("krfcreatetwo");
+        const std::filesystem::path path = dir / "fresh.x01";
+        constexpr std::int32_t kCreated = 1;
+        const auto create = [&] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+            return rc == 0 ? KRF_CloseFile(&ctx) : rc;
+        };
+        const auto creator = [&] { TestSupport::KillSweep::note(kCreated, create()); };
+        TestSupport::KillSweep sweep(dir.path());
+        const TestSupport::KillSweep::Run whole = sweep.run(0, creator);
+        ASSERT_EQ(whole.last(kCreated, -1), 0);
+        // The number of the first call of `whole` that one of `names` makes.
+        const auto firstCall = [&](std::initializer_list<std::string> names) {
+            const auto found = std::find_if(whole.calls.begin(), whole.calls.end(), [&](const std::string& call) {
+                return std::any_of(names.begin(), names.end(),
+                                   [&](const std::string& n) { return call.starts_with(n + " "); });
+            });
+            return found == whole.calls.end() ? 0L : long(found - whole.calls.begin()) + 1;
+        };
+        const struct {
+            const char* when;
+            long call;
+        } cases[] = {{"while it writes", firstCall({"write", "pwrite64"})},
+                     {"before it takes the name", firstCall({way.move})}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.when);
+            ASSERT_NE(c.call, 0);
+            int second = -1;
+            const TestSupport::KillSweep::Run first =
+                sweep.meanwhile(c.call, [&] { second = create(); }).run(0, creator);
+            EXPECT_EQ(second, 0);
+            EXPECT_EQ(first.last(kCreated, 0), KRF_FILE_EXISTS);
+            EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
+            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+            EXPECT_TRUE(checked.ok()) << checked.report();
+        }
     }
 }
 
@@ -1660,69 +1694,72 @@ TEST(KrfCreateTest, TwoCreatorsAtOnceEachMakeTheirOwnFileAndOneGetsTheName)
 // failed) goes again, so the name is free for the next create.
 TEST(KrfCreateTest, AFailedCreateRemovesOnlyTheFileItPutUnderTheName)
 {
-    TestSupport::TempDir dir("krfcreatefail");
-    const std::filesystem::path path = dir / "fresh.x01";
-    // The file's making name begins so.
-    const std::filesystem::path making = dir / "fresh.x01:";
-    constexpr std::int32_t kCreated = 1;
-    const auto create = [&] {
+    for (const CreateWay& way : kCreateWays) {
+        SCOPED_TRACE(way.what);
+        const TestSupport::RefusedFileWays refused(way.refused);
+        TestSupport::TempDir dir("krfcreatefail");
+        const std::filesystem::path path = dir / "fresh.x01";
+        constexpr std::int32_t kCreated = 1;
+        const auto create = [&] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+            TestSupport::KillSweep::note(kCreated, rc);
+            if (rc == 0) {
+                (void)KRF_CloseFile(&ctx);
+            }
+        };
+        // The number (1 for the first) of the first call of `run` that begins
+        // with `name` and names `file`, after call number `after`; 0 if none.
+        const auto callNumber = [](const TestSupport::KillSweep::Run& run, const std::string& name,
+                                   const std::filesystem::path& file, long after) {
+            for (std::size_t i = std::size_t(after); i < run.calls.size(); ++i) {
+                const std::string& call = run.calls[i];
+                if (call.rfind(name + " ", 0) == 0 && call.find(file.string()) != std::string::npos) {
+                    return long(i) + 1;
+                }
+            }
+            return 0L;
+        };
+        {
+            ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(path, kDefs, 3));
+            KRF_Context holder;
+            std::uint8_t buffer[2048];
+            ASSERT_EQ(KRF_OpenFileEx(&holder, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+            TestSupport::KillSweep sweep(dir.path());
+            sweep.before([] {});
+            const TestSupport::KillSweep::Run whole = sweep.run(0, create);
+            EXPECT_EQ(whole.last(kCreated, -1), KRF_FILE_EXISTS) << "the held file was not found at the move";
+            // The create writes nothing before its new file's first image.
+            const long write = callNumber(whole, "write", dir.path(), 0);
+            ASSERT_NE(write, 0) << "the new file's first image";
+            const TestSupport::KillSweep::Run failed = sweep.failCall(write, EIO).run(0, create);
+            EXPECT_EQ(failed.last(kCreated, 0), KRF_WRITE_FAILED);
+            EXPECT_TRUE(std::filesystem::exists(path)) << "the held file was removed";
+            EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
+            ASSERT_EQ(KRF_CloseFile(&holder), 0);
+            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+            EXPECT_TRUE(checked.ok()) << checked.report();
+            EXPECT_EQ(checked.recordCount, 3);
+        }
+        std::filesystem::remove(path);
+        TestSupport::KillSweep sweep(dir.path());
+        sweep.skipSync(false);
+        const TestSupport::KillSweep::Run whole = sweep.run(0, create);
+        ASSERT_EQ(whole.last(kCreated, -1), 0);
+        const long move = callNumber(whole, way.move, path, 0);
+        const long flush = callNumber(whole, "fsync", dir.path(), move);
+        ASSERT_NE(move, 0);
+        ASSERT_NE(flush, 0) << "the directory's flush after the move";
+        const TestSupport::KillSweep::Run failed = sweep.failCall(flush, EIO).run(0, create);
+        EXPECT_EQ(failed.last(kCreated, 0), KRF_FAILED);
+        EXPECT_FALSE(std::filesystem::exists(path)) << "the file of a failed create stayed";
+        EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
         KRF_Context ctx;
         std::uint8_t buffer[2048];
-        const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
-        TestSupport::KillSweep::note(kCreated, rc);
-        if (rc == 0) {
-            (void)KRF_CloseFile(&ctx);
-        }
-    };
-    // The number (1 for the first) of the first call of `run` that begins
-    // with `name` and names `file`, after call number `after`; 0 if none.
-    const auto callNumber = [](const TestSupport::KillSweep::Run& run, const std::string& name,
-                               const std::filesystem::path& file, long after) {
-        for (std::size_t i = std::size_t(after); i < run.calls.size(); ++i) {
-            const std::string& call = run.calls[i];
-            if (call.rfind(name + " ", 0) == 0 && call.find(file.string()) != std::string::npos) {
-                return long(i) + 1;
-            }
-        }
-        return 0L;
-    };
-    {
-        ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(path, kDefs, 3));
-        KRF_Context holder;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_OpenFileEx(&holder, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
-        TestSupport::KillSweep sweep(dir.path());
-        sweep.before([] {});
-        const TestSupport::KillSweep::Run whole = sweep.run(0, create);
-        EXPECT_EQ(whole.last(kCreated, -1), KRF_FILE_EXISTS) << "the held file was not found at the move";
-        const long write = callNumber(whole, "write", making, 0);
-        ASSERT_NE(write, 0) << "the new file's first image";
-        const TestSupport::KillSweep::Run failed = sweep.failCall(write, EIO).run(0, create);
-        EXPECT_EQ(failed.last(kCreated, 0), KRF_WRITE_FAILED);
-        EXPECT_TRUE(std::filesystem::exists(path)) << "the held file was removed";
-        EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
-        ASSERT_EQ(KRF_CloseFile(&holder), 0);
-        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
-        EXPECT_TRUE(checked.ok()) << checked.report();
-        EXPECT_EQ(checked.recordCount, 3);
+        EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        EXPECT_EQ(KRF_CloseFile(&ctx), 0);
     }
-    std::filesystem::remove(path);
-    TestSupport::KillSweep sweep(dir.path());
-    sweep.skipSync(false);
-    const TestSupport::KillSweep::Run whole = sweep.run(0, create);
-    ASSERT_EQ(whole.last(kCreated, -1), 0);
-    const long move = callNumber(whole, "renameat2", path, 0);
-    const long flush = callNumber(whole, "fsync", dir.path(), move);
-    ASSERT_NE(move, 0);
-    ASSERT_NE(flush, 0) << "the directory's flush after the move";
-    const TestSupport::KillSweep::Run failed = sweep.failCall(flush, EIO).run(0, create);
-    EXPECT_EQ(failed.last(kCreated, 0), KRF_FAILED);
-    EXPECT_FALSE(std::filesystem::exists(path)) << "the file of a failed create stayed";
-    EXPECT_EQ(makingNames(dir.path()), std::set<std::string>{});
-    KRF_Context ctx;
-    std::uint8_t buffer[2048];
-    EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
 // A free list whose head is a page in use is not handed out again.
