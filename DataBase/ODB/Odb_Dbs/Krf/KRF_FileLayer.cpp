@@ -128,18 +128,19 @@ int placeNewFile(KRF_Context* ctx, const char* fileName, const std::vector<std::
     return err == 0 ? 0 : err == EEXIST ? KRF_FILE_EXISTS : KRF_FAILED;
 }
 
-int writeIntoMadeFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image)
+int writeFirstImage(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image)
 {
-    OS::LockedFileC& file = ensurePrivate(ctx)->file;
     std::uint64_t length = 0;
-    int err = file.open(fileName, OS::FileAccess::ReadWrite, OS::FileShare::None);
-    if (err == 0 && (err = file.size(length)) == 0 && length != 0) {
+    int err = ctx->priv->file.size(length);
+    if (err == 0 && length != 0) {
         err = EEXIST;
     }
     ctx->systemError = err;
-    const int rc = err != 0 ? KRF_FAILED : writeAt(ctx, 0, image.data(), int(image.size()));
-    (void)KRF_OsClose(ctx);   // nothing of it is synced yet
-    return rc;
+    if (err != 0) {
+        return KRF_FAILED;
+    }
+    journalRemove(fileName);   // of an earlier file of this name, now gone
+    return writeAt(ctx, 0, image.data(), int(image.size()));
 }
 
 int flushChecked(KRF_Context* ctx)

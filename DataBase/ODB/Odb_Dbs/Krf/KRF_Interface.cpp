@@ -445,34 +445,12 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     return rc;
 }
 
-int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
-                        int byteOrderKind, const KRF_IndexDef* indexDefs)
-{
-    Header h;
-    if (const int refused = newFileHeader(byteOrderKind, indexDefs, h); refused != 0) {
-        return refused;
-    }
-    resetContext(ctx);
-    // A failure leaves the file to its caller, who made it.
-    if (const int failed = writeIntoMadeFile(ctx, fileName, firstImage(h)); failed != 0) {
-        return failed;
-    }
-    journalRemove(fileName);   // of an earlier file of this name, now gone
-    if (const int failed = KRF_OpenFileEx(ctx, fileName, recordBuffer, bufferSize, 'E', 2, indexDefs); failed != 0) {
-        return failed;
-    }
-    // Nobody's file yet: no journal, no marker and no sync until the close,
-    // which writes it back whole and syncs it.
-    ctx->priv->journaled = false;
-    ctx->currentRecord = -1;
-    ctx->lockedRecord = -1;
-    return KRF_SetSecurityLevel(ctx, 0);
-}
-
 namespace {
 
+// `image`, when given, is the first image of a new file the caller made
+// (KRF_CreateFileAside), written through this very open.
 int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs,
-             bool forRepair)
+             bool forRepair, const std::vector<std::uint8_t>* image = nullptr)
 {
     if (contextValid(ctx)) {
         (void)KRF_CloseFile(ctx);
@@ -502,6 +480,10 @@ int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access
             return KRF_OPEN_REFUSED;
         }
     }
+    if (image != nullptr && (rc = writeFirstImage(ctx, fileName, *image)) != 0) {
+        (void)KRF_OsClose(ctx);   // the refusal is the answer
+        return rc;
+    }
     p->level = p->exclusive ? 3 : 1;
     p->journaled = !p->readOnly;
     ctx->state = 'O';
@@ -517,9 +499,9 @@ int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access
 // repairs it through an exclusive open of its own while nobody else has it
 // open, then opens it again.
 int openFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs,
-             bool forRepair)
+             bool forRepair, const std::vector<std::uint8_t>* image = nullptr)
 {
-    int rc = openOnce(ctx, fileName, modeLetter, access, indexDefs, forRepair);
+    int rc = openOnce(ctx, fileName, modeLetter, access, indexDefs, forRepair, image);
     if (rc == KRF_NEEDS_REPAIR) {
         KRF_Context repairer;
         if (openOnce(&repairer, fileName, 'E', 2, indexDefs, forRepair) == 0 && KRF_CloseFile(&repairer) == 0 &&
@@ -582,6 +564,28 @@ int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordB
         ctx->recordBufferSize = bufferSize;
     }
     return rc;
+}
+
+int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                        int byteOrderKind, const KRF_IndexDef* indexDefs)
+{
+    Header h;
+    if (const int refused = newFileHeader(byteOrderKind, indexDefs, h); refused != 0) {
+        return refused;
+    }
+    // A failure leaves the file to its caller, who made it.
+    const std::vector<std::uint8_t> image = firstImage(h);
+    if (const int failed = openFile(ctx, fileName, 'E', 2, indexDefs, false, &image); failed != 0) {
+        return failed;
+    }
+    ctx->recordBuffer = recordBuffer;
+    ctx->recordBufferSize = bufferSize;
+    // Nobody's file yet: no journal, no marker and no sync until the close,
+    // which writes it back whole and syncs it.
+    ctx->priv->journaled = false;
+    ctx->currentRecord = -1;
+    ctx->lockedRecord = -1;
+    return KRF_SetSecurityLevel(ctx, 0);
 }
 
 int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,

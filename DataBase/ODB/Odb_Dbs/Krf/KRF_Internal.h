@@ -999,11 +999,11 @@ int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, 
 [[nodiscard]] int placeNewFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image,
                                bool& placed);
 // A new file's first image `image` written into the empty file `fileName`
-// that the caller made (see KRF_CreateFileAside), opened sharing nothing,
-// then closed, unsynced. A file there that holds bytes already is not the
-// caller's new one: refused (KRF_FAILED, systemError EEXIST) and left as it
-// is.
-[[nodiscard]] int writeIntoMadeFile(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image);
+// that the caller made (see KRF_CreateFileAside), just opened sharing
+// nothing, unsynced; the journal an earlier file of the name left goes
+// first. A file there that holds bytes already is not the caller's new one:
+// refused (KRF_FAILED, systemError EEXIST) and left as it is.
+[[nodiscard]] int writeFirstImage(KRF_Context* ctx, const char* fileName, const std::vector<std::uint8_t>& image);
 // Syncs the file; nothing to do when this opener wrote nothing to it since
 // it last synced it (a flush followed by a close syncs once).
 int flushChecked(KRF_Context* ctx);

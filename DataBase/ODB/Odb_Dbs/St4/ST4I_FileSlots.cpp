@@ -282,10 +282,11 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     // reach the disk one by one (a file left half made is removed above),
     // only the whole of it before it takes the slot's name, which the close
     // below sees to.
-    short rc = KRF_CreateFileAside(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 1,
-                                   ST4I_IndexDefs(slot)) == 0
-                   ? ST4_OK
-                   : ST4_ERR_CREATE;
+    // A failed create leaves no context of its own open (the context's end
+    // closes one it may have left): only a made file's close tells.
+    const bool made = KRF_CreateFileAside(&ctx, making.c_str(), session.workBuffer.data(),
+                                          int(session.workBuffer.size()), 1, ST4I_IndexDefs(slot)) == 0;
+    short rc = made ? ST4_OK : ST4_ERR_CREATE;
     ctx.durable = outlivesStart(slot) ? 1 : 0;
     for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); rc == ST4_OK && p->position != 0; ++p) {
         if (KRF_AddIndex(&ctx, p->position, p->index) != 0) {
@@ -295,7 +296,7 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     if (rc == ST4_OK) {
         rc = writeNewTableHeader(&ctx, session, slot);
     }
-    if (KRF_CloseFile(&ctx) != 0 && rc == ST4_OK) {
+    if (made && KRF_CloseFile(&ctx) != 0 && rc == ST4_OK) {
         rc = ST4_ERR_CREATE;
     }
     // A second name, which fails when the name is taken. It reaches the disk
