@@ -6,6 +6,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include "os/NamedMutex.h"
+#include "os/ReplaceFile.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -364,9 +365,13 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
     }
     handle = session.handle;
     preloadCoordinateSystem(handle);
+    // Temporaries that writers which died left beside the job's files (one
+    // killed just before its move, or any of a file system that names them
+    // while they are written, or of an older run) go; a live writer's stay.
     // A transaction a writer that died left unfinished is taken back in
     // every file; then a spatial index left behind its records is rebuilt
     // before anything searches it.
+    (void)OS::sweepStaleReplacements(ST4I_HostPath(session.directory).c_str());
     ST4I_TakeBackJobTransaction();
     rc = ST4I_RepairQuadTrees();
     if (rc != ST4_OK) {

@@ -20,6 +20,9 @@
 #include "GMP_QuadTreeObject.h"
 #include "GMP_RefCountPtr.h"
 #include "KillSweep.h"
+#include "TestSupport.h"
+#include "os/NewFile.h"
+#include "os/ReplaceFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -963,6 +966,29 @@ TEST_F(KilledWriterTest, AFileTheControlFileDoesNotRecordIsMadeAgain)
     ST4_PNTCOORD found{};
     EXPECT_EQ(ST4_OK, ST4_GetMain(handle, "P1", found));
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// Temporaries left beside a job's files by writers that died (a copy
+// killed just before its move; on a file system that names them while they
+// are written, or in an older run, anywhere) go when the job opens, and the
+// job opens as before; a live writer's temporary stays to its writer.
+TEST_F(KilledWriterTest, TemporariesOfDeadWritersGoWhenTheJobOpens)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const std::string left = m_work + "PRJ0001.X01:Ab3xY9";
+    std::ofstream(left) << "left by a writer that died";
+    const TestSupport::RefusedFileWays named(OS::UNNAMED_FILES);
+    OS::FileReplacementC live;
+    ASSERT_EQ(live.begin((m_work + "other.bin").c_str()), 0);
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_FALSE(fs::exists(left));
+    ST4_PNTCOORD pair = writerPoint("P1", 0);
+    EXPECT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr));
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    ASSERT_EQ(live.write("live", 4), 0);
+    EXPECT_EQ(live.commitAsNew(), 0) << "the live writer's temporary was taken";
 }
 
 // A slot's file gets its name only once it is whole: what a writer that died
