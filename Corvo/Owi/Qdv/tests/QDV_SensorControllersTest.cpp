@@ -89,11 +89,22 @@ protected:
     }
     void TearDown() override
     {
-        m_meteo.reset();
-        m_tilt.reset();
-        m_hidden.reset();
+        release(m_meteo);
+        release(m_tilt);
+        release(m_hidden);
         m_peer.reset();
         SerialLineFixture::TearDown();
+    }
+    // Stopped and waited for before it is deleted, as the interface
+    // controller releases a device: its control task is over when it goes.
+    template <class Device>
+    static void release(std::unique_ptr<Device>& device)
+    {
+        if (device) {
+            device->stop(BSS::TSK::StopModeT{});
+            EXPECT_TRUE(device->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            device.reset();
+        }
     }
 
     // A fresh record of `kind` for the port.
@@ -281,8 +292,7 @@ TEST_F(SensorLineTest, BothTiltSensorsSpeakOneProtocol)
         ASSERT_TRUE(m_peer->waitForRequest("*0100XY\r\n", 2));
         m_tilt->setRate(0xFFFFFFFF);
         EXPECT_EQ(setUp + setUp + "*0100XY\r\n", m_peer->transcript().substr(0, 2 * setUp.size() + 9));
-        m_tilt->stop(BSS::TSK::StopModeT{});
-        m_tilt.reset();
+        release(m_tilt);
     }
 }
 
