@@ -15,6 +15,7 @@
 // job that reopens with all of it. Told to close after the store, the
 // stake-out ends with code 1001.
 #include "SurveyReplayFixture.h"
+#include "GblInitMenuKeys.h"
 #include "GblSurveyScreen.h"
 
 #include "STO_GPS_StakePageDialog.h"
@@ -537,6 +538,53 @@ TEST_F(StakeoutEndToEndTest, KilledRightAfterTheStoreTheJobReopensWithTheStakedP
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     m_designs = {SDI::CoordinatePointC(), d1};
     ExpectStakedInJob(staked);
+}
+
+// A point measured again under the id just stored is averaged; SHIFT F2
+// opens the averaging editor, a screen of its own: over it the bar holds its
+// keys alone, and the stake page's keys below (NEAR, TURN, SURVY, the
+// initialisation menu) do nothing until it goes.
+TEST_F(StakeoutEndToEndTest, TheAveragingEditorShowsOnlyItsOwnKeys)
+{
+    SG::StakeoutControllerC* controller = nullptr;
+    StakedT staked;
+    ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked));
+    SG::StakeoutModelC& model = *controller->GetModel();
+    StringC storedId;
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        storedId = StringC(controller->GetMeasResults()->GetTechPointRef()->GetAbstractPoint()->GetPointId());
+        reading.Commit();
+    }
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Occupying);
+    for (std::size_t k = 18; k < 21; ++k) {
+        ASSERT_TRUE(StakeAt(*controller, k));
+    }
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
+    ASSERT_TRUE(deliverUntil([&] { return controller->GetSurveyState() == GBL::SS_Stopped; }));
+    model.SetPointId(storedId, false);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    ASSERT_EQ(controller->GetMeasResults()->GetAverageHelper()->GetNumOfPoints(), 2u);
+    const std::string stakePoint = ScreenTest::Utf8(model.GetStakePtId().View());
+
+    GBL::TEST::pressKeys({GUI::KEY_F8}); // SHIFT F2
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *controller, SG::StakeoutControllerC::AVERAGING_CONTROLLER_ID, "STORE||||||", "||||||",
+        {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F5, GUI::KEY_F10, GUI::KEY_F11}));
+    EXPECT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), stakePoint) << "NEAR chose no point";
+    EXPECT_EQ(controller->GetController(SG::StakeoutControllerC::SURVEY_CONTROLLER_ID), nullptr);
+    EXPECT_EQ(controller->GetController(SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID), nullptr);
+    GBL::TEST::pressKeys({GUI::KEY_ESC});
+    EXPECT_EQ(controller->GetController(SG::StakeoutControllerC::AVERAGING_CONTROLLER_ID), nullptr);
+    EXPECT_EQ(controller->GetActiveControllerID(), -1) << "back on the stake page";
+
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
 }
 
 TEST_F(StakeoutEndToEndTest, KilledAfterTheStoreChild)
