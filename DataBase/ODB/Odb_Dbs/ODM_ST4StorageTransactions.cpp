@@ -19,6 +19,35 @@
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_ST4ApplicationIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4CodeAttributeDescriptorIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4CodeAttributeInstanceIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4CodeDescriptorIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4CodeGroupIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4CodeInstanceIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4ControlPointPairIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4EllipsoidIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4FeatureIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4FeatureRelationIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4FeatureResultIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4FreeCodeIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4GeoidModelIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4GpsReferenceStationIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4InstrumentInfoIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4JobAttachmentIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4PointCoordIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4PointResultIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4ProjectionIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RexaCalibrationIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RexaCorrectionIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RexaInstrumentSetupIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RexaMeasurementIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RoadStationEquationIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RoadStationingIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4TESSELModelIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4TransformationIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4TransformationSetIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4VectorIterator.h"
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
@@ -97,41 +126,41 @@ constexpr std::array<std::int32_t, DCI_Last + 1> kClassRanks = {
     3000,   // JobAttachment
 };
 
-// The record type whose file numbers each class's objects; 0 for Job and
-// for ids outside the classes.
+// The record type whose file numbers each class's objects, the one its
+// mapper stores them as; 0 for Job and for ids outside the classes.
 ST4_RECTYPE keyType(DomainClassIDEnumT classId)
 {
     switch (classId) {
     case DCI_AbstractPoint:
-    case DCI_TechnicalPoint: return 28;
-    case DCI_Application: return 42;
-    case DCI_PointResult: return 41;
-    case DCI_Vector: return 43;
-    case DCI_RexaMeasurement: return 48;
-    case DCI_InstrumentInfo: return 45;
-    case DCI_RexaInstrumentSetup: return 46;
-    case DCI_RexaCalibration: return 47;
-    case DCI_RexaCorrection: return 44;
-    case DCI_Ellipsoid: return 23;
-    case DCI_GeoidModel: return 32;
-    case DCI_TESSELModel: return 40;
-    case DCI_ControlPointPair: return 36;
-    case DCI_Transformation: return 21;
-    case DCI_TransformationSet: return 20;
-    case DCI_Projection: return 22;
-    case DCI_Feature: return 9;
-    case DCI_FeatureRelation: return 11;
-    case DCI_FeatureResult: return 12;
-    case DCI_RoadStationing: return 52;
-    case DCI_RoadStationEquation: return 53;
-    case DCI_CodeGroup: return 14;
-    case DCI_CodeDescriptor: return 15;
-    case DCI_CodeInstance: return 49;
-    case DCI_CodeAttributeDescriptor: return 17;
-    case DCI_CodeAttributeInstance: return 50;
-    case DCI_FreeCode: return 33;
-    case DCI_GpsReferenceStation: return 54;
-    case DCI_JobAttachment: return 55;
+    case DCI_TechnicalPoint: return ST4PointCoordRecordTraitsT::c_recordType;
+    case DCI_Application: return ST4ApplicationRecordTraitsT::c_recordType;
+    case DCI_PointResult: return ST4PointResultRecordTraitsT::c_recordType;
+    case DCI_Vector: return ST4VectorRecordTraitsT::c_recordType;
+    case DCI_RexaMeasurement: return ST4RexaMeasurementRecordTraitsT::c_recordType;
+    case DCI_InstrumentInfo: return ST4InstrumentInfoRecordTraitsT::c_recordType;
+    case DCI_RexaInstrumentSetup: return ST4RexaInstrumentSetupRecordTraitsT::c_recordType;
+    case DCI_RexaCalibration: return ST4RexaCalibrationRecordTraitsT::c_recordType;
+    case DCI_RexaCorrection: return ST4RexaCorrectionRecordTraitsT::c_recordType;
+    case DCI_Ellipsoid: return ST4EllipsoidRecordTraitsT::c_recordType;
+    case DCI_GeoidModel: return ST4GeoidModelRecordTraitsT::c_recordType;
+    case DCI_TESSELModel: return ST4TESSELModelRecordTraitsT::c_recordType;
+    case DCI_ControlPointPair: return ST4ControlPointPairRecordTraitsT::c_recordType;
+    case DCI_Transformation: return ST4TransformationRecordTraitsT::c_recordType;
+    case DCI_TransformationSet: return ST4TransformationSetRecordTraitsT::c_recordType;
+    case DCI_Projection: return ST4ProjectionRecordTraitsT::c_recordType;
+    case DCI_Feature: return ST4FeatureRecordTraitsT::c_recordType;
+    case DCI_FeatureRelation: return ST4FeatureRelationRecordTraitsT::c_recordType;
+    case DCI_FeatureResult: return ST4FeatureResultRecordTraitsT::c_recordType;
+    case DCI_RoadStationing: return ST4RoadStationingRecordTraitsT::c_recordType;
+    case DCI_RoadStationEquation: return ST4RoadStationEquationRecordTraitsT::c_recordType;
+    case DCI_CodeGroup: return ST4CodeGroupRecordTraitsT::c_recordType;
+    case DCI_CodeDescriptor: return ST4CodeDescriptorRecordTraitsT::c_recordType;
+    case DCI_CodeInstance: return ST4CodeInstanceRecordTraitsT::c_recordType;
+    case DCI_CodeAttributeDescriptor: return ST4CodeAttributeDescriptorRecordTraitsT::c_recordType;
+    case DCI_CodeAttributeInstance: return ST4CodeAttributeInstanceRecordTraitsT::c_recordType;
+    case DCI_FreeCode: return ST4FreeCodeRecordTraitsT::c_recordType;
+    case DCI_GpsReferenceStation: return ST4GpsReferenceStationRecordTraitsT::c_recordType;
+    case DCI_JobAttachment: return ST4JobAttachmentRecordTraitsT::c_recordType;
     default: return 0;
     }
 }

@@ -39,10 +39,11 @@ constexpr std::int32_t kCommitsReturned = 1;
 constexpr int kKilledWriterCommits = 4;
 
 // Commit c adds job c (value c), application c (value 100 + c) of job c and
-// feature c (value 200 + c) of application c; it changes application c - 1
-// to 1000 + c - 1 and removes feature c - 2. The value of each item after
-// `commits` commits, by item name ("J2", "A2", "F2"); absent items are not
-// listed.
+// two features of application c (values 200 + c and 300 + c), so that the
+// features' keys are taken as a run of two; it changes application c - 1 to
+// 1000 + c - 1 and removes feature 200 + c - 2. The value of each item after
+// `commits` commits, by item name ("J2", "A2"; a feature by its value,
+// "F202"); absent items are not listed.
 std::map<std::string, std::int32_t> itemsAfter(int commits)
 {
     std::map<std::string, std::int32_t> items;
@@ -50,8 +51,9 @@ std::map<std::string, std::int32_t> itemsAfter(int commits)
         items["J" + std::to_string(c)] = c;
         items["A" + std::to_string(c)] = c < commits ? 1000 + c : 100 + c;
         if (c > commits - 2) {
-            items["F" + std::to_string(c)] = 200 + c;
+            items["F" + std::to_string(200 + c)] = 200 + c;
         }
+        items["F" + std::to_string(300 + c)] = 300 + c;
     }
     return items;
 }
@@ -59,8 +61,8 @@ std::map<std::string, std::int32_t> itemsAfter(int commits)
 // The item a stored value belongs to.
 std::string killedItemOf(char kind, std::int32_t value)
 {
-    const int commit = kind == 'J' ? value : kind == 'A' ? value % 100 : value - 200;
-    return std::string(1, kind) + std::to_string(commit);
+    const int item = kind == 'A' ? value % 100 : value;
+    return std::string(1, kind) + std::to_string(item);
 }
 
 // The writer: commits kKilledWriterCommits units of work at `level` and
@@ -82,7 +84,8 @@ void writeKilledCommits(const std::string& work, const char16_t* level)
         auto* application =
             applications.emplace_back(std::make_unique<StandInObjectC>(DCI_Application, 100 + c, job)).get();
         auto* feature = objects.emplace_back(std::make_unique<StandInObjectC>(DCI_Feature, 200 + c, application)).get();
-        for (StandInObjectC* created : {feature, application, job}) {
+        auto* kept = objects.emplace_back(std::make_unique<StandInObjectC>(DCI_Feature, 300 + c, application)).get();
+        for (StandInObjectC* created : {feature, kept, application, job}) {
             unit.add_new(created);
         }
         if (c > 1) {
@@ -91,7 +94,7 @@ void writeKilledCommits(const std::string& work, const char16_t* level)
             changed->setValue(1000 + c - 1);
         }
         if (c > 2) {
-            StandInObjectC* removed = objects[std::size_t(2 * (c - 3) + 1)].get();
+            StandInObjectC* removed = objects[std::size_t(3 * (c - 3) + 1)].get();
             unit.take_before_image(removed, true);
             unit.add_deleted(removed->get_object_id());
         }
@@ -136,19 +139,24 @@ protected:
         std::map<std::string, std::int32_t> found;
         std::set<unsigned> jobKeys;
         std::set<unsigned> applicationKeys;
+        std::set<unsigned> featureKeys;
         std::vector<std::pair<std::string, unsigned>> links;
+        const auto once = [](std::set<unsigned>& keys, unsigned key, const char* kind) {
+            EXPECT_TRUE(keys.insert(key).second) << "two " << kind << " records under key " << key;
+        };
         for (const std::string& line : OdmTest::dumpStandInRecords(checker.getProjectHandle())) {
             unsigned key = 0;
             unsigned link = 0;
             int value = 0;
             if (std::sscanf(line.c_str(), "info %u J%d", &key, &value) == 2) {
-                jobKeys.insert(key);
+                once(jobKeys, key, "job");
                 found[killedItemOf('J', value)] = value;
             } else if (std::sscanf(line.c_str(), "application %u A%d -> %u", &key, &value, &link) == 3) {
-                applicationKeys.insert(key);
+                once(applicationKeys, key, "application");
                 found[killedItemOf('A', value)] = value;
                 links.emplace_back("job", link);
             } else if (std::sscanf(line.c_str(), "freecode %u %d -> %u", &key, &value, &link) == 3) {
+                once(featureKeys, key, "feature");
                 found[killedItemOf('F', value)] = value;
                 links.emplace_back("application", link);
             } else {
