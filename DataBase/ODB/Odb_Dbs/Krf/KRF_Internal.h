@@ -407,6 +407,35 @@ struct RecordLeaves {
     }
 };
 
+// Where the pool or the spare tier held each page of the file when a read
+// that only looks at it last found it: its bytes and the offsets kept with
+// them, valid while nothing the pool or the tiers hold has changed since
+// (see EngineState::placeChanges), so that reading the page again makes
+// neither look-up.
+struct PagePlaces {
+    struct Place {
+        std::uint8_t* bytes = nullptr;
+        EntryIndex* entries = nullptr;
+        std::uint64_t seen = 0;   // the engine's placeChanges when found; 0 none
+    };
+    std::vector<Place> at;   // by page number
+
+    const Place* find(std::int32_t page, std::uint64_t now) const
+    {
+        const auto i = std::size_t(page);
+        return i < at.size() && at[i].seen == now ? &at[i] : nullptr;
+    }
+    // `pagesInUse` bounds the pages kept.
+    void note(std::int32_t page, std::uint8_t* bytes, EntryIndex* entries, std::uint64_t now, std::int32_t pagesInUse)
+    {
+        const auto i = std::size_t(page);
+        if (i >= at.size()) {
+            at.resize(std::size_t(std::max(pagesInUse, page + 1)));
+        }
+        at[i] = Place{bytes, entries, now};
+    }
+};
+
 // The second tier below the pool: pages of one exclusive opener that the
 // pool let go of, kept in memory (a dirty one unwritten below level 3) until
 // the pool takes them back, the tier is full or the file is written back.
@@ -522,6 +551,10 @@ private:
 struct EngineState {
     std::int32_t bufferSetting = 50;
     std::int32_t poolReady = 0;
+    // Counts every change of what the pool and the spare tiers hold, or of
+    // the bytes of a page they hold: a page's place seen before the last
+    // change is void (see PagePlaces).
+    std::uint64_t placeChanges = 1;
     PoolBuffer* head = nullptr;
     PoolBuffer* tail = nullptr;
     PoolBuffer* cursor = nullptr;
@@ -767,6 +800,7 @@ struct KRF_ContextPrivate {
     std::uint64_t pageStores = 0;   // pages stored or dropped: an insert point older than that is void
     KRF::RecordMemory records;        // exclusive openers only
     KRF::RecordLeaves recordLeaves;
+    KRF::PagePlaces places;
 
     int slot = -1;
     int operationLock = 0;   // 0 none, 1 shared, 2 exclusive

@@ -167,6 +167,7 @@ void forgetIdentities(const KRF_Context* ctx, int handle)
 void setIdentity(PoolBuffer* pb, const KRF_Context* owner, int handle, std::int32_t page)
 {
     EngineState& e = engine();
+    ++e.placeChanges;
     if (pb->owner != nullptr) {
         e.held.erase(PoolKey{pb->owner, pb->handle, pb->page}, pb);
     }
@@ -362,6 +363,7 @@ constexpr int kNodeNeedsWrite = 1;
     if (oldest.dirty && !mayWrite) {
         return kNodeNeedsWrite;
     }
+    ++engine().placeChanges;
     if (oldest.dirty) {
         const int rc = writeSpareRun(owner, oldest);
         if (rc != 0) {
@@ -392,6 +394,7 @@ constexpr int kNodeNeedsWrite = 1;
         nodes.pop_front();
         return KRF_OUT_OF_MEMORY;
     }
+    ++engine().placeChanges;
     to.splice(at, nodes, nodes.begin());
     return 0;
 }
@@ -504,6 +507,7 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     if (it == t.used.end()) {
         return false;
     }
+    ++engine().placeChanges;
     SpareTier::Spare& s = *it;
     if (pb != nullptr) {
         pb->data.swap(s.data);
@@ -644,6 +648,7 @@ void dropFileBuffers(KRF_Context* ctx)
     spares.dirtyCount = 0;
     ctx->priv->rightmost.forget();
     ++ctx->priv->pageStores;
+    ++engine().placeChanges;
     ctx->priv->records.forget();
     ctx->priv->recordLeaves.forget();
     forgetIdentities(ctx, handle);
@@ -675,6 +680,7 @@ int allocatePool()
         last = pb;
     }
     relink(e);
+    ++e.placeChanges;
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 1;
@@ -716,6 +722,7 @@ namespace {
 int noteStore(KRF_Context* ctx, std::int32_t page, const WorkPage* except, bool inPlace)
 {
     KRF_ContextPrivate* p = ctx->priv;
+    ++engine().placeChanges;
     if (p->undo.active && !p->undo.holds(page)) {
         const int rc = keepPageBefore(ctx, page, inPlace);
         if (rc != 0) {
@@ -787,6 +794,16 @@ int finishStore(KRF_Context* ctx, PoolBuffer* pb)
     }
     checkChangeUnlocked(ctx);
     if (buffer == nullptr) {
+        // A page looked at again where it was found, nothing held having
+        // changed since, makes no look-up: that leaves the order of use of
+        // the pool and the tier as it was, which only picks what goes first.
+        if (const PagePlaces::Place* seen = p->places.find(page, e.placeChanges); seen != nullptr) {
+            *out = seen->bytes;
+            if (entries != nullptr) {
+                *entries = seen->entries->of(seen->bytes, kPageSize);
+            }
+            return 0;
+        }
         // A page only looked at is read where the spare tier holds it (the
         // pool then does not): taking it into the pool would move a pool page
         // to the tier and this one back, for every leaf of a record's chunks.
@@ -795,6 +812,7 @@ int finishStore(KRF_Context* ctx, PoolBuffer* pb)
         if (spare != t.used.end()) {
             t.lookedAt(spare);
             *out = spare->data.get();
+            p->places.note(page, *out, &spare->entries, e.placeChanges, p->hdr.pagesInUse);
             if (entries != nullptr) {
                 *entries = spare->entries.of(spare->data.get(), kPageSize);
             }
@@ -819,6 +837,7 @@ int finishStore(KRF_Context* ctx, PoolBuffer* pb)
         }
     } else {
         *out = pb->data.get();
+        p->places.note(page, *out, &pb->entries, e.placeChanges, p->hdr.pagesInUse);
         if (entries != nullptr) {
             *entries = pb->entries.of(pb->data.get(), kPageSize);
         }
@@ -1188,6 +1207,7 @@ int undoOperation(KRF_Context* ctx)
         return 0;
     }
     EngineState& e = engine();
+    ++e.placeChanges;
     SpareTier& t = p->spares;
     int rc = 0;
     for (const OperationUndo::Saved& s : u.pages) {
@@ -1303,6 +1323,7 @@ void KRF_InitEngineState()
     e.head = nullptr;
     e.tail = nullptr;
     e.held.clear();
+    ++e.placeChanges;
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 0;
@@ -1327,6 +1348,7 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
     e.poolReady = poolReady;
     e.head = static_cast<PoolBuffer*>(poolHead);
     relink(e);
+    ++e.placeChanges;
     e.cursor = static_cast<PoolBuffer*>(scanCursor);
     e.predecessor = static_cast<PoolBuffer*>(scanPredecessor);
 }
@@ -1350,6 +1372,7 @@ int KRF_ResetEngine()
     }
     e.tail = nullptr;
     e.held.clear();
+    ++e.placeChanges;
     // The free tier nodes stay: they hold no page (whoever takes one gives it
     // its page number, offsets and bytes), and freeing them would cost a
     // forked child that resets the engine a copy of each one's memory.

@@ -719,4 +719,146 @@ TEST_F(KrfWalkModelTest, StepsLandOnTheModelsNextRecordWhateverChangedBetween)
     m_model = model.rows;
 }
 
+// Look-ups by key, each record read by its number, against a model, through
+// an exclusive opener whose pages go through a pool of a few buffers: each
+// page read moves others between the pool and the opener's spare tier.
+// Between the look-up and the read, now and then, an opener of another file
+// reads its own records through the same pool; the opener adds, changes and
+// deletes records (leaves split and are freed) and reads each record twice.
+// A page read that goes where the page was last found must see all of it.
+class KrfSmallPoolLookupTest : public KrfLookupModelTest {
+protected:
+    static constexpr int kPoolPages = 3;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(KRF_SetBufferPages(kPoolPages), 0);
+        m_path = (m_dir / "lookup.x01").string();
+        const std::string other = (m_dir / "other.x01").string();
+        ASSERT_EQ(KRF_CreateFileEx(&m_ctx[0], m_path.c_str(), m_buffer[0], sizeof m_buffer[0], 'E', 1,
+                                   KrfTest::kRowIndices),
+                  0);
+        ASSERT_EQ(KRF_CreateFileEx(&m_ctx[1], other.c_str(), m_buffer[1], sizeof m_buffer[1], 'E', 1,
+                                   KrfTest::kRowIndices),
+                  0);
+        m_ctx[0].reclaimPages = 1;
+        for (int i = 0; i < 150; ++i) {
+            ASSERT_NO_FATAL_FAILURE(add(m_ctx[1], m_otherModel));
+        }
+    }
+    void TearDown() override
+    {
+        KrfLookupModelTest::TearDown();
+        EXPECT_EQ(KRF_SetBufferPages(kDefaultPoolPages), 0);
+    }
+
+    // A record of `ctx` found by its key and read by its number, checked
+    // against `model`; with `between`, the other file's records are read in
+    // between, through the same pool.
+    void findAndRead(KRF_Context& ctx, const std::map<std::int32_t, Row>& model, std::int32_t id, bool between)
+    {
+        ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 3, 1), 0) << "id " << id;
+        if (between) {
+            ASSERT_NO_FATAL_FAILURE(lookUp(m_ctx[1], m_otherModel));
+        }
+        for (int twice = 0; twice < 2; ++twice) {
+            Row r;
+            RowFields fields(r, true);
+            ASSERT_EQ(KRF_ReadCurrent(&ctx, fields.f), 0) << "id " << id;
+            const Row& m = model.at(id);
+            ASSERT_EQ(r.id, m.id);
+            ASSERT_STREQ(r.name, m.name) << "id " << id;
+            ASSERT_EQ(r.value, m.value) << "id " << id;
+            ASSERT_EQ(std::memcmp(r.blob, m.blob, std::size_t(m.blobLength)), 0) << "id " << id;
+        }
+    }
+
+    static constexpr int kDefaultPoolPages = 50;
+    std::map<std::int32_t, Row> m_otherModel;
+};
+
+TEST_F(KrfSmallPoolLookupTest, ReadsByKeyFollowEveryMoveOfTheirPages)
+{
+    constexpr int kRounds = 600;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool shrinking = round > kRounds * 2 / 3;
+        KRF_Context& ctx = m_ctx[0];
+        ASSERT_NO_FATAL_FAILURE(change(ctx, m_model, shrinking)) << "round " << round;
+        for (int i = 0; i < 4 && !m_model.empty(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(findAndRead(ctx, m_model, anyId(m_model), m_rng() % 3 == 0))
+                << "round " << round;
+        }
+        ASSERT_NO_FATAL_FAILURE(lookUp(ctx, m_model)) << "round " << round;
+    }
+}
+
+// Between the look-up of a record and its read, one event that changes what
+// the pool holds, or the record's bytes; the read gives the record as it is
+// then. Two shared openers of one file, the default pool.
+TEST_F(KrfLookupModelTest, AReadAfterALookUpSeesWhatChangedBetweenThem)
+{
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_NO_FATAL_FAILURE(add(m_ctx[0], m_model));
+    }
+    const std::string other = (m_dir / "other.x01").string();
+    KRF_Context third;
+    std::uint8_t thirdBuffer[2048];
+    ASSERT_EQ(KRF_CreateFileEx(&third, other.c_str(), thirdBuffer, sizeof thirdBuffer, 'E', 1, KrfTest::kRowIndices),
+              0);
+    std::map<std::int32_t, Row> thirdModel;
+    struct Event {
+        const char* name;
+        std::function<void(std::int32_t id)> run;
+    };
+    const Event events[] = {
+        {"nothing", [](std::int32_t) {}},
+        {"the other opener reads every record",
+         [&](std::int32_t) {
+             for (const auto& [id, row] : m_model) {
+                 std::int32_t key = id;
+                 ASSERT_EQ(KRF_FindKey(&m_ctx[1], 1, &key, 3, 1), 0);
+             }
+         }},
+        {"the other opener changes the record",
+         [&](std::int32_t id) {
+             std::int32_t key = id;
+             ASSERT_EQ(KRF_FindKey(&m_ctx[1], 1, &key, 3, 1), 0);
+             Row r = rowOf(id);
+             RowFields fields(r, false);
+             ASSERT_EQ(KRF_UpdateCurrent(&m_ctx[1], fields.f), 0);
+             m_model[id] = r;
+         }},
+        {"the other opener adds records until leaves split",
+         [&](std::int32_t) {
+             for (int i = 0; i < 60; ++i) {
+                 ASSERT_NO_FATAL_FAILURE(add(m_ctx[1], m_model));
+             }
+         }},
+        {"an opener of another file fills the pool",
+         [&](std::int32_t) {
+             for (int i = 0; i < 200; ++i) {
+                 ASSERT_NO_FATAL_FAILURE(add(third, thirdModel));
+             }
+         }},
+    };
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.name);
+        const std::int32_t id = anyId(m_model);
+        std::int32_t key = id;
+        // Read once before, so that the record's pages are where the look-up finds them.
+        ASSERT_NO_FATAL_FAILURE(lookUp(m_ctx[0], m_model));
+        ASSERT_EQ(KRF_FindKey(&m_ctx[0], 1, &key, 3, 1), 0);
+        ASSERT_NO_FATAL_FAILURE(event.run(id));
+        Row r;
+        RowFields fields(r, true);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx[0], fields.f), 0);
+        const Row& m = m_model.at(id);
+        EXPECT_EQ(r.id, id);
+        EXPECT_STREQ(r.name, m.name);
+        EXPECT_EQ(r.value, m.value);
+        EXPECT_EQ(std::memcmp(r.blob, m.blob, std::size_t(m.blobLength)), 0);
+    }
+    EXPECT_EQ(KRF_CloseFile(&third), 0);
+}
+
 }  // namespace
