@@ -721,11 +721,15 @@ TEST_F(KrfWalkModelTest, StepsLandOnTheModelsNextRecordWhateverChangedBetween)
 
 // Look-ups by key, each record read by its number, against a model, through
 // an exclusive opener whose pages go through a pool of a few buffers: each
-// page read moves others between the pool and the opener's spare tier.
+// page read moves others between the pool and the opener's spare tier, and
+// the file has more pages than the tier holds, so that the tier lets go of
+// pages and their memory takes others.
 // Between the look-up and the read, now and then, an opener of another file
 // reads its own records through the same pool; the opener adds, changes and
-// deletes records (leaves split and are freed) and reads each record twice.
-// A page read that goes where the page was last found must see all of it.
+// deletes records (leaves split and are freed), reads each record twice and
+// now and then walks every record, after which the tier holds other pages
+// than before. A page read that goes where the page was last found must see
+// all of it.
 class KrfSmallPoolLookupTest : public KrfLookupModelTest {
 protected:
     static constexpr int kPoolPages = 3;
@@ -744,6 +748,14 @@ protected:
         m_ctx[0].reclaimPages = 1;
         for (int i = 0; i < 150; ++i) {
             ASSERT_NO_FATAL_FAILURE(add(m_ctx[1], m_otherModel));
+        }
+        // About one record of 600 bytes in each page.
+        for (int i = 0; i < 3 * KRF_DEFAULT_SPARE_PAGES / 2; ++i) {
+            Row r = rowOf(m_nextId++);
+            r.blobLength = std::int16_t(sizeof r.blob);
+            RowFields fields(r, false);
+            ASSERT_EQ(KRF_AddRecord(&m_ctx[0], fields.f), 0);
+            m_model[r.id] = r;
         }
     }
     void TearDown() override
@@ -773,13 +785,28 @@ protected:
         }
     }
 
+    // Every record in the order of the ids, each read and checked.
+    void walkAll(KRF_Context& ctx)
+    {
+        auto m = m_model.begin();
+        for (int rc = KRF_ReadSequential(&ctx, 1, 3); rc == 0; rc = KRF_ReadSequential(&ctx, 1, 1), ++m) {
+            ASSERT_NE(m, m_model.end());
+            Row r;
+            RowFields fields(r, true);
+            ASSERT_EQ(KRF_ReadCurrent(&ctx, fields.f), 0);
+            ASSERT_EQ(r.id, m->first);
+            ASSERT_EQ(std::memcmp(r.blob, m->second.blob, std::size_t(m->second.blobLength)), 0) << "id " << r.id;
+        }
+        EXPECT_EQ(m, m_model.end());
+    }
+
     static constexpr int kDefaultPoolPages = 50;
     std::map<std::int32_t, Row> m_otherModel;
 };
 
 TEST_F(KrfSmallPoolLookupTest, ReadsByKeyFollowEveryMoveOfTheirPages)
 {
-    constexpr int kRounds = 600;
+    constexpr int kRounds = 1500;
     for (int round = 0; round < kRounds; ++round) {
         const bool shrinking = round > kRounds * 2 / 3;
         KRF_Context& ctx = m_ctx[0];
@@ -789,6 +816,9 @@ TEST_F(KrfSmallPoolLookupTest, ReadsByKeyFollowEveryMoveOfTheirPages)
                 << "round " << round;
         }
         ASSERT_NO_FATAL_FAILURE(lookUp(ctx, m_model)) << "round " << round;
+        if (round % 100 == 0) {
+            ASSERT_NO_FATAL_FAILURE(walkAll(ctx)) << "round " << round;
+        }
     }
 }
 
@@ -806,6 +836,12 @@ TEST_F(KrfLookupModelTest, AReadAfterALookUpSeesWhatChangedBetweenThem)
     ASSERT_EQ(KRF_CreateFileEx(&third, other.c_str(), thirdBuffer, sizeof thirdBuffer, 'E', 1, KrfTest::kRowIndices),
               0);
     std::map<std::int32_t, Row> thirdModel;
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_NO_FATAL_FAILURE(add(third, thirdModel));
+    }
+    // Opened again, so that its pages are read from the file.
+    ASSERT_EQ(KRF_CloseFile(&third), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&third, other.c_str(), thirdBuffer, sizeof thirdBuffer, 'E', 2, KrfTest::kRowIndices), 0);
     struct Event {
         const char* name;
         std::function<void(std::int32_t id)> run;
@@ -834,10 +870,14 @@ TEST_F(KrfLookupModelTest, AReadAfterALookUpSeesWhatChangedBetweenThem)
                  ASSERT_NO_FATAL_FAILURE(add(m_ctx[1], m_model));
              }
          }},
-        {"an opener of another file fills the pool",
+        {"an opener of another file reads more pages than the pool holds from its file",
          [&](std::int32_t) {
-             for (int i = 0; i < 200; ++i) {
-                 ASSERT_NO_FATAL_FAILURE(add(third, thirdModel));
+             for (const auto& [id, row] : thirdModel) {
+                 std::int32_t key = id;
+                 ASSERT_EQ(KRF_FindKey(&third, 1, &key, 3, 1), 0);
+                 Row r;
+                 RowFields fields(r, true);
+                 ASSERT_EQ(KRF_ReadCurrent(&third, fields.f), 0);
              }
          }},
     };
