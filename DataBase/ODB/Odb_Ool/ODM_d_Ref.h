@@ -4,13 +4,17 @@
 // class. Its public handle comes from the reference handle factory.
 //
 // get() loads the object and views it as T (null for a null reference, an
-// object gone in this transaction, or one of another class). operator->
+// object gone in this transaction, or one of another class): an object made
+// as a T by its type alone, any other through the full cast (another class
+// stored under the same class id, a class derived from T). operator->
 // is for references known to point at a T: instead of handing out null it
 // raises 20014 when there is no object and 20005 when the object is of
 // another class.
 #include "ODB/Odb_Ool/ODM_DomainClasses.h"
 #include "ODB/Odb_Ool/ODM_HandleFactories.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+
+#include <typeinfo>
 
 namespace ODM {
 
@@ -41,14 +45,14 @@ public:
     }
     ~d_RefC() override = default;
 
-    [[nodiscard]] T* get() const { return dynamic_cast<T*>(get_object()); }
+    [[nodiscard]] T* get() const { return viewed(get_object()); }
     T* operator->() const
     {
         d_ObjectC* object = get_object();
         if (object == nullptr) {
             raiseTypedReferenceError(20014, __LINE__);
         }
-        T* typed = dynamic_cast<T*>(object);
+        T* typed = viewed(object);
         if (typed == nullptr) {
             raiseTypedReferenceError(20005, __LINE__);
         }
@@ -61,6 +65,15 @@ public:
             return handle;
         }
         return CreateRefHandleByClassId(c_classId, const_cast<d_RefC*>(this));
+    }
+
+private:
+    static T* viewed(d_ObjectC* object)
+    {
+        if (object != nullptr && typeid(*object) == typeid(T)) [[likely]] {
+            return static_cast<T*>(object);
+        }
+        return dynamic_cast<T*>(object);
     }
 };
 

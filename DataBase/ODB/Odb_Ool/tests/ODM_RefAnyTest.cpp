@@ -2,6 +2,8 @@
 #include "ODM_ObjectLayerFixture.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_d_Ref.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
@@ -11,7 +13,9 @@
 
 namespace {
 
+using ODM::ApplicationC;
 using ODM::d_Ref_AnyC;
+using ODM::d_RefC;
 using ODM::d_TransactionC;
 using OdmTest::MemoryRecordC;
 
@@ -110,6 +114,33 @@ TEST_F(RefAnyTest, TransientReferencesNeedNoTransaction)
     EXPECT_TRUE(resolved);
     EXPECT_FALSE(inDatabase);
     EXPECT_EQ(persistentError, 20047u);
+}
+
+// A class derived from an application, as a caller's own may be.
+class NotedApplicationC : public ApplicationC {
+public:
+    NotedApplicationC() : ApplicationC(ApplicationC::ApplDomainKindT(0), ApplicationC::c_firstFreeApplType) {}
+
+    int note = 0;
+};
+
+TEST_F(RefAnyTest, ATypedReferenceGivesOnlyObjectsOfItsClass)
+{
+    const std::vector<ODM::ObjectIdC> ids = storeRecords({1});
+    d_TransactionC transaction;
+    transaction.begin();
+    // The memory records are stored under the applications' class id.
+    const d_RefC<ApplicationC> toRecord(ids[0]);
+    EXPECT_EQ(toRecord.get(), nullptr) << "an object of another class under the id";
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)toRecord.operator->(); }), 20005u);
+
+    ApplicationC application(ApplicationC::ApplDomainKindT(0), ApplicationC::c_firstFreeApplType);
+    NotedApplicationC noted;
+    ApplicationC* const notedApplication = &noted;
+    EXPECT_EQ(d_RefC<ApplicationC>(&application).get(), &application);
+    EXPECT_EQ(d_RefC<ApplicationC>(notedApplication).get(), notedApplication);
+    EXPECT_EQ(d_RefC<ApplicationC>(notedApplication).operator->(), notedApplication);
+    transaction.commit();
 }
 
 } // namespace
