@@ -53,40 +53,6 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   endif()
 endif()
 
-# The release tree lays the job store's code out by where a run of its
-# benchmarks spends it (clang's instrumentation profile): a record walk runs
-# a few hundred lines spread over the record engine, the job store and the
-# object layer, more than the instruction cache holds while each function's
-# rare paths sit between its common ones. bench/run makes the profile in a
-# tree of its own (FS_PROFILE_GENERATE: every target instrumented) and builds
-# the release tree by it (FS_PROFILE_USE, the targets fs_profile_guided
-# names: the job store's own code only. The profile's runs reach no other
-# library's code, which it would take for code never run and compile for
-# size; the record engine, laid out by it as well, lost 5-14 % of its keyed
-# look-ups' speed). Without FS_PROFILE_USE the release tree is built as
-# before; the tests' tree has neither.
-option(FS_PROFILE_GENERATE "Release tree: instrument every target for a profile of its runs" OFF)
-set(FS_PROFILE_USE "" CACHE FILEPATH "Release tree: the merged profile the job store's code is laid out by")
-if(FS_PROFILE_GENERATE AND CMAKE_BUILD_TYPE STREQUAL "Release")
-  add_compile_options(-fprofile-instr-generate)
-  add_link_options(-fprofile-instr-generate)
-  # The compiler's own merger of the runs' counts, for bench/run.
-  get_filename_component(compiler_dir ${CMAKE_CXX_COMPILER} REALPATH)
-  get_filename_component(compiler_dir ${compiler_dir} DIRECTORY)
-  find_program(FS_LLVM_PROFDATA llvm-profdata HINTS ${compiler_dir} NO_DEFAULT_PATH REQUIRED)
-endif()
-
-# fs_profile_guided(<target>): the target compiled by FS_PROFILE_USE in the
-# release tree, and compiled again whenever the profile changes.
-function(fs_profile_guided name)
-  if(NOT FS_PROFILE_USE OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
-    return()
-  endif()
-  target_compile_options(${name} PRIVATE -fprofile-instr-use=${FS_PROFILE_USE})
-  get_target_property(sources ${name} SOURCES)
-  set_source_files_properties(${sources} TARGET_DIRECTORY ${name} PROPERTIES OBJECT_DEPENDS ${FS_PROFILE_USE})
-endfunction()
-
 # fs_add_library(<name> SHARED|MODULE|STATIC SOURCES ... [LINKS ...])
 # Sources may also be given as globs relative to the calling folder. They
 # compile in unity batches (fs_unity_sources below).
