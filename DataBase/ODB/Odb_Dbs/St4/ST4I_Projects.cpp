@@ -103,7 +103,9 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 // the record did not take its place or the tail could not be written (every file is closed all
 // the same; the tail stays to write, so the next close writes it again). A write-protected
 // control file that lacks no more than the stamp of the last change answers 3363 instead: no
-// close that follows could write it.
+// close that follows could write it. A transaction that could never commit and was taken back
+// answers why it did not commit, as its commit would have (3328 or the control file's
+// write answer, never 3349).
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
@@ -111,7 +113,8 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // commit keeps every file open in it, for a close that follows to try
     // again: closed one by one, each would commit on its own. One that can
     // never commit is taken back, and the close goes on.
-    const bool committed = !session.transaction || ST4I_Committed(ST4I_CommitJobTransaction(session));
+    const short commit = session.transaction ? ST4I_CommitJobTransaction(session) : ST4_OK;
+    const bool committed = ST4I_Committed(commit);
     if (!committed && session.transaction) {
         return ST4_ERR_CLOSE;
     }
@@ -135,7 +138,10 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
                                                                                                : ST4_ERR_CLOSE;
         }
     }
-    return committed && recordPlaced ? rc : ST4_ERR_CLOSE;
+    if (!committed) {
+        return commit;
+    }
+    return recordPlaced ? rc : ST4_ERR_CLOSE;
 }
 
 // After a close: a session that holds nothing any more is let go, and the
@@ -420,17 +426,16 @@ short ST4_Close(short handle)
         if (present && rc != ST4_OK) {
             return rc;
         }
-        const bool inTransaction = session.transaction != nullptr;
         const short closed = present ? closeProjectFiles(session, true) : ST4_OK;
-        // A transaction that could never commit was taken back and every
-        // file closed: the close is done, and its answer tells that the
-        // transaction was lost. So it is when every file closed and only a
-        // tail that changes no more than the control file's stamp could not
-        // be written to write-protected media (3363): kept open for that
-        // stamp, the job could be opened by no one else nor removed, however
-        // often the close was tried.
-        const bool takenBack = inTransaction && !session.transaction;
-        if (closed == ST4_ERR_CLOSE && !takenBack) {
+        // Of the files' close, 3349 alone keeps the job open. A transaction
+        // that could never commit was taken back and every file closed: the
+        // close is done, and its answer tells why the transaction was lost.
+        // So it is when every file closed and only a tail that changes no
+        // more than the control file's stamp could not be written to
+        // write-protected media (3363): kept open for that stamp, the job
+        // could be opened by no one else nor removed, however often the
+        // close was tried.
+        if (closed == ST4_ERR_CLOSE) {
             return ST4_ERR_CLOSE;
         }
         session.isOpen = 0;

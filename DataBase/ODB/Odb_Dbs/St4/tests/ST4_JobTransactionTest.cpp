@@ -1186,8 +1186,9 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
 // A file that opens while the transaction can no longer commit whole does not
 // join it: it is closed again (an open outside the transaction would commit
 // its changes alone), and every open that follows is refused alike. The close
-// of the project then finishes (no file is left open) and answers the lost
-// transaction.
+// of the project then finishes (no file is left open) and answers why the
+// transaction was lost, as its commit would (not 3349, which leaves a project
+// open).
 TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
 {
     makeStartingJob();
@@ -1214,7 +1215,7 @@ TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_OpenFileSlot(kPointSlot));
         EXPECT_EQ(ST4I_SLOT_PRESENT, session.project.aucSlotState[kPointSlot]);
     }
-    EXPECT_EQ(ST4_ERR_CLOSE, ST4_Close(handle)) << "the transaction was lost";
+    EXPECT_EQ(ST4_ERR_CREATE, ST4_Close(handle)) << "the transaction was lost";
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_Close(handle)) << "the first close finished";
     EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
