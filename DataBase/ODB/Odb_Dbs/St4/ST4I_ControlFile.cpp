@@ -242,12 +242,15 @@ short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& proj
 
 namespace {
 
-// The record of the control file `hostPath` names as written.
-short readControlFileAsWritten(const std::string& hostPath, ST4_PROJECT& project)
+// The record of the control file `hostPath` names as written. Out of
+// descriptors, one record file of the task is given back (those of `kept`
+// staying) and the file is read once more.
+short readControlFileAsWritten(const std::string& hostPath, ST4_PROJECT& project, const ST4I_SESSION* kept)
 {
     project = ST4_PROJECT();
     std::vector<std::uint8_t> file;
-    if (readFileAsWritten(hostPath, file) != 0 || !headerReadable(file)) {
+    if (ST4I_RetryWithAFileGivenBack(kept, [&] { return readFileAsWritten(hostPath, file); }) != 0 ||
+        !headerReadable(file)) {
         return ST4_ERR_FORMAT;
     }
     const std::size_t size = payloadSize(file);
@@ -302,9 +305,9 @@ short readControlFileAsWritten(const std::string& hostPath, ST4_PROJECT& project
 
 }  // namespace
 
-short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project)
+short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project, const ST4I_SESSION* kept)
 {
-    return readControlFileAsWritten(ST4I_HostPath(path), project);
+    return readControlFileAsWritten(ST4I_HostPath(path), project, kept);
 }
 
 namespace {
@@ -494,7 +497,7 @@ short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
     // alone: another case's file there is not the layer's.
     const std::string path = ST4I_HostPath(ST4I_ControlFilePath(session.directory, session.project.szFileName));
     ST4_PROJECT placed;
-    if (readControlFileAsWritten(staged, placed) != ST4_OK) {
+    if (readControlFileAsWritten(staged, placed, &session) != ST4_OK) {
         // Written whole before the commit point (in one step), so only a
         // power cut below "HIGH" leaves it unreadable: the job keeps the
         // record it had.

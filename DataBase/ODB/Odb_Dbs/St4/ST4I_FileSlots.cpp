@@ -195,8 +195,8 @@ void refreshState(ST4I_SESSION& session, int slot, const std::string& path)
 bool ST4I_RecordedOnDisk(const ST4I_SESSION& session, int slot)
 {
     ST4_PROJECT stored;
-    return ST4I_ReadControlFile(ST4I_ControlFilePath(session.directory, session.project.szFileName), stored) ==
-               ST4_OK &&
+    return ST4I_ReadControlFile(ST4I_ControlFilePath(session.directory, session.project.szFileName), stored,
+                                &session) == ST4_OK &&
            (stored.aucSlotState[slot] == ST4I_SLOT_PRESENT || stored.aucSlotState[slot] == ST4I_SLOT_OPEN);
 }
 

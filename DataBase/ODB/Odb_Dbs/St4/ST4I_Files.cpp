@@ -155,8 +155,12 @@ std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std:
 {
     std::vector<std::string> names;
     const std::string folder = directory.empty() ? std::string(".") : ST4I_HostPath(directory);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
+    DIR* dir = nullptr;
+    const auto openFolder = [&] {
+        dir = ::opendir(folder.c_str());
+        return dir != nullptr ? 0 : errno;
+    };
+    if (ST4I_RetryWithAFileGivenBack(nullptr, openFolder) != 0) {
         return names;
     }
     while (dirent* entry = ::readdir(dir)) {

@@ -238,7 +238,11 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 // `hostPath`: the control file's name as the host has it, or a name that no
 // file takes ignoring case (a new project's); it is not matched again.
 [[nodiscard]] short ST4I_WriteControlFile(const std::string& hostPath, const ST4_PROJECT& project);
-[[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
+// Reads the record of the control file `path`. A process out of descriptors
+// gives a record file back (not one of `kept`, a session whose running call
+// holds its files) and reads once more.
+[[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project,
+                                         const ST4I_SESSION* kept = nullptr);
 [[nodiscard]] short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
 // Whether the control file, as the list last read or wrote it, lacks
 // nothing of the open project's tail but the stamp of its last change: the
@@ -441,7 +445,8 @@ std::string ST4I_OwnFilePath(const std::string& directory, const std::string& na
 [[nodiscard]] int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
 int ST4I_MakeDirectories(const std::string& path);
 // The names in `directory` that match `pattern` ignoring case, in the order
-// the directory gives them.
+// the directory gives them. A process out of descriptors gives a record file
+// back and opens the directory once more; none when it cannot be read.
 std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern);
 bool ST4I_EndsInSeparator(const char* path);
 // `path` with a separator at its end (one added when it has none).

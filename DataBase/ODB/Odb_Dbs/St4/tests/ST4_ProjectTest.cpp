@@ -12,6 +12,7 @@
 
 #include <signal.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1139,6 +1140,101 @@ TEST_F(ProjectTest, ACopyAndANewFilesRecordAreWrittenWhenTheProcessRanOutOfDescr
         EXPECT_EQ(ST4_OK, failed.last(kWritten, -1));
         EXPECT_EQ(ST4_OK, failed.last(kFound, ST4_OK));
         w.check();
+    }
+    asNow();
+}
+
+// Out of descriptors, the reads of control files give a record file back
+// and read once more, as their writes do: the list's build (its scan of the
+// folder too), a read of one record, and the look, in the middle of a call,
+// at whether a job's file is recorded, which gives back none of that job's
+// own files. In a copy of the process, two jobs each with a file open, the
+// descriptor table is filled for real.
+TEST_F(ProjectTest, ControlFilesAreReadWhenTheProcessRanOutOfDescriptors)
+{
+    for (const char* name : {"PRJ0001", "PRJ0002"}) {
+        ST4_PROJECT job = sampleProject(name, name);
+        std::strcpy(job.szComment, name);
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+    }
+    constexpr int kVectorSlot = 9;
+    constexpr std::int32_t kRead = 1;
+    constexpr std::int32_t kOwnFile = 2;
+    constexpr std::int64_t kWrongAnswer = -2;
+    // Every descriptor below a limit just above the highest one taken is
+    // used: the next open fails with EMFILE. Undone by the returned step.
+    const auto fillDescriptorTable = [] {
+        int highest = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(e.path().filename().string()));
+        }
+        rlimit saved{};
+        (void)::getrlimit(RLIMIT_NOFILE, &saved);
+        const rlimit few{rlim_t(highest) + 4, saved.rlim_max};
+        (void)::setrlimit(RLIMIT_NOFILE, &few);
+        std::vector<int> taken;
+        for (int fd = ::dup(STDIN_FILENO); fd >= 0; fd = ::dup(STDIN_FILENO)) {
+            taken.push_back(fd);
+        }
+        return [taken, saved] {
+            for (const int fd : taken) {
+                ::close(fd);
+            }
+            (void)::setrlimit(RLIMIT_NOFILE, &saved);
+        };
+    };
+    struct Reader {
+        const char* what;
+        std::function<std::int64_t()> read;  // 0 when it read what the file holds
+        bool keepsOwnFiles;                  // the current job's open file stays open
+    };
+    const Reader readers[] = {
+        {"the list's build",
+         [] {
+             if (const short rc = ST4_ForceProjectListRefresh(true); rc != ST4_OK) {
+                 return std::int64_t(rc);
+             }
+             ST4_PROJECT found{};
+             std::strcpy(found.szFileName, "PRJ0002");
+             const short rc = ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0);
+             return rc != ST4_OK ? rc : std::strcmp(found.szComment, "PRJ0002") == 0 ? 0 : kWrongAnswer;
+         },
+         false},
+        {"a record's read",
+         [this] {
+             ST4_PROJECT stored;
+             const short rc = ST4I_ReadControlFile(m_work + "PRJ0002.XCF", stored);
+             return rc != ST4_OK ? rc : std::strcmp(stored.szComment, "PRJ0002") == 0 ? 0 : kWrongAnswer;
+         },
+         false},
+        {"a file's record, in the middle of a call",
+         [] { return ST4I_RecordedOnDisk(*ST4I_Lib().current, kVectorSlot) ? 0 : kWrongAnswer; }, true},
+    };
+    const std::function<void()> asNow = filesAsNow();
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.what);
+        const TestSupport::KillSweep::Run run = TestSupport::KillSweep(m_work).before(asNow).run(0, [&] {
+            short first = 0;
+            short second = 0;
+            ST4_VECTOR v{};
+            std::strcpy(v.szVectorId, "V1");
+            // Each job with its vector file open; the one opened first, whose
+            // files a release would look at first, is the current one.
+            double stamp = 0;
+            if (open("PRJ0002", second) != ST4_OK || ST4_Add(second, v) != ST4_OK ||
+                open("PRJ0001", first) != ST4_OK || ST4_Add(first, v) != ST4_OK ||
+                ST4_GetPrjUpdate(second, &stamp) != ST4_OK) {
+                return;
+            }
+            const auto restore = fillDescriptorTable();
+            TestSupport::KillSweep::note(kRead, r.read());
+            TestSupport::KillSweep::note(kOwnFile, ST4I_Lib().current->project.aucSlotState[kVectorSlot]);
+            restore();
+        });
+        EXPECT_EQ(ST4_OK, run.last(kRead, -1));
+        if (r.keepsOwnFiles) {
+            EXPECT_EQ(std::int64_t(ST4I_SLOT_OPEN), run.last(kOwnFile, -1));
+        }
     }
     asNow();
 }
