@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 #include <string>
@@ -22,6 +23,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+// Whether this process may link a descriptor itself (it holds
+// CAP_DAC_READ_SEARCH), as the kernel reports its effective capabilities.
+bool holdsDescriptorLinkCapability()
+{
+    constexpr unsigned CAP_DAC_READ_SEARCH_BIT = 2;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("CapEff:", 0) == 0) {
+            return ((std::stoull(line.substr(7), nullptr, 16) >> CAP_DAC_READ_SEARCH_BIT) & 1U) != 0;
+        }
+    }
+    return false;
+}
 
 class NewFileTest : public ::testing::Test {
 protected:
@@ -51,7 +66,8 @@ TEST_F(NewFileTest, EveryWayOfMakingAFileGivesItItsNameReadyAndLeavesNothingElse
         bool named;   // the replacement's contents have a name while written
     } cases[] = {
         {"every way", 0, false},
-        {"no /proc", OS::PROC_LINKS, false},
+        // Without the privilege the file is made under its name.
+        {"no /proc", OS::PROC_LINKS, !holdsDescriptorLinkCapability()},
         {"no /proc, no link of a descriptor", OS::PROC_LINKS | OS::DESCRIPTOR_LINKS, true},
         {"no file without a name", OS::UNNAMED_FILES, true},
     };
