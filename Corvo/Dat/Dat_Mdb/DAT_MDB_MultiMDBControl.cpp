@@ -258,17 +258,27 @@ bool MultiMDBControlC::drainTask()
         // stop would never run. The retired recorders wait for a later drain.
         return false;
     }
-    std::promise<void> reached;
-    std::future<void> done = reached.get_future();
-    for (int attempt = 0; attempt < 5000; ++attempt) {
-        if (m_task.requestExecution(&MultiMDBControlC::barrierReached, this, 0,
-                                    reinterpret_cast<unsigned long>(&reached)) == RC_OK) {
-            done.wait();
-            return true;
+    // Two barriers, one after the other: a start command queued before the
+    // first that ran after its recorder's stop had the recorder's observers
+    // attached for a moment, and what they heard meanwhile lies behind the
+    // first barrier, but before the second.
+    for (int barrier = 0; barrier < 2; ++barrier) {
+        std::promise<void> reached;
+        std::future<void> done = reached.get_future();
+        bool posted = false;
+        for (int attempt = 0; attempt < 5000 && !posted; ++attempt) {
+            posted = m_task.requestExecution(&MultiMDBControlC::barrierReached, this, 0,
+                                             reinterpret_cast<unsigned long>(&reached)) == RC_OK;
+            if (!posted) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!posted) {
+            return false;
+        }
+        done.wait();
     }
-    return false;
+    return true;
 }
 
 void MultiMDBControlC::barrierReached(unsigned short, unsigned long param)

@@ -154,10 +154,11 @@ public:
 
 private:
     MdbEventRecorderC* recorderOf(unsigned char slot);
-    // Returns once the logging task ran what was queued before, so that no
-    // queued command of a stopped recorder is left (true also when the task
-    // does not run); false on the task itself and once the control's stop
-    // has told the task to end. Called with the control lock held.
+    // Returns once the logging task ran what was queued before and what
+    // that queued, so that no queued command of a stopped recorder is left
+    // (true also when the task does not run); false on the task itself and
+    // once the control's stop has told the task to end. Called with the
+    // control lock held.
     bool drainTask();
     void barrierReached(unsigned short event, unsigned long param);
     // Bytes a ring buffer will take with its files, minus what they hold.

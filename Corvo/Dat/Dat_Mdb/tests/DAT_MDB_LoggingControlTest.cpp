@@ -916,6 +916,47 @@ TEST_F(LoggingControlTest, SurveyLogsStartedAndStoppedWhileTheControlStopsAndSta
     EXPECT_TRUE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
 }
 
+// A survey log stopped at once after its start, while reference data keeps
+// coming from another thread: a start command that runs on the logging task
+// after the stop may have heard the data for a moment, and what it heard
+// runs before the stopped recorder is deleted (under the address sanitizer
+// a reaction run on a deleted recorder fails).
+TEST_F(LoggingControlTest, ALogStoppedBeforeItsStartCommandRanIsDeletedAfterWhatItHeard)
+{
+    SurveyInfoDataT info;
+    std::snprintf(info.mdbName, sizeof info.mdbName, "brief");
+    ASSERT_EQ(m_control.setSurveyInfoData(info), CPI::RC_OK);
+    ASSERT_EQ(m_control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, surveyLog(2, 1000)), CPI::RC_OK);
+    // Each round a burst of reference data, fewer than the task's queue
+    // holds, beside the start and the stop.
+    std::atomic<int> burst{0};
+    std::thread reference([&] {
+        for (;;) {
+            burst.wait(0);
+            if (burst.load() < 0) {
+                return;
+            }
+            for (int i = 0; i < 16; ++i) {
+                POS::REF::getObservationSubject()->notify(0, 0);
+            }
+            burst = 0;
+            burst.notify_all();
+        }
+    });
+    bool toggled = true;
+    for (int round = 0; round < 3000 && toggled; ++round) {
+        toggled = m_control.startLogging(MultiMDBControlC::SURVEY_SLOT) == MultiMDBControlC::SURVEY_SLOT;
+        burst = 1;
+        burst.notify_all();
+        toggled = m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT) == CPI::RC_OK && toggled;
+        burst.wait(1);
+    }
+    EXPECT_TRUE(toggled);
+    burst = -1;
+    burst.notify_all();
+    reference.join();
+}
+
 TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
 {
     MdbConfigRecorderC ring;
