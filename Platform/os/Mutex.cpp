@@ -21,7 +21,14 @@ inline void cpuRelax()
 #endif
 }
 
+std::atomic<MutexC::SleepWatch> g_sleepWatch{nullptr};
+
 } // namespace
+
+void MutexC::watchSleeps(SleepWatch watch)
+{
+    g_sleepWatch.store(watch, std::memory_order_relaxed);
+}
 
 bool MutexC::lock(long milliseconds)
 {
@@ -45,6 +52,9 @@ bool MutexC::lock(long milliseconds)
         // a task): a short wait for the let-go costs less than a sleep and a
         // wake-up. A holder that does not let go soon is slept on.
         if (!letGoSoon()) {
+            if (const SleepWatch watch = g_sleepWatch.load(std::memory_order_relaxed); watch != nullptr) {
+                watch(*this, m_owner.load(std::memory_order_relaxed));
+            }
             m_released.sleep(seen, deadline);
         }
     }

@@ -20,6 +20,14 @@ public:
     bool unlock();
     bool heldByCaller() const;
 
+    // Called by lock() on the waiting thread each time it is about to sleep
+    // because another thread holds the mutex, with the mutex and the
+    // holder's thread id (ThisThread::id). One for the process, none by
+    // default: a test that must know a thread waits on a lock another holds,
+    // rather than that it is merely on its way there, makes one.
+    using SleepWatch = void (*)(const MutexC& mutex, uint32_t holder);
+    static void watchSleeps(SleepWatch watch);
+
 private:
     // How long lock() looks for the holder to let go before it sleeps: a
     // few microseconds.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <future>
 #include <thread>
 #include <vector>
@@ -230,6 +231,53 @@ TEST(MutexC, TimedTakeGivesUpWhileHeldAndAnUnlimitedOneGetsItOnRelease)
     EXPECT_TRUE(mutex.heldByCaller());
     EXPECT_TRUE(mutex.unlock());
     holder.join();
+}
+
+// What the mutexes' sleep watch of the test below was told (the watch is a
+// plain function: its record is the file's).
+namespace {
+struct SleepSeenT {
+    std::atomic<const OS::MutexC*> mutex{nullptr};
+    std::atomic<uint32_t> holder{0};
+    std::atomic<uint32_t> sleeper{0};
+    std::atomic<int> calls{0};
+    OS::SemaphoreC told{0, 1};
+};
+SleepSeenT g_sleepSeen;
+} // namespace
+
+// A thread about to sleep on a mutex another thread holds tells the watch,
+// on its own thread, which mutex and which holder; a take of a free mutex
+// tells nothing.
+TEST(MutexC, ASleepOnAHeldMutexIsToldWithItsHolder)
+{
+    OS::MutexC::watchSleeps([](const OS::MutexC& mutex, uint32_t holder) {
+        g_sleepSeen.mutex = &mutex;
+        g_sleepSeen.holder = holder;
+        g_sleepSeen.sleeper = OS::ThisThread::id();
+        if (g_sleepSeen.calls++ == 0) {
+            EXPECT_TRUE(g_sleepSeen.told.signal());
+        }
+    });
+    OS::MutexC mutex;
+    ASSERT_TRUE(mutex.lock(-1));
+    ASSERT_TRUE(mutex.unlock());
+    EXPECT_EQ(g_sleepSeen.calls, 0);
+
+    ASSERT_TRUE(mutex.lock(-1));
+    std::atomic<uint32_t> waiter{0};
+    std::thread taker([&] {
+        waiter = OS::ThisThread::id();
+        EXPECT_TRUE(mutex.lock(-1));
+        EXPECT_TRUE(mutex.unlock());
+    });
+    EXPECT_TRUE(g_sleepSeen.told.wait(-1));
+    EXPECT_EQ(g_sleepSeen.mutex, &mutex);
+    EXPECT_EQ(g_sleepSeen.holder, OS::ThisThread::id());
+    EXPECT_EQ(g_sleepSeen.sleeper, waiter);
+    EXPECT_TRUE(mutex.unlock());
+    taker.join();
+    OS::MutexC::watchSleeps(nullptr);
 }
 
 TEST(ThreadC, ThreadThatWillNotEndIsAbandonedAfterABoundedWait)
