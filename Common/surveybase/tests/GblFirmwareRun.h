@@ -124,6 +124,7 @@ protected:
     CountingWindowC m_window;
     SystemStartCounterC m_systemStarts;
     std::optional<GBL::GBLFactoryC> m_factory;
+    QMN::TEST::SupervisionOffC m_supervisionOff; // outlives the firmware's thread
     std::thread m_firmware;
 };
 

@@ -71,6 +71,7 @@ protected:
     }
 
     BSS::HAL::TEST::TestRootT m_root;
+    QMN::TEST::SupervisionOffC m_supervisionOff; // outlives the firmware's thread
     std::thread m_firmware;
 };
 

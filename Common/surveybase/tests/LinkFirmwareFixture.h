@@ -218,6 +218,7 @@ protected:
 
     BSS::HAL::TEST::TestRootT m_root;
     TestSupport::PtyPair m_pty;
+    QMN::TEST::SupervisionOffC m_supervisionOff; // outlives the firmware's thread
     std::thread m_firmware;
 };
 

@@ -82,6 +82,7 @@ protected:
 
     BSS::HAL::TEST::TestRootT m_root;
     std::string m_logPath;
+    QMN::TEST::SupervisionOffC m_supervisionOff; // outlives the firmware's thread
     std::thread m_firmware;
 };
 

@@ -118,6 +118,7 @@ protected:
     int64_t m_clockOffset = 0;
     BSS::HAL::TEST::TestRootT m_root;
     TestSupport::PtyPair m_pty;
+    QMN::TEST::SupervisionOffC m_supervisionOff; // outlives the firmware's thread
     std::thread m_firmware;
     COM::OrdexControllerC* m_server = nullptr;
     CountingObserverC m_executed;
