@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -45,6 +46,17 @@ size_t countOf(const FileT& file, uint8_t id)
     return static_cast<size_t>(std::count_if(file.records.begin(), file.records.end(),
                                              [id](const DatTest::RecordT& r) { return r.id == id; }));
 }
+
+// The rover counts as static while one lives: the counter is the process's,
+// so a test that an ASSERT ends early still takes its reason back, and the
+// tests after it in the process do not run on a static rover.
+class StaticRoverT {
+public:
+    StaticRoverT() { POS::ROV::changeStaticCounter(true); }
+    ~StaticRoverT() { POS::ROV::changeStaticCounter(false); }
+    StaticRoverT(const StaticRoverT&) = delete;
+    StaticRoverT& operator=(const StaticRoverT&) = delete;
+};
 
 class LoggingControlTest : public DatTest::LoggingFixture {
 protected:
@@ -103,8 +115,9 @@ TEST_F(LoggingControlTest, LogModesDecideWhichEpochsAreWritten)
     int run = 0;
     for (const auto& c : cases) {
         const std::string name = "mode" + std::to_string(run++);
+        std::optional<StaticRoverT> staticRover;
         if (c.staticRover) {
-            POS::ROV::changeStaticCounter(true);
+            staticRover.emplace();
         }
         startSurveyLog(surveyLog(c.mode, 1000), name.c_str());
         // 12500 is off the interval and not written in any mode.
@@ -112,9 +125,7 @@ TEST_F(LoggingControlTest, LogModesDecideWhichEpochsAreWritten)
             ASSERT_TRUE(feed(epochAt(ms)));
         }
         ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
-        if (c.staticRover) {
-            POS::ROV::changeStaticCounter(false);
-        }
+        staticRover.reset();
         const FileT file = readMdb(m_drives.logDir() / (name + ".m00"));
         EXPECT_TRUE(file.clean);
         EXPECT_EQ(countOf(file, MDB_OBSERVATION), c.epochs) << int(c.mode) << " " << c.staticRover;
@@ -247,12 +258,12 @@ TEST_F(LoggingControlTest, SplitWaitsOutAStaticPeriodAndThenAStoredPoint)
     s.setSplitFilesOn(true);
     s.setTracksSplitOn(false);
     s.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
-    POS::ROV::changeStaticCounter(true);
+    std::optional<StaticRoverT> staticRover(std::in_place);
     startSurveyLog(s, "defer");
     for (uint32_t ms : {600000u, 630000u, 660000u, 690000u}) {
         ASSERT_TRUE(feed(epochAt(ms)));
     }
-    POS::ROV::changeStaticCounter(false);
+    staticRover.reset();
     ASSERT_TRUE(feed(epochAt(720000))); // moving, no point yet: still deferred
     EXPECT_FALSE(std::filesystem::exists(m_drives.logDir() / "defer.m01"));
     Point point{};
@@ -635,8 +646,9 @@ TEST_F(LoggingControlTest, FewSatellitesAfterTwoTrackedMinutesRaiseTheWarningOnc
         SCOPED_TRACE(c.log);
         WarningsT warnings;
         warnings.attach(m_control.getSatellitesSubject());
+        std::optional<StaticRoverT> staticRover;
         if (c.staticRover) {
-            POS::ROV::changeStaticCounter(true);
+            staticRover.emplace();
         }
         startSurveyLog(surveyLog(2, 10000), c.log);
         for (uint32_t ms = 100000; ms <= 200000; ms += 10000) {
@@ -651,9 +663,6 @@ TEST_F(LoggingControlTest, FewSatellitesAfterTwoTrackedMinutesRaiseTheWarningOnc
         ASSERT_TRUE(feed(fewer(380000)));
         EXPECT_EQ(warnings.events, std::vector<unsigned short>{c.event});
         ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
-        if (c.staticRover) {
-            POS::ROV::changeStaticCounter(false);
-        }
     }
 }
 
