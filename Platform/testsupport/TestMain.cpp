@@ -50,19 +50,21 @@ std::unique_ptr<TestSupport::TempDir> runDirectory()
 
 // The run's scope of named objects, chosen unless the process was started
 // with one (by a run, or by a test that shares objects on purpose).
-constexpr const char* RUN_SCOPE_PREFIX = "run";
 // The process that chose the scope, 0 while none did (a child it forks and
-// that exits is not the scope's owner).
+// that exits is not the scope's owner), and the scope: plain characters,
+// still there when removeRunScope runs after the static destructors.
 pid_t g_scopeOwner = 0;
+char g_scope[64] = {};
 
 void chooseNamedObjectScope()
 {
     if (std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE) != nullptr)
         return;
-    TestSupport::removeNamedObjectsOfEndedRuns(RUN_SCOPE_PREFIX);
+    TestSupport::removeNamedObjectsOfEndedRuns();
     g_scopeOwner = getpid();
-    const std::string scope = RUN_SCOPE_PREFIX + std::to_string(g_scopeOwner);
-    setenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE, scope.c_str(), 1);
+    const std::string scope = TestSupport::runScope(g_scopeOwner);
+    std::snprintf(g_scope, sizeof g_scope, "%s", scope.c_str());
+    setenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE, g_scope, 1);
 }
 
 // The objects the run's processes left under its scope go with it, after
@@ -75,7 +77,7 @@ void chooseNamedObjectScope()
 [[gnu::destructor]] void removeRunScope()
 {
     if (g_scopeOwner != 0 && g_scopeOwner == getpid())
-        TestSupport::removeNamedObjects(RUN_SCOPE_PREFIX + std::to_string(g_scopeOwner));
+        TestSupport::removeNamedObjects(g_scope);
 }
 } // namespace
 

@@ -437,18 +437,44 @@ void removeNamedObjects(std::string_view scope)
     removeNamedObjectsWhere([&](const std::string& name) { return name.starts_with(prefix); });
 }
 
-void removeNamedObjectsOfEndedRuns(std::string_view runPrefix)
+std::string runScope(pid_t pid)
 {
-    const std::string prefix = "fs-" + std::string(runPrefix);
+    // The start time is field 22 of the process's status line; the command
+    // name before it, in parentheses, may hold blanks and parentheses.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return {};
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(name + 1));
+    std::string skipped;
+    for (int field = 3; field < 22; ++field)
+        fields >> skipped;
+    unsigned long long start = 0;
+    if (!(fields >> start))
+        return {};
+    return RUN_SCOPE_PREFIX + std::to_string(pid) + "t" + std::to_string(start);
+}
+
+void removeNamedObjectsOfEndedRuns()
+{
+    constexpr std::string_view objectPrefix = "fs-";
+    const std::string prefix = std::string(objectPrefix) + RUN_SCOPE_PREFIX;
     removeNamedObjectsWhere([&](const std::string& name) {
-        if (!name.starts_with(prefix))
+        const std::size_t separator = name.find('-', prefix.size());
+        if (!name.starts_with(prefix) || separator == std::string::npos)
             return false;
-        const char* digits = name.c_str() + prefix.size();
+        const std::string scope = name.substr(objectPrefix.size(), separator - objectPrefix.size());
         char* end = nullptr;
-        const long pid = std::strtol(digits, &end, 10);
-        // Only a run's own scope: the prefix, its process id and the
-        // separator, never a scope given by hand that merely starts so.
-        return end != digits && *end == '-' && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        const long pid = std::strtol(scope.c_str() + std::strlen(RUN_SCOPE_PREFIX), &end, 10);
+        const unsigned long long start = *end == 't' ? std::strtoull(end + 1, nullptr, 10) : 0;
+        // Only a run's own scope, written as a run writes it, never one given
+        // by hand that merely starts so.
+        if (pid <= 0 || scope != RUN_SCOPE_PREFIX + std::to_string(pid) + "t" + std::to_string(start))
+            return false;
+        return runScope(pid_t(pid)) != scope;
     });
 }
 

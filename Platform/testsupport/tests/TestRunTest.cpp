@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -36,15 +37,6 @@ bool makeNamedObject(const std::string& name)
 bool namedObjectExists(const std::string& name)
 {
     return fs::exists(fs::path("/dev/shm") / name);
-}
-
-// The process id of a process that has ended.
-pid_t endedProcess()
-{
-    TestSupport::ChildProcess child("/bin/true", {}, TestSupport::environmentWith({}), fs::path("/dev/null"));
-    const std::optional<int> status = child.wait(120000);
-    EXPECT_TRUE(status.has_value());
-    return child.pid();
 }
 
 fs::path testRunTemporary()
@@ -119,23 +111,63 @@ TEST(TestRunProbe, WritesItsTemporaryDirectory)
     std::ofstream(target) << tmp.string() << '\n' << probe.path().parent_path().string();
 }
 
+// A second test program, started by this test, that writes its scope to
+// `written` and runs until it is killed.
+class WaitingRunT {
+public:
+    WaitingRunT(const fs::path& dir, const std::string& name)
+        : m_written(dir / (name + ".txt")),
+          m_process("/proc/self/exe", {"--gtest_filter=TestRunProbe.WritesItsScopeAndWaits"},
+                    TestSupport::environmentWith({TestSupport::NAMED_OBJECT_SCOPE_VARIABLE,
+                                                  std::string(kScopeProbeVariable) + "=" + m_written.string()}),
+                    dir / (name + "-output.txt"))
+    {
+    }
+    // The scope, once the run has chosen it (empty when it never did).
+    std::string scope()
+    {
+        (void)TestSupport::eventually([&] { return fs::exists(m_written); });
+        return TestSupport::readText(m_written);
+    }
+    pid_t pid() const { return m_process.pid(); }
+    void kill()
+    {
+        m_process.signal(SIGKILL);
+        EXPECT_TRUE(m_process.wait(120000).has_value());
+    }
+
+private:
+    fs::path m_written;
+    TestSupport::ChildProcess m_process;
+};
+
 // A second test program gets a scope of named objects of its own. What its
 // processes left there goes when it ends, also what its static objects make
 // at exit; what a run that was killed left goes when the next run begins,
-// while the scope of a run still alive stays.
+// also when its process id has gone to another process since, while the
+// scope of a run still alive stays.
 TEST(TestRun, RemovesTheNamedObjectsOfItsScopeAndThoseOfEndedRuns)
 {
     TestSupport::TempDir dir("scope");
-    const std::string endedPid = std::to_string(endedProcess());
-    const std::string ended = "fs-run" + endedPid + "-left";
+    WaitingRunT killed(dir.path(), "killed");
+    const std::string killedScope = killed.scope();
+    ASSERT_FALSE(killedScope.empty());
+    killed.kill();
+    WaitingRunT live(dir.path(), "live");
+    const std::string liveScope = live.scope();
+    const std::string prefix = TestSupport::RUN_SCOPE_PREFIX + std::to_string(live.pid()) + "t";
+    ASSERT_EQ(liveScope.rfind(prefix, 0), 0u) << liveScope;
+    // The live run's process id, started a tick before it: a run that ended
+    // before the id was given to the live one.
+    const std::string reusedScope = prefix + std::to_string(std::stoull(liveScope.substr(prefix.size())) - 1);
     // A scope given by hand (a benchmark's) that only starts as a run's does.
-    const std::string givenScope = "run" + endedPid + "bench";
+    const std::string givenScope = prefix + "1bench";
+    const std::string left = "fs-" + killedScope + "-left";
+    const std::string reused = "fs-" + reusedScope + "-left";
+    const std::string kept = "fs-" + liveScope + "-kept";
     const std::string given = "fs-" + givenScope + "-kept";
-    TestSupport::ChildProcess sleeper("/bin/sleep", {"600"}, TestSupport::environmentWith({}), dir / "sleep.txt");
-    const std::string live = "fs-run" + std::to_string(sleeper.pid()) + "-kept";
-    ASSERT_TRUE(makeNamedObject(ended));
-    ASSERT_TRUE(makeNamedObject(live));
-    ASSERT_TRUE(makeNamedObject(given));
+    for (const std::string& name : {left, reused, kept, given})
+        ASSERT_TRUE(makeNamedObject(name)) << name;
 
     const fs::path written = dir / "scope.txt";
     TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=TestRunProbe.MakesNamedObjectsAtExit"},
@@ -146,17 +178,34 @@ TEST(TestRun, RemovesTheNamedObjectsOfItsScopeAndThoseOfEndedRuns)
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(dir / "output.txt");
     const std::string scope = TestSupport::readText(written);
-    EXPECT_EQ(scope, "run" + std::to_string(child.pid()));
+    const std::string childPrefix = TestSupport::RUN_SCOPE_PREFIX + std::to_string(child.pid()) + "t";
+    EXPECT_EQ(scope.rfind(childPrefix, 0), 0u) << scope;
     EXPECT_NE(scope, std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE));
     EXPECT_FALSE(namedObjectExists("fs-" + scope + "-in-test")) << "made by a test";
     EXPECT_FALSE(namedObjectExists("fs-" + scope + "-at-exit")) << "made by a static object's clean-up";
-    EXPECT_FALSE(namedObjectExists(ended)) << "left by a run that was killed";
-    EXPECT_TRUE(namedObjectExists(live)) << "the scope of a run still alive";
+    EXPECT_FALSE(namedObjectExists(left)) << "left by a run that was killed";
+    EXPECT_FALSE(namedObjectExists(reused)) << "left by a run whose process id went to a live run";
+    EXPECT_TRUE(namedObjectExists(kept)) << "the scope of a run still alive";
     EXPECT_TRUE(namedObjectExists(given)) << "a scope given by hand";
     TestSupport::removeNamedObjects(givenScope);
-    sleeper.signal(SIGKILL);
-    (void)sleeper.wait(120000);
-    TestSupport::removeNamedObjects("run" + std::to_string(sleeper.pid()));
+    live.kill();
+    TestSupport::removeNamedObjects(liveScope);
+}
+
+// Runs only as the second process of the test above, until it is killed.
+TEST(TestRunProbe, WritesItsScopeAndWaits)
+{
+    const char* target = std::getenv(kScopeProbeVariable);
+    if (target == nullptr) {
+        GTEST_SKIP() << "second process of the test-run tests";
+    }
+    // Written whole under another name and renamed, so that the test never
+    // reads half of it.
+    const std::string partial = std::string(target) + ".partial";
+    std::ofstream(partial) << std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE);
+    fs::rename(partial, target);
+    for (;;)
+        ::pause();
 }
 
 // Runs only as the second process of the test above.

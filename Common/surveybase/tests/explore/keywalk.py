@@ -22,7 +22,7 @@ def run(explorer, settings, log, timeout):
                 process.kill()
                 process.wait()
                 status = None
-        for name in glob.glob(f"/dev/shm/fs-run{process.pid}-*"):
+        for name in glob.glob(f"/dev/shm/fs-run{process.pid}t*-*"):
             with contextlib.suppress(FileNotFoundError):
                 os.unlink(name)
     finally:
