@@ -2,6 +2,9 @@
 #include "TestRun.h"
 #include "os/NewFile.h"
 
+#include "os/Mutex.h"
+#include "os/Thread.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -476,6 +481,38 @@ void removeNamedObjectsOfEndedRuns()
             return false;
         return runScope(pid_t(pid)) != scope;
     });
+}
+
+namespace {
+// What the mutexes told the LockWaits that lives: sleeper and holder.
+std::mutex g_lockWaitsMutex;
+std::set<std::pair<std::uint32_t, std::uint32_t>> g_lockWaits;
+
+void recordLockWait(const OS::MutexC&, std::uint32_t holder)
+{
+    const std::lock_guard lock(g_lockWaitsMutex);
+    g_lockWaits.emplace(OS::ThisThread::id(), holder);
+}
+} // namespace
+
+LockWaits::LockWaits()
+{
+    {
+        const std::lock_guard lock(g_lockWaitsMutex);
+        g_lockWaits.clear();
+    }
+    OS::MutexC::watchSleeps(&recordLockWait);
+}
+
+LockWaits::~LockWaits()
+{
+    OS::MutexC::watchSleeps(nullptr);
+}
+
+bool LockWaits::seen(std::uint32_t sleeper, std::uint32_t holder) const
+{
+    const std::lock_guard lock(g_lockWaitsMutex);
+    return g_lockWaits.contains({sleeper, holder});
 }
 
 std::uint16_t freeLoopbackPort()

@@ -170,6 +170,24 @@ std::string readText(const std::filesystem::path& file);
 // bytes on a line); where the code under test signals, wait on that instead.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(60));
 
+// While one lives, the mutexes (OS::MutexC, which every firmware lock is)
+// tell it each thread that goes to sleep on one another thread holds: for a
+// test that must know that a call on another thread has come as far as a
+// lock held on the test's side, not merely that it is on its way there
+// (wait for seen() with eventually). One at a time: the mutexes' sleep watch
+// is the process's.
+class LockWaits {
+public:
+    LockWaits();
+    ~LockWaits();
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+
+    // Whether thread `sleeper` has slept on a mutex that thread `holder`
+    // held (thread ids as OS::ThisThread::id gives them).
+    bool seen(std::uint32_t sleeper, std::uint32_t holder) const;
+};
+
 // A TCP port on 127.0.0.1 that was free a moment ago (bound with port 0 and
 // released), for a server under test or a peer program to listen on.
 std::uint16_t freeLoopbackPort();

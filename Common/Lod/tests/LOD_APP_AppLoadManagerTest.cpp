@@ -7,13 +7,16 @@
 #include "Lod/Lod_App/LOD_APP_AppCodes.h"
 #include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 #include "Lod/Lod_App/LOD_APP_Application.h"
+#include "os/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -373,7 +376,7 @@ std::future<long> onThread(WorkT work)
 
 // Holds the stop of application APP_ID at the point where it holds the
 // application's lock, before it looks up the application's dependencies,
-// until an uninstall from another task has begun.
+// until the uninstall from another task has come to a lock the stop holds.
 class StopHolderC final : public AppEventListenerI {
 public:
     void afterStopping(ApplicationPtr& app) override
@@ -381,14 +384,17 @@ public:
         if (app->getAppId() != APP_ID) {
             return;
         }
+        const uint32_t stopper = OS::ThisThread::id();
         inStop.set_value();
-        if (uninstallBegun.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
-            // Time for the uninstall to reach the locks.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
+        EXPECT_TRUE(TestSupport::eventually([&] {
+            return uninstaller != 0 && m_lockWaits.seen(uninstaller, stopper);
+        })) << "the uninstall never came to a lock of the stop";
     }
     std::promise<void> inStop;
-    std::shared_future<void> uninstallBegun;
+    std::atomic<uint32_t> uninstaller{0}; // the uninstalling thread's id, 0 until it runs
+
+private:
+    TestSupport::LockWaits m_lockWaits;
 };
 
 TEST_F(AppLoadManagerTest, UninstallDuringAStopWaitsForTheStop)
@@ -407,8 +413,6 @@ TEST_F(AppLoadManagerTest, UninstallDuringAStopWaitsForTheStop)
     ASSERT_EQ(dependency->getUseCnt(), 1u);
 
     auto holder = std::make_unique<StopHolderC>();
-    std::promise<void> uninstallBegun;
-    holder->uninstallBegun = uninstallBegun.get_future().share();
     std::future<void> inStop = holder->inStop.get_future();
     manager().addAppEventListener(holder.get());
 
@@ -416,8 +420,11 @@ TEST_F(AppLoadManagerTest, UninstallDuringAStopWaitsForTheStop)
     ApplicationPtr target = app();
     std::future<long> stop = onThread([apps] { return apps->stopApp(APP_ID); });
     ASSERT_EQ(inStop.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    std::future<long> uninstall = onThread([apps, target]() mutable { return apps->unloadApp(target); });
-    uninstallBegun.set_value();
+    StopHolderC* held = holder.get();
+    std::future<long> uninstall = onThread([apps, target, held]() mutable {
+        held->uninstaller = OS::ThisThread::id();
+        return apps->unloadApp(target);
+    });
 
     const bool ended = stop.wait_for(std::chrono::seconds(60)) == std::future_status::ready &&
                        uninstall.wait_for(std::chrono::seconds(60)) == std::future_status::ready;

@@ -3,22 +3,19 @@
 #include "Owi/OWI_Controller.h"
 
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
-#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "OwiTestSupport.h"
-#include "os/Mutex.h"
+#include "TestSupport.h"
 #include "os/Thread.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -104,61 +101,30 @@ TEST_F(OwiControllerTest, TerminalModeAndReaderSuspendTheOutputGroups)
 
 // A child whose stop lets a port change from another thread happen while
 // the controller's stop is at it: it waits until the change has ended, or
-// until the changing thread sleeps on a lock the stopping thread holds (the
-// mutexes' sleep watch tells), so that the change waits for the stop. One
-// at a time: the watch is the process's.
+// until the changing thread sleeps on a lock the stopping thread holds, so
+// that the change waits for the stop.
 class PausingStopC : public BSS::TSK::SysComponentC {
 public:
-    PausingStopC()
-    {
-        std::lock_guard lock(c_mutex);
-        c_stopper = c_changer = 0;
-        c_portChanged = c_changeWaitsForStop = false;
-        OS::MutexC::watchSleeps(&PausingStopC::sleeping);
-    }
-    ~PausingStopC() override { OS::MutexC::watchSleeps(nullptr); }
-    PausingStopC(const PausingStopC&) = delete;
-    PausingStopC& operator=(const PausingStopC&) = delete;
-
     void stop(BSS::TSK::StopModeT) override
     {
-        std::unique_lock lock(c_mutex);
-        c_stopper = OS::ThisThread::id();
-        c_changed.notify_all();
-        EXPECT_TRUE(c_changed.wait_for(lock, std::chrono::milliseconds(BSS::TSK::TEST::kStopWaitMs),
-                                       [] { return c_portChanged || c_changeWaitsForStop; }))
-            << "the port change neither ended nor waited for the stop";
+        m_stopper = OS::ThisThread::id();
+        EXPECT_TRUE(TestSupport::eventually([this] {
+            return m_portChanged || (m_changer != 0 && m_lockWaits.seen(m_changer, m_stopper));
+        })) << "the port change neither ended nor waited for the stop";
     }
     // On the changing thread: returns once the stop has come to this child.
     void waitUntilStopping()
     {
-        std::unique_lock lock(c_mutex);
-        c_changer = OS::ThisThread::id();
-        c_changed.wait(lock, [] { return c_stopper != 0; });
+        m_changer = OS::ThisThread::id();
+        EXPECT_TRUE(TestSupport::eventually([this] { return m_stopper != 0; }));
     }
-    void portChanged()
-    {
-        std::lock_guard lock(c_mutex);
-        c_portChanged = true;
-        c_changed.notify_all();
-    }
+    void portChanged() { m_portChanged = true; }
 
 private:
-    static void sleeping(const OS::MutexC&, uint32_t holder)
-    {
-        std::lock_guard lock(c_mutex);
-        if (c_stopper != 0 && holder == c_stopper && OS::ThisThread::id() == c_changer) {
-            c_changeWaitsForStop = true;
-            c_changed.notify_all();
-        }
-    }
-
-    static inline std::mutex c_mutex;
-    static inline std::condition_variable c_changed;
-    static inline uint32_t c_stopper = 0; // the threads' ids, 0 until known
-    static inline uint32_t c_changer = 0;
-    static inline bool c_portChanged = false;
-    static inline bool c_changeWaitsForStop = false;
+    TestSupport::LockWaits m_lockWaits;
+    std::atomic<uint32_t> m_stopper{0}; // the threads' ids, 0 until known
+    std::atomic<uint32_t> m_changer{0};
+    std::atomic<bool> m_portChanged{false};
 };
 
 // The interfaces' task connects a port with another writer while the
