@@ -789,7 +789,7 @@ TEST_F(LoggingControlTest, RingBufferSlotsRotateThroughTheirFiles)
     std::vector<std::string> currents;
     for (uint32_t ms = 600000; ms < 900000; ms += 30000) {
         ASSERT_TRUE(feed(epochAt(ms)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        DatTest::separateCreationTimes();
         ASSERT_EQ(m_control.getRingBufferStatus(3, status), CPI::RC_OK);
         currents.push_back(status.fileName);
     }
@@ -835,7 +835,7 @@ TEST_F(LoggingControlTest, AFullRingThatCannotReuseItsOldestSlotGoesOnInTheCurre
             std::filesystem::create_directories(m_drives.ringDir() / "rb04.i00" / "inside");
         }
         ASSERT_TRUE(feed(epochAt(ms)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(15)); // creation times apart
+        DatTest::separateCreationTimes();
     }
     ring.setRingBufferStatus(false);
     ASSERT_EQ(m_control.setLogConfig(4, ring), CPI::RC_OK);

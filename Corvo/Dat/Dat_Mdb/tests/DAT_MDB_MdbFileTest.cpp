@@ -13,12 +13,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -51,15 +49,6 @@ void writeWithARecord(const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
     TestSupport::writeBytes(path, frame(128, BytesT().u8(0).u32(1000).u32(1000).data));
-}
-
-// The ring orders its slots by their files' creation times, kept in
-// hundredths of a second and not settable: 20 ms on, the next file made is
-// created at least one hundredth after the last. Load only lengthens the
-// delay, and nothing else waits on it.
-void separateCreationTimes()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 class MdbFileTest : public ::testing::Test {
@@ -191,14 +180,14 @@ TEST_F(MdbFileTest, RingBufferSlotsRotateAndReuseTheOldest)
     EXPECT_STREQ(index, "i00");
     ASSERT_EQ(file.writeTimeTag(0, BSS::TIM::GpsC(2000, 0)), CPI::RC_OK);
     for (unsigned slot = 1; slot <= 2; ++slot) {
-        separateCreationTimes();
+        DatTest::separateCreationTimes();
         ASSERT_EQ(file.close(), CPI::RC_OK);
         ASSERT_EQ(file.openNext(u"0", false), CPI::RC_OK);
         ASSERT_EQ(file.writeTimeTag(0, BSS::TIM::GpsC(2000, slot * 1000)), CPI::RC_OK);
     }
     EXPECT_EQ(extensionOf(file), "m02");
     // The ring is full: the oldest slot (m00) is emptied and written again.
-    separateCreationTimes();
+    DatTest::separateCreationTimes();
     ASSERT_EQ(file.close(), CPI::RC_OK);
     touch(m_drives.ringDir() / "rb00.i00");
     ASSERT_EQ(file.reuseOldestRingSlot(), CPI::RC_OK);
@@ -209,7 +198,7 @@ TEST_F(MdbFileTest, RingBufferSlotsRotateAndReuseTheOldest)
     ASSERT_EQ(reused.records.size(), 1u);
     EXPECT_EQ(DatTest::get32(reused.records[0].payload, 2), 3000u);
     // Then m01 is the oldest.
-    separateCreationTimes();
+    DatTest::separateCreationTimes();
     ASSERT_EQ(file.close(), CPI::RC_OK);
     ASSERT_EQ(file.reuseOldestRingSlot(), CPI::RC_OK);
     EXPECT_EQ(extensionOf(file), "m01");
@@ -232,7 +221,7 @@ TEST_F(MdbFileTest, ARingWhoseNewestSlotIsTheLastStartsAgainAtM00)
     const unsigned char files = 2;
     for (const char* name : {"rb03.m00", "rb03.i00", "rb03.m01", "rb03.m02"}) {
         touch(m_drives.ringDir() / name);
-        separateCreationTimes();
+        DatTest::separateCreationTimes();
     }
     unsigned char oldest = 0, next = 0;
     MdbFileC file;
@@ -248,7 +237,7 @@ TEST_F(MdbFileTest, ARingSlotWhoseOldIndexCannotGoIsNotWrittenAgain)
 {
     for (const char* name : {"rb05.m00", "rb05.m01", "rb05.m02"}) {
         touch(m_drives.ringDir() / name);
-        separateCreationTimes();
+        DatTest::separateCreationTimes();
     }
     std::filesystem::create_directories(m_drives.ringDir() / "rb05.i00" / "inside");
     const unsigned char three = 2;

@@ -5,10 +5,12 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "TestSupport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace DatTest {
@@ -88,6 +90,16 @@ public:
     }
     std::vector<uint8_t> data;
 };
+
+// The ring orders its slots by their files' creation times, kept in
+// hundredths of a second and not settable: 20 ms on, the next file made is
+// created at least one hundredth after the last. The one sleep of these
+// tests: there is nothing to wait on, load only lengthens the delay, and
+// nothing else waits on it.
+inline void separateCreationTimes()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 // One record as the file holds it: sync 0x9C 0xAE, L = 5 + payload, id,
 // payload, checksum = two's complement of the sum of bytes 2 .. L - 1.
