@@ -19,15 +19,14 @@
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace OWI::NMEA {
@@ -144,13 +143,10 @@ protected:
         const std::string text = m_writer.take();
         return text.empty() ? std::vector<TEST::ParsedT>() : TEST::parseIndependently(text);
     }
-    // Waits (bounded) until the port wrote something.
+    // Waits until the port wrote something (empty when it never did).
     std::string awaitWritten()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_writer.text().empty() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        (void)TestSupport::eventually([this] { return !m_writer.text().empty(); });
         return m_writer.take();
     }
 
