@@ -115,7 +115,9 @@ TEST_F(CommandTaskTest, ContainerOfTasksRunsEveryCommandOnceInOrderAndNoneAfterS
         EXPECT_EQ(receivers[t]->m_threads, std::set<TaskC*>{tasks[t].get()});
     }
 
-    // A post after stop waits in the queue; nothing runs it.
+    // A post after stop waits in the queue; nothing runs it. Nothing can
+    // be waited on for a call that must not run: the pause gives a wrong run
+    // time to show, and a loaded machine can only hide one, never fail here.
     EXPECT_EQ(tasks[0]->requestExecution(&RecordingReceiverC::onOther, receivers[0].get(), 0, 0), CPI::RC_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(receivers[0]->m_others, 0);

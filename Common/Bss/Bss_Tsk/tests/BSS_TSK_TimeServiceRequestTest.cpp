@@ -134,7 +134,9 @@ TEST_F(TimeServiceRequestTest, OneShotRequests)
     EXPECT_EQ(GpsC(seen[2].event, seen[2].param), target);
     EXPECT_EQ(delayed.getType(), TimeServiceRequestC::DELAY);
 
-    // Detached after their commands ran: nothing fires again.
+    // Detached after their commands ran: nothing fires again. A firing that
+    // must not come cannot be waited on: the pause gives a wrong one time to
+    // show, and a loaded machine can only hide one, never fail here.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(firings.count(), 3u);
     EXPECT_EQ(atTime.getSubject(), nullptr);
@@ -148,6 +150,7 @@ TEST_F(TimeServiceRequestTest, RequestOfAStoppedTaskStopsFiring)
     task.stop(StopModeT{});
     ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     const size_t stopped = firings.count();
+    // Nothing to wait on, as above: the firings must not come.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(firings.count(), stopped);
     task.start(StartModeT{}); // for TearDown

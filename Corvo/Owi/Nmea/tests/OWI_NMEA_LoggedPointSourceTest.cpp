@@ -204,6 +204,10 @@ TEST(OwiNmeaEventSourceTest, TheDataLoggingManagerIsTheInterfacesEventSource)
 // Reads the source's position inside its update, as an observer may; it
 // stays inside the update until the test has begun to switch the control,
 // and a moment longer, so that the switch meets the announcement running.
+// The moment is a pause: the switch waits for the announcement on the
+// subject's semaphore, which tells no one. A switch that comes later under
+// load finds the read done: the test then misses the meeting, it does not
+// fail.
 class ReadsInsideUpdateC : public BSS::TSK::ObserverC {
 public:
     explicit ReadsInsideUpdateC(EventPositionSourceI& source) : m_source(source) { attach(source.getSubject()); }

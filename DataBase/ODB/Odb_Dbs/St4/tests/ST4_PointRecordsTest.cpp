@@ -1563,6 +1563,9 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
     if (end == WriterEnd::Killed) {
         TestSupport::eventually([&] { return fs::exists(m_dir / "ready"); });
         ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
+        // Killed somewhere in its writes: where does not matter, as every
+        // point must leave a readable store (the kill sweeps try each one),
+        // so there is nothing to wait for.
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         child.signal(SIGKILL);
     }
