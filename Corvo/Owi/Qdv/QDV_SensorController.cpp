@@ -73,14 +73,14 @@ long SensorControllerC::getSerialNo(char* buffer, unsigned short size)
     std::unique_ptr<SerialNoCatcherC> catcher = m_protocol.makeCatcher();
     catcher->attachTo(m_port);
     const long sent = send(m_protocol.serialQuery);
-    const long answered = sent == CPI::RC_OK ? catcher->wait(SERIAL_NO_TIMEOUT_MS) : sent;
+    const bool answered = sent == CPI::RC_OK && catcher->wait(SERIAL_NO_TIMEOUT_MS) == CPI::RC_OK;
     // Off the port before it is destroyed, also when no answer came: a late
     // line delivered meanwhile would reach a catcher half destroyed.
     catcher->detach();
     if (sent != CPI::RC_OK) {
         return sent;
     }
-    if (answered != CPI::RC_OK) {
+    if (!answered) {
         return CPI::RC_TIME_OUT;
     }
     const unsigned short copied = std::min<unsigned short>(size, SERIAL_NO_SIZE);
