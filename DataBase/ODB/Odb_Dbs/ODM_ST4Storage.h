@@ -328,9 +328,9 @@ private:
         void insert(std::uint32_t key);
     };
     // Takes `count` keys of the class, one after the other, with one record
-    // operation of its file, each appended to `reserve` when given; the
-    // first. Fewer where the keys end: those are appended, then the refusal
-    // is thrown.
+    // operation of its file, each appended to `reserve` when given; answers
+    // the first. Fewer where the keys end: those are appended, then the
+    // refusal is thrown.
     std::uint32_t takeKeys(DomainClassIDEnumT classId, std::uint32_t count, ReservedKeysT* reserve);
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;
