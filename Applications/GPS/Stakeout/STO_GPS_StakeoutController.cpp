@@ -242,22 +242,9 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
     STO::StakeoutControllerC::OnActiveControllerClosed(id, code);
 }
 
-void StakeoutControllerC::CreateAverageController()
-{
-    if (GetController(AVERAGING_CONTROLLER_ID) != nullptr) {
-        return;
-    }
-    GUI::ControllerC* averaging = CreatePntAverageController(GetMeasJob().GetDatabase());
-    if (averaging != nullptr && !AddController(AVERAGING_CONTROLLER_ID, averaging, false)) {
-        delete averaging;
-    }
-}
-
 void StakeoutControllerC::ShowAveraging()
 {
-    CreateAverageController();
-    // No averaged point: nothing opens; the stake page's keys are not the editor's.
-    (void)SetActiveController(AVERAGING_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
+    ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase());
 }
 
 void StakeoutControllerC::HandlePointAveraging()

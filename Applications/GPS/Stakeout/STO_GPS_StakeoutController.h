@@ -141,8 +141,6 @@ public:
 protected:
     void OnStakeoutConfigChanged(unsigned short event, unsigned long param) override;
     void OnBeep(unsigned short event, unsigned long param) override;
-    // The averaging page of the point just stored (controller 6), made when missing.
-    void CreateAverageController();
 
     // What one store writes as one unit (STO_StakedPointStore.h): the
     // design point chosen on the stake page, or the typed one.
@@ -150,6 +148,7 @@ protected:
 
 private:
     StakeoutDialogC* GetStakeoutDialog() const;
+    // The averaging page of the point just stored, made when missing.
     void ShowAveraging();
     // After a store or a skipped point: the next design point, or on a
     // terrain model only the next point id.
