@@ -312,7 +312,7 @@ TEST_F(GatewayMonitorTest, StatesOfThePortAndResultsOfAnyPortShowTheirTexts)
 {
     const GatewayCaseT cases[] = {
         {4, LINK_PORT, "Port 1:Phone connected"},
-        // Statuses 1, 2, 6 and 7 say what the phone's busy, not registered,
+        // Statuses 2, 3, 7 and 8 say what the phone's busy, not registered,
         // no answer and failed connection say.
         {2, LINK_PORT, "Port 1:Phone: busy"},
         {3, LINK_PORT, "Port 1:Phone: not registered"},
