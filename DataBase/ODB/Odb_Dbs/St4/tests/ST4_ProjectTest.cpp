@@ -10,6 +10,7 @@
 #include "KillSweep.h"
 #include "os/SharedMemory.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/resource.h>
@@ -1160,6 +1161,7 @@ TEST_F(ProjectTest, ControlFilesAreReadWhenTheProcessRanOutOfDescriptors)
     constexpr int kVectorSlot = 9;
     constexpr std::int32_t kRead = 1;
     constexpr std::int32_t kOwnFile = 2;
+    constexpr std::int32_t kFilled = 3;
     constexpr std::int64_t kWrongAnswer = -2;
     // Every descriptor below a limit just above the highest one taken is
     // used: the next open fails with EMFILE. Undone by the returned step.
@@ -1172,10 +1174,13 @@ TEST_F(ProjectTest, ControlFilesAreReadWhenTheProcessRanOutOfDescriptors)
         (void)::getrlimit(RLIMIT_NOFILE, &saved);
         const rlimit few{rlim_t(highest) + 4, saved.rlim_max};
         (void)::setrlimit(RLIMIT_NOFILE, &few);
+        // Filled by copies of a descriptor of its own: the process's standard
+        // input may be closed where a runner starts the test.
         std::vector<int> taken;
-        for (int fd = ::dup(STDIN_FILENO); fd >= 0; fd = ::dup(STDIN_FILENO)) {
+        for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::dup(taken.front())) {
             taken.push_back(fd);
         }
+        TestSupport::KillSweep::note(kFilled, errno == EMFILE ? 1 : 0);
         return [taken, saved] {
             for (const int fd : taken) {
                 ::close(fd);
@@ -1231,6 +1236,7 @@ TEST_F(ProjectTest, ControlFilesAreReadWhenTheProcessRanOutOfDescriptors)
             TestSupport::KillSweep::note(kOwnFile, ST4I_Lib().current->project.aucSlotState[kVectorSlot]);
             restore();
         });
+        EXPECT_EQ(1, run.last(kFilled, -1)) << r.what << ": the descriptor table was not filled";
         EXPECT_EQ(ST4_OK, run.last(kRead, -1));
         if (r.keepsOwnFiles) {
             EXPECT_EQ(std::int64_t(ST4I_SLOT_OPEN), run.last(kOwnFile, -1));
