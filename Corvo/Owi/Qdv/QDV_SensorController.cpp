@@ -72,15 +72,12 @@ long SensorControllerC::getSerialNo(char* buffer, unsigned short size)
 {
     std::unique_ptr<SerialNoCatcherC> catcher = m_protocol.makeCatcher();
     catcher->attachTo(m_port);
+    // The catcher leaves the port when it goes, also when no answer came.
     const long sent = send(m_protocol.serialQuery);
-    const bool answered = sent == CPI::RC_OK && catcher->wait(SERIAL_NO_TIMEOUT_MS) == CPI::RC_OK;
-    // Off the port before it is destroyed, also when no answer came: a late
-    // line delivered meanwhile would reach a catcher half destroyed.
-    catcher->detach();
     if (sent != CPI::RC_OK) {
         return sent;
     }
-    if (!answered) {
+    if (catcher->wait(SERIAL_NO_TIMEOUT_MS) != CPI::RC_OK) {
         return CPI::RC_TIME_OUT;
     }
     const unsigned short copied = std::min<unsigned short>(size, SERIAL_NO_SIZE);

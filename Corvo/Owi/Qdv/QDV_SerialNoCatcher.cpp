@@ -12,7 +12,8 @@ namespace {
 constexpr unsigned char LINE_END = 10;
 }
 
-SerialNoCatcherC::SerialNoCatcherC(short startByte) : m_lines(MAX_LINE, LINE_END, startByte)
+SerialNoCatcherC::SerialNoCatcherC(short startByte, AnswerRuleT takeAnswer)
+    : m_takeAnswer(takeAnswer), m_lines(MAX_LINE, LINE_END, startByte)
 {
     m_lines.attach(this);
 }
@@ -49,7 +50,7 @@ void SerialNoCatcherC::procLine(const unsigned char* bytes, unsigned short lengt
     const unsigned short kept = std::min<unsigned short>(length, MAX_LINE);
     std::memcpy(line, bytes, kept);
     line[kept] = '\0';
-    if (takeAnswer(line, m_answer)) {
+    if (m_takeAnswer(line, m_answer)) {
         m_answered = true;
         signal();
     }

@@ -2,7 +2,8 @@
 // Catches a sensor's answer to the serial-number query: a line decoder on
 // the sensor's port hands each line to the catcher, which keeps the first
 // line that holds the answer and wakes the waiting caller. What makes a line
-// the answer is the sensor kind's.
+// the answer is the sensor kind's rule, a plain function and no override: a
+// line delivered until the destructor has left the port finds it still there.
 #include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
 #include "Cio/Cio_Line/CIO_LINE_LineConsumer.h"
 #include "Cio/Cio_Line/CIO_LINE_LineDecoder.h"
@@ -18,8 +19,11 @@ public:
     static constexpr unsigned short ANSWER_SIZE = 49;
     static constexpr unsigned short MAX_LINE = 256;
 
+    // Fills `answer` (terminated) when `line` (terminated) is the answer.
+    using AnswerRuleT = bool (*)(const char* line, char (&answer)[ANSWER_SIZE]);
+
     // Lines end with LF; a start byte of -1 takes every line.
-    explicit SerialNoCatcherC(short startByte);
+    SerialNoCatcherC(short startByte, AnswerRuleT takeAnswer);
     ~SerialNoCatcherC() override;
     SerialNoCatcherC(const SerialNoCatcherC&) = delete;
     SerialNoCatcherC& operator=(const SerialNoCatcherC&) = delete;
@@ -31,11 +35,8 @@ public:
 
     void procLine(const unsigned char* bytes, unsigned short length) override;
 
-protected:
-    // Fills `answer` (terminated) when `line` (terminated) is the answer.
-    virtual bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]) = 0;
-
 private:
+    AnswerRuleT m_takeAnswer;
     CIO::LINE::LineDecoderC m_lines;
     BSS::BIO::ReaderC* m_port = nullptr;
     bool m_answered = false;
@@ -45,24 +46,24 @@ private:
 namespace MET {
 // The meteo sensor answers with a line that starts with '*'; the serial
 // number is the text after its first '='.
-class Met3XProcC : public SerialNoCatcherC {
+class Met3XProcC final : public SerialNoCatcherC {
 public:
-    Met3XProcC() : SerialNoCatcherC('*') {}
+    Met3XProcC() : SerialNoCatcherC('*', &takeAnswer) {}
 
-protected:
-    bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]) override;
+private:
+    static bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]);
 };
 } // namespace MET
 
 namespace TLT {
 // The tilt sensor's answer holds "SN-"; the serial number runs from there to
 // the first blank or line end.
-class TiltXProcC : public SerialNoCatcherC {
+class TiltXProcC final : public SerialNoCatcherC {
 public:
-    TiltXProcC() : SerialNoCatcherC(-1) {}
+    TiltXProcC() : SerialNoCatcherC(-1, &takeAnswer) {}
 
-protected:
-    bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]) override;
+private:
+    static bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]);
 };
 } // namespace TLT
 
