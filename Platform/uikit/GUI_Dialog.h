@@ -75,6 +75,8 @@ public:
     // of the tabbed dialog that holds it.
     AppBaseC* GetShowingOwner() const { return m_tabbedParent != nullptr ? m_tabbedParent->GetShowingOwner() : m_owner; }
     bool IsShown() const { return m_shown; }
+    // Whether OnInitDialog has run: the dialog was shown once.
+    bool IsInitDone() const { return m_initDone; }
 
     BaseCtrlC* GetFocusCtrl() const { return m_focus; }
     // False for a control of another dialog or one that takes no focus, when

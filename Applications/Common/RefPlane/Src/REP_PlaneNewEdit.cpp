@@ -486,7 +486,6 @@ void PlaneNewEditOriginPageDialogC::ChooseDefaultSidePoint()
 void PlaneNewEditOriginPageDialogC::OnInitDialog()
 {
     RefreshControls(); // the model's values, once: later entries stay until F1 takes them
-    m_showsModel = true;
     GUI::StandardDialogC::OnInitDialog();
 }
 
@@ -511,7 +510,7 @@ void PlaneNewEditOriginPageDialogC::UpdateData()
     if (model == nullptr) {
         return;
     }
-    if (m_showsModel) { // a page never shown keeps the model's values
+    if (IsInitDone()) { // a page never shown keeps the model's values
         model->SetCoordType(static_cast<int32_t>(ABL::SelectedChoice(m_type)));
         model->SetOriginLocalX(ABL::ValueOf(m_x));
         model->SetOriginLocalZ(ABL::ValueOf(m_z));
@@ -631,7 +630,6 @@ void PlaneNewEditOffsetPageDialogC::OnModelChanged(unsigned short event, unsigne
 void PlaneNewEditOffsetPageDialogC::OnInitDialog()
 {
     RefreshControls(); // the model's values, once: later entries stay until F1 takes them
-    m_showsModel = true;
     GUI::StandardDialogC::OnInitDialog();
 }
 
@@ -651,7 +649,7 @@ void PlaneNewEditOffsetPageDialogC::RefreshControls()
 void PlaneNewEditOffsetPageDialogC::UpdateData()
 {
     PlaneNewEditModelC* model = Model();
-    if (model == nullptr || !m_showsModel) {
+    if (model == nullptr || !IsInitDone()) {
         return; // a page never shown keeps the model's values
     }
     const long kind = ABL::SelectedChoice(m_kind);

@@ -134,9 +134,6 @@ private:
     GUI::ComboLineCtrlC* m_x;
     GUI::ComboLineCtrlC* m_z;
     ABL::DataManagementPointCtrlC* m_side;
-    // The lines show the model's values (from the page's first showing on):
-    // before, they hold nothing to take.
-    bool m_showsModel = false;
 };
 
 class PlaneNewEditOffsetPageDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
@@ -164,8 +161,6 @@ private:
     GUI::ComboLineCtrlC* m_kind;
     ABL::DataManagementPointCtrlC* m_point;
     GUI::ComboLineCtrlC* m_value;
-    // As the origin page's.
-    bool m_showsModel = false;
 };
 
 // A page controller with one dialog.
