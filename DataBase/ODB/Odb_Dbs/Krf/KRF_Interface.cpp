@@ -583,8 +583,6 @@ int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* re
     // Nobody's file yet: no journal, no marker and no sync until the close,
     // which writes it back whole and syncs it.
     ctx->priv->journaled = false;
-    ctx->currentRecord = -1;
-    ctx->lockedRecord = -1;
     return KRF_SetSecurityLevel(ctx, 0);
 }
 
