@@ -1,8 +1,7 @@
 #include "TestSupport.h"
 #include "TestRun.h"
-#include "os/NewFile.h"
-
 #include "os/Mutex.h"
+#include "os/NewFile.h"
 #include "os/Thread.h"
 
 #include <arpa/inet.h>
