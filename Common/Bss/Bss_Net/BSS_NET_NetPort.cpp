@@ -18,6 +18,7 @@ NetPortC::NetPortC(unsigned char portNumber) : m_uiNetPortNumber(portNumber)
     if (m_uiNetPortNumber == 0) {
         SYS_PANIC("m_uiNetPortNumber > 0", 0, 0);
     }
+    guardWalksWith(m_childrenLock);
 }
 
 NetPortC::~NetPortC()
@@ -45,36 +46,6 @@ void NetPortC::releaseParts()
     delete m_entry.client;
     m_task = nullptr;
     m_entry = BssNetPort{};
-}
-
-void NetPortC::start(BSS::TSK::StartModeT mode)
-{
-    GuardC children(m_childrenLock);
-    SysComponentContainerC::start(mode);
-}
-
-void NetPortC::stop(BSS::TSK::StopModeT mode)
-{
-    GuardC children(m_childrenLock);
-    SysComponentContainerC::stop(mode);
-}
-
-bool NetPortC::waitForStop(long milliseconds)
-{
-    GuardC children(m_childrenLock);
-    return SysComponentContainerC::waitForStop(milliseconds);
-}
-
-void NetPortC::kill(BSS::TSK::StopModeT mode)
-{
-    GuardC children(m_childrenLock);
-    SysComponentContainerC::kill(mode);
-}
-
-void NetPortC::cleanup(BSS::TSK::StopModeT mode)
-{
-    GuardC children(m_childrenLock);
-    SysComponentContainerC::cleanup(mode);
 }
 
 void NetPortC::connect(NetPortControllerC& controller)

@@ -24,15 +24,6 @@ public:
     virtual bool isOnline();
     virtual BSS::TSK::SubjectC* getOnlineSubject() { return &m_onlineSubject; }
 
-    // The walks over the server, its task and the client: a mode changed
-    // meanwhile (setConfig, from the configuration) waits until the walk is
-    // done.
-    void start(BSS::TSK::StartModeT mode) override;
-    void stop(BSS::TSK::StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
-    void kill(BSS::TSK::StopModeT mode) override;
-    void cleanup(BSS::TSK::StopModeT mode) override;
-
     void connect(NetPortControllerC& controller);
     void disconnect(NetPortControllerC& controller);
     // RC_OK, or the controller's refusal of the port or of the settings.
@@ -54,8 +45,10 @@ private:
     unsigned char m_uiNetPortNumber;
     NetPortControllerC* m_controller = nullptr;
     // Held while the parts are added to or removed from the children and
-    // while the children are walked; taken before m_mutex. The tasks walked
-    // never take it, so a walk that waits for them can hold it.
+    // while the container walks the server, its task and the client (a mode
+    // changed meanwhile by setConfig, from the configuration, waits until the
+    // walk is done); taken before m_mutex. The tasks walked never take it, so
+    // a walk that waits for them can hold it.
     BSS::TSK::MutexC m_childrenLock;
     BSS::TSK::MutexC m_mutex;
     BssNetPort m_entry;

@@ -30,6 +30,7 @@ void SysComponentContainerC::init(StartModeT mode)
 
 void SysComponentContainerC::start(StartModeT mode)
 {
+    CondGuardC walk(m_walkLock);
     setState(STATE_STARTED);
     traceComponent("start component container begin", this);
     for (SysComponentC* child = getFirst(); child != nullptr;) {
@@ -49,6 +50,7 @@ void SysComponentContainerC::runBackwards(PhaseT phase, StopModeT mode)
     static const char* const end[] = {"stop component container end", "kill component container end",
                                       "cleanup component container end"};
     const auto index = static_cast<unsigned>(phase);
+    CondGuardC walk(m_walkLock);
     traceComponent(begin[index], this);
     for (SysComponentC* child = getLast(); child != nullptr;) {
         SysComponentC* previous = getPrevious(child);
@@ -81,6 +83,7 @@ void SysComponentContainerC::cleanup(StopModeT mode)
 
 bool SysComponentContainerC::waitForStop(long milliseconds)
 {
+    CondGuardC walk(m_walkLock);
     traceComponent("waitForStop component container begin", this);
     const bool withDeadline = milliseconds != -1 && milliseconds != 0;
     const int64_t deadline = OS::monotonicMs() + milliseconds;

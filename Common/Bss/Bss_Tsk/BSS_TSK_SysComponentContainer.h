@@ -32,6 +32,11 @@ public:
     ListWriteLockC* getWriteLock() { return m_children.getWriteLock(); }
 
 protected:
+    // A lock the walks of start, stop, waitForStop, kill and cleanup hold,
+    // for a container whose children are added or removed on other threads
+    // under the same lock. The children walked must never take it.
+    void guardWalksWith(LockC& lock) { m_walkLock = &lock; }
+
     // Brings a child added or removed while the container is initialised or
     // started into line with the container's state.
     void manageAdd(SysComponentC* component);
@@ -44,6 +49,7 @@ private:
     void runBackwards(PhaseT phase, StopModeT mode);
 
     ListC m_children;
+    LockC* m_walkLock = nullptr;
 };
 
 } // namespace BSS::TSK

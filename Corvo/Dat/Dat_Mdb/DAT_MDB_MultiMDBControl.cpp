@@ -75,6 +75,7 @@ void MultiMDBControlC::ringBufferLayout(uint32_t totalMs, uint32_t& perFileMs, u
 
 MultiMDBControlC::MultiMDBControlC()
 {
+    guardWalksWith(m_controlLock);
     addComponent(&m_task);
     for (MdbConfigRecorderC& settings : m_settings) {
         settings.setDefaultParams();
@@ -160,24 +161,6 @@ void MultiMDBControlC::stop(BSS::TSK::StopModeT mode)
     }
     m_started = false;
     SysComponentContainerC::stop(mode);
-}
-
-bool MultiMDBControlC::waitForStop(long milliseconds)
-{
-    GuardC control(m_controlLock);
-    return SysComponentContainerC::waitForStop(milliseconds);
-}
-
-void MultiMDBControlC::kill(BSS::TSK::StopModeT mode)
-{
-    GuardC control(m_controlLock);
-    SysComponentContainerC::kill(mode);
-}
-
-void MultiMDBControlC::cleanup(BSS::TSK::StopModeT mode)
-{
-    GuardC control(m_controlLock);
-    SysComponentContainerC::cleanup(mode);
 }
 
 MdbEventRecorderC* MultiMDBControlC::recorderOf(unsigned char slot)

@@ -81,12 +81,10 @@ public:
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
     // The walks over the task and the recorders hold the control lock: a
     // log started or stopped meanwhile (from the survey's task or a
-    // configuration) waits until the walk is done.
+    // configuration) waits until the walk is done. Start and stop hold it
+    // also over the ring buffers they start and the logs they stop.
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
-    void kill(BSS::TSK::StopModeT mode) override;
-    void cleanup(BSS::TSK::StopModeT mode) override;
 
     void setSystemController(QSC::CorvoSystemControllerC* controller) { m_system = controller; }
     void setDataController(CDT::DatControllerC* controller) { m_dataController = controller; }

@@ -116,6 +116,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
     : CommonInterfControllerC(commandTask), m_commandTask(commandTask),
       m_poOrdexConfig(std::make_unique<COM::OrdexConfigC>())
 {
+    guardWalksWith(m_childrenLock);
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
         port.rxController.connect(this);
@@ -287,12 +288,6 @@ void CorvoInterfControllerC::stopPortReaderCall(unsigned short index, unsigned l
     }
 }
 
-void CorvoInterfControllerC::start(BSS::TSK::StartModeT mode)
-{
-    BSS::TSK::GuardC children(m_childrenLock);
-    CommonInterfControllerC::start(mode);
-}
-
 void CorvoInterfControllerC::stop(BSS::TSK::StopModeT mode)
 {
     BSS::TSK::TaskC::delay(PORT_SETTLE_MS);
@@ -303,24 +298,9 @@ void CorvoInterfControllerC::stop(BSS::TSK::StopModeT mode)
     }
 }
 
-bool CorvoInterfControllerC::waitForStop(long milliseconds)
-{
-    BSS::TSK::GuardC children(m_childrenLock);
-    return CommonInterfControllerC::waitForStop(milliseconds);
-}
-
-void CorvoInterfControllerC::kill(BSS::TSK::StopModeT mode)
-{
-    BSS::TSK::GuardC children(m_childrenLock);
-    CommonInterfControllerC::kill(mode);
-}
-
 void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
 {
-    {
-        BSS::TSK::GuardC children(m_childrenLock);
-        CommonInterfControllerC::cleanup(mode);
-    }
+    CommonInterfControllerC::cleanup(mode);
     closeOrdexPort();
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {

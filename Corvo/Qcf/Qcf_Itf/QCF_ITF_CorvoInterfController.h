@@ -214,12 +214,9 @@ public:
 
     // Runs a member call queued on the command task.
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
-    void start(BSS::TSK::StartModeT mode) override;
     // Waits a second for the ports to settle, stops the children, closes the
     // remote-command binding and removes every interface.
     void stop(BSS::TSK::StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
-    void kill(BSS::TSK::StopModeT mode) override;
     // Closes the serial ports and takes the ports back from the connector.
     void cleanup(BSS::TSK::StopModeT mode) override;
 
