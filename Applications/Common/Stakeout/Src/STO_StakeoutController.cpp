@@ -291,7 +291,8 @@ void StakeoutControllerC::OnF5Pressed()
             return;
         }
     }
-    (void)SetActiveController(SURVEY_CONTROLLER_ID, true); // added above
+    // Added above; the stake page's keys are not the survey screen's.
+    (void)SetActiveController(SURVEY_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void StakeoutControllerC::OnSHF2Pressed()

@@ -667,3 +667,39 @@ TEST_F(StakePageTest, TheSettingsAndTheDifferenceCheckShowOnlyTheirOwnKeys)
 }
 
 } // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// F5 (SURVY) opens the survey screen over the stake page: a screen of its
+// own whose free keys (F2, F3, SHIFT F2) do nothing there; the stake page's
+// NEAR, TURN and settings below it do not run. ESC gives the stake page its
+// keys back.
+TEST_F(StakePageTest, TheSurveyScreenOpenedByF5ShowsOnlyItsOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    constexpr long SURVEY = SG::StakeoutControllerC::SURVEY_CONTROLLER_ID;
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 12.0, 5.0, 0.0}, {u"D2", -30.0, 4.0, 0.0}}));
+    StandAt(*m_controller, -29.0, 4.0, 2.0); // beside D2, D1 chosen: NEAR would choose D2
+    ASSERT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1");
+    m_controller->GetMeasResults()->SetPointAveragingState(2); // averaging over: SHIFT F2 is the settings'
+    m_controller->UpdateDisplay(GBL::SS_Ready);
+    const bool reversed = Page()->IsGraphicsReverse();
+    const std::string stakeKeys = GBL::TEST::KeyBar(false);
+    const std::string stakeShiftKeys = GBL::TEST::KeyBar(true);
+
+    Press({GUI::KEY_F5});
+    // Outside the survey application the screen has no SHIFT F2; without
+    // prediction no SHIFT F4.
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *m_controller, SURVEY, "OCUPY||||HIDDN||", "||||INDIV|QUIT|", {GUI::KEY_F2, GUI::KEY_F3, SHIFT_F2}));
+    EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1") << "NEAR chose no point";
+    EXPECT_EQ(Page()->IsGraphicsReverse(), reversed) << "TURN did not turn the view";
+    EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready);
+
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(m_controller->GetActiveControllerID(), -1) << "back on the stake page";
+    EXPECT_EQ(GBL::TEST::KeyBar(false), stakeKeys);
+    EXPECT_EQ(GBL::TEST::KeyBar(true), stakeShiftKeys);
+}
+
+} // namespace StoStakePageTests
