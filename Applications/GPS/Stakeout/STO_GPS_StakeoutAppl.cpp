@@ -65,7 +65,7 @@ GUI::ControllerC* StakeoutApplC::CreateBeginPanelController()
 
 GUI::ControllerC* StakeoutApplC::CreateConfigController(GUI::ControllerC* parent)
 {
-    return new ConfigControllerC(parent, nullptr);
+    return new ConfigControllerC(parent, nullptr, true); // before the stake-out: with its defaults
 }
 
 GUI::ControllerC* StakeoutApplC::CreateStakeoutController()

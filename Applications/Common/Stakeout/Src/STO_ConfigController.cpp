@@ -1,7 +1,5 @@
 #include "STO_ConfigController.h"
 
-#include "STO_StakeoutController.h"
-
 #include "Cpi/CPI_Archive.h"
 
 #include <algorithm>
@@ -9,10 +7,10 @@
 
 namespace STO {
 
-ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent) : ABL::AppConfigControllerC(APPLICATION_NUMBER)
+ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/, bool withDefaults)
+    : ABL::AppConfigControllerC(APPLICATION_NUMBER)
 {
-    // Inside a running stake-out the defaults are not offered.
-    if (dynamic_cast<StakeoutControllerC*>(parent) != nullptr) {
+    if (!withDefaults) {
         HideFunctionKey(GUI::FK_F5);
     }
 }

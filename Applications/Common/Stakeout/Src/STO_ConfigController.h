@@ -23,9 +23,9 @@ public:
     static constexpr unsigned short APP_NAME_TOKEN = 74;
 
     // The parent adopts the controller when it adds it; the model comes with
-    // SetModel (a STO::ConfigModelC only). Under a stake-out controller F5
-    // (the defaults) is not offered.
-    explicit ConfigControllerC(GUI::ControllerC* parent);
+    // SetModel (a STO::ConfigModelC only). Without `withDefaults` the screen
+    // offers no F5 (defaults): so the running stake-out opens it.
+    ConfigControllerC(GUI::ControllerC* parent, bool withDefaults);
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ConfigModelC* GetStakeConfigModel() const { return static_cast<ConfigModelC*>(GetModel()); }

@@ -405,6 +405,9 @@ TEST_F(StakeoutApplTest, BeginPanelAndStakeoutSwitch)
     EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_DTM_JOB));
     EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_CODES));
     ASSERT_NE(app->GetConfigModel(), nullptr) << "the configuration screen's model is remembered";
+    const GUI::ControllerC* settings = panel->GetController(ABL::BeginPanelControllerC::CONFIG_PANEL_ID);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->GetFunctionKey(GUI::FK_F5)->IsDefined()) << "before the stake-out: the defaults offered";
 
     ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
     GUI::PresentationLoopC::ProcessPending();
@@ -412,6 +415,9 @@ TEST_F(StakeoutApplTest, BeginPanelAndStakeoutSwitch)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::STAKEOUT_ID);
     EXPECT_EQ(first->GetModel()->GetConfigModel(), app->GetConfigModel());
+    const GUI::ControllerC* inside = first->GetController(SG::StakeoutControllerC::CONFIG_CONTROLLER_ID);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_FALSE(inside->GetFunctionKey(GUI::FK_F5)->IsDefined()) << "inside the stake-out: no defaults";
 
     ASSERT_TRUE(first->Close(GUI::EC_KEY_BACK, false));
     GUI::PresentationLoopC::ProcessPending();
