@@ -1079,17 +1079,18 @@ GUI::ControllerC* MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* dat
 
 void MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
 {
-    if (screen.GetController(id) == nullptr) {
-        GUI::ControllerC* averaging = CreatePntAverageController(database);
-        if (averaging == nullptr) {
-            return; // no averaged point kept: nothing to show
-        }
-        if (!screen.AddController(id, averaging, false)) {
-            delete averaging;
-            return;
-        }
+    if (screen.GetController(id) != nullptr) {
+        (void)screen.DestroyController(id); // present just above
     }
-    // Made just now or before; the screen's keys are not the editor's.
+    GUI::ControllerC* averaging = CreatePntAverageController(database);
+    if (averaging == nullptr) {
+        return; // no averaged point kept: nothing to show
+    }
+    if (!screen.AddController(id, averaging, false)) {
+        delete averaging; // refused: nothing to show
+        return;
+    }
+    // Added just now; the screen's keys are not the editor's.
     (void)screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden);
 }
 

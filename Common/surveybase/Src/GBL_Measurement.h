@@ -215,9 +215,12 @@ protected:
     // The point editor on the averaging page of the average point the
     // measurement results kept in `database`; null when they kept none.
     [[nodiscard]] GUI::ControllerC* CreatePntAverageController(ODM::DbDatabaseC* database);
-    // The averaging page active as the child `id` of `screen`, made the
-    // first time from the average point the measurement results kept in
-    // `database`; nothing when they kept none or it cannot be added.
+    // The averaging page active as the child `id` of `screen`, made from the
+    // average point the measurement results keep in `database` now; nothing
+    // when they keep none or it cannot be added. A page open already goes
+    // first: it shows the average it was made on, and a store since (the
+    // automatic one at the end of an occupation, while the page is up) may
+    // have averaged another point in.
     void ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
     // After a point was stored with averaging allowed, the averaging told on
     // the message line (common texts): averaging state 0: 6130 with the

@@ -575,55 +575,12 @@ void SurveyControllerC::OnTemplateChanged(unsigned short flags, unsigned long)
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    MeasResultsC* results = GetMeasResults();
-    const unsigned long count = results->GetAverageHelper()->GetNumOfPoints();
-    const bool outOfLimit = results->IsPointAveragingOutOfLimit();
-    auto showCount = [count](unsigned short token) {
-        StringC text;
-        (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
-        GUI::DesktopC::Instance()->MessageShow(text);
-    };
-    switch (results->GetPointAveragingState()) {
-    case AVERAGING_AVERAGE:
-        if (!outOfLimit) {
-            showCount(TOK_AVERAGED);
-        } else {
-            ShowMsgLine(TOK_AVERAGE_OUT_OF_LIMIT);
-            ShowPointAveragingPanel();
-        }
-        break;
-    case AVERAGING_DIFFERENCE:
-        if (count != 2) {
-            showCount(TOK_AVERAGED_COUNT);
-        } else if (!outOfLimit) {
-            showCount(TOK_AVERAGED);
-        } else {
-            ShowMsgLine(TOK_DIFFERENCE_OUT_OF_LIMIT);
-            ShowPointAveragingPanel();
-        }
-        break;
-    default: break;
-    }
+    ReportPointAveraging([this] { ShowPointAveragingPanel(); });
 }
 
 void SurveyControllerC::ShowPointAveragingPanel()
 {
-    if (GetController(CTL_PointAveraging) != nullptr) {
-        (void)Expect(DestroyController(CTL_PointAveraging), __FILE__, __LINE__,
-                     "DestroyController( CTL_PointAveraging )");
-    }
-    GUI::ControllerC* editor = CreatePntAverageController(m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
-    if (editor == nullptr) {
-        return; // no average point kept: nothing to edit
-    }
-    if (!Expect(AddController(CTL_PointAveraging, editor), __FILE__, __LINE__,
-                "AddController( CTL_PointAveraging, poAvgCtrl )")) {
-        delete editor;
-        return;
-    }
-    // The screen's keys are not the editor's.
-    (void)Expect(SetActiveController(CTL_PointAveraging, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
-                 "SetActiveController( CTL_PointAveraging )");
+    ShowAveragingPage(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
 }
 
 void SurveyControllerC::ShowConfigPanel()

@@ -91,10 +91,6 @@ public:
     static constexpr unsigned short TOK_RAW_DATA_OFF = 6052;
     static constexpr unsigned short TOK_RAW_DATA_STOP = 6051;
     static constexpr unsigned short TOK_OCCUPATION_LONG_ENOUGH = 6053;
-    static constexpr unsigned short TOK_AVERAGED = 6130;
-    static constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
-    static constexpr unsigned short TOK_AVERAGED_COUNT = 6000;
-    static constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
     static constexpr unsigned long MSG_RAW_DATA_OFF = 1712;
     static constexpr unsigned long MSG_RAW_DATA_STOP = 1713;
     static constexpr unsigned long MSG_STORE_POINT = 1650;
@@ -152,6 +148,7 @@ public:
 
 protected:
     void OnMeasPosChanged(unsigned short event, unsigned long param);
+    // The averaging page on the measurement job as child CTL_PointAveraging.
     void ShowPointAveragingPanel();
 
 private:

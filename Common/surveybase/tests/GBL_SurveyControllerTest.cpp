@@ -565,6 +565,43 @@ TEST_F(GblSurveyControllerTest, ShiftF2OpensTheAveragingEditorOnTheStoredAverage
     EXPECT_EQ(KeyToken(*screen, GUI::FK_SHF2), SurveyControllerC::TOK_AVERAGE_NONE) << "two points: averaging stays";
 }
 
+// SHIFT F2 opens the averaging editor while an occupation runs, so the
+// store that may end the occupation on its own comes with the editor up. A
+// third measurement beyond the limit then shows the editor again, made on
+// the average as it is now: it lists all three measurements.
+TEST_F(GblSurveyControllerTest, AStoreBeyondTheLimitUnderTheAveragingEditorShowsItOnTheNewAverage)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    GBL::TEST::activateSurveyJob("REAVERAGE");
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    GBL::TEST::startSurveyRawDataLog();
+    for (int stored = 0; stored < 2; ++stored) {
+        StopWithPoint(*screen, u"A1");
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    }
+    GBL::TEST::pressKeys({SHIFT_F2});
+    ASSERT_EQ(screen->GetActiveControllerID(), SurveyControllerC::CTL_PointAveraging);
+    ASSERT_EQ(GUI::DesktopC::Instance()->GetScreenText().lines.size(), 4u) << "tabs, headings and two measurements";
+
+    // About 6 m north of the first two: beyond the job's limit.
+    StopWithPoint(*screen, u"A1", ABL::TEST::measuredAt(0.8 + 1e-6, 0.12, 410.0));
+    ASSERT_TRUE(screen->Store()); // as the end of an automatic occupation stores
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+    EXPECT_EQ(std::u16string(GUI::DesktopC::Instance()->GetMessage().c_str()), StringC(0, 6129).c_str())
+        << "the average is out of limit";
+    ASSERT_EQ(screen->GetActiveControllerID(), SurveyControllerC::CTL_PointAveraging);
+    const GUI::ScreenTextT text = GUI::DesktopC::Instance()->GetScreenText();
+    EXPECT_EQ(ScreenTest::Utf8(text.title), "Edit point");
+    EXPECT_EQ(text.lines.size(), 5u) << "tabs, headings and the three measurements";
+
+    GBL::TEST::pressKeys({GUI::KEY_ESC});
+    EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_PointAveraging), nullptr) << "closed and destroyed";
+    EXPECT_EQ(screen->GetActiveControllerID(), -1) << "back on the survey screen";
+}
+
 // A quick code chosen on the survey page: a point code occupies as F1
 // does; a line or an area code does not, becomes the last line or area code
 // of the temporary code configuration and is cleared from the model; a code
