@@ -14,6 +14,10 @@ DecoderC::DecoderC(unsigned short capacity, const ReadLimitsC& limits)
 
 void DecoderC::procReadData(const unsigned char* data, unsigned short length)
 {
+    if (m_resetRequested.load(std::memory_order_relaxed) &&
+        m_resetRequested.exchange(false, std::memory_order_acquire)) {
+        reset();
+    }
     while (length > 0) {
         // 1. The next chunk: the room left, and no more than a positive count asks for.
         unsigned short chunk = std::min<unsigned short>(length, static_cast<unsigned short>(m_capacity - m_held));

@@ -459,7 +459,7 @@ void MeQX2StateMachineC::restartSequence(bool fromReset)
     m_bScanEnabled = false;
     resetNavTables();
     discardPortInput();
-    m_frameDecoder.reset();
+    m_frameDecoder.requestReset(); // the port's reader delivers to it meanwhile
     m_ucRetries = 0;
     m_sequencer->setIndex(fromReset ? 0 : 1);
     ++m_lIncarnation;
@@ -547,7 +547,7 @@ void MeQX2StateMachineC::stopME(bool sendStop, bool wait)
     m_bInitDone = false;
     m_bScanEnabled = false;
     discardPortInput();
-    m_frameDecoder.reset();
+    m_frameDecoder.requestReset(); // the port's reader delivers to it meanwhile
     stopWatchdog();
     if (sendStop) {
         queue(Param0T(&MeQX2StateMachineC::reqStopME), wait ? 0 : 1, static_cast<unsigned long>(m_lIncarnation.load()));

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,43 @@ TEST(DecoderC, FullBufferThatCannotBeUsedIsDiscardedAndCounted)
     decoder.procReadData(reinterpret_cast<const unsigned char*>(input.data()), 10);
     EXPECT_EQ(decoder.m_frames, (std::vector<std::string>{"abcd", "efgh"}));
     EXPECT_EQ(decoder.getDiscardedFrames(), 2u);
+}
+
+// The owner of a decoder resets it on its own thread while the reader's
+// thread delivers bytes to it: what the decoder held before is dropped when
+// the next bytes come, and each frame is whole or a tail of one.
+TEST(DecoderC, AResetRequestedBesideTheDeliveriesDropsWhatWasHeldBeforeTheNextBytes)
+{
+    const auto feed = [](RecordingDecoderC& decoder, const char* text) {
+        const auto length = static_cast<unsigned short>(std::strlen(text));
+        decoder.procReadData(reinterpret_cast<const unsigned char*>(text), length);
+    };
+    RecordingDecoderC decoder(64, ReadLimitsC(-1, 0x0A), true);
+    feed(decoder, "ab");
+    decoder.requestReset();
+    feed(decoder, "cd\n");
+    EXPECT_EQ(decoder.m_frames, (std::vector<std::string>{"cd\n"}));
+
+    RecordingDecoderC delivered(64, ReadLimitsC(-1, 0x0A), true);
+    constexpr int ROUNDS = 2000;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        for (int round = 0; round < ROUNDS; ++round) {
+            feed(delivered, "x");
+            feed(delivered, "y");
+            feed(delivered, "\n");
+        }
+        done = true;
+    });
+    while (!done) {
+        delivered.requestReset();
+        std::this_thread::yield();
+    }
+    reader.join();
+    ASSERT_EQ(delivered.m_frames.size(), static_cast<std::size_t>(ROUNDS));
+    for (const std::string& frame : delivered.m_frames) {
+        EXPECT_TRUE(frame == "xy\n" || frame == "y\n" || frame == "\n") << frame;
+    }
 }
 
 TEST(ByteOrder, ReadsAndWritesBothOrders)
