@@ -187,7 +187,7 @@ void MeasEngControllerC::retrieveInitSeqString(char* text, uint16_t size) const
     for (unsigned i = 0; i < STEP_IDS; ++i) {
         if (m_steps[STEP_IDS + i] != NO_STEP) {
             char one[12];
-            std::snprintf(one, sizeof one, " 0x%hx", m_steps[STEP_IDS + i]);
+            std::snprintf(one, sizeof one, " 0x%hx", m_steps[STEP_IDS + i].load());
             all += one;
         }
     }
@@ -242,7 +242,7 @@ long MeasEngControllerC::requestOutput(uint8_t msgId, uint8_t rate, uint8_t para
     return rc == RC_NOTOK && reply4Ok && code == 4 ? RC_OK : rc;
 }
 
-long MeasEngControllerC::setOutputRate(long level, uint8_t msgId, unsigned long ms, unsigned long& kept)
+long MeasEngControllerC::setOutputRate(long level, uint8_t msgId, unsigned long ms, std::atomic<unsigned long>& kept)
 {
     return apply(
         level, ackOf(ID_REQUEST), m_timeoutFF,

@@ -235,7 +235,7 @@ private:
                              const std::function<void()>& store);
     [[nodiscard]] long requestOutput(uint8_t msgId, uint8_t rate, uint8_t param1 = 0, bool reply4Ok = false);
     // Output of message `msgId` every `ms`, kept in `kept` (init step `level`).
-    [[nodiscard]] long setOutputRate(long level, uint8_t msgId, unsigned long ms, unsigned long& kept);
+    [[nodiscard]] long setOutputRate(long level, uint8_t msgId, unsigned long ms, std::atomic<unsigned long>& kept);
     void initSettings();
     [[nodiscard]] long sendTrackingModeGroups(const MeQX2TrackingModeT& wanted, uint8_t groups);
     // Take over every field of `ctrl` that is not "keep".
@@ -267,24 +267,26 @@ private:
     MeQX2TrackingCtrlT m_trackingCtrl;
     MeQX2TimeMarkControlT m_timeMarkCtrl;
     MeQX2EventInputControlT m_eventInputs[2];
-    unsigned long m_rate0D = 1000;
-    unsigned long m_rate16 = 5000;
-    unsigned long m_rate14 = 60000;
-    bool m_msg15Requested = false;
-    long m_timeoutFF = 2500;
-    long m_timeout0D = 3500;
-    long m_timeout16 = 3500;
-    long m_timeout14 = 3500;
-    long m_timeout88 = 4500;
-    long m_timeoutCfg = 4500;
-    long m_timeoutStep = TIMEOUT_STEP_LONG;
-    bool m_hardResetEnabled = true;
-    bool m_watchdogEnabled = true;
-    uint8_t m_almanacLimit = 32;
-    unsigned long m_debugLevel = 1;
-    bool m_usbBusReset = true;
-    long m_lInitLevel = 0;
-    uint16_t m_steps[STEP_TABLE_SIZE] = {};
+    // What the engine's task and the reader's thread read while callers set
+    // it, and the sequence's level, which the task sets and callers read.
+    std::atomic<unsigned long> m_rate0D{1000};
+    std::atomic<unsigned long> m_rate16{5000};
+    std::atomic<unsigned long> m_rate14{60000};
+    std::atomic<bool> m_msg15Requested{false};
+    std::atomic<long> m_timeoutFF{2500};
+    std::atomic<long> m_timeout0D{3500};
+    std::atomic<long> m_timeout16{3500};
+    std::atomic<long> m_timeout14{3500};
+    std::atomic<long> m_timeout88{4500};
+    std::atomic<long> m_timeoutCfg{4500};
+    std::atomic<long> m_timeoutStep{TIMEOUT_STEP_LONG};
+    std::atomic<bool> m_hardResetEnabled{true};
+    std::atomic<bool> m_watchdogEnabled{true};
+    std::atomic<uint8_t> m_almanacLimit{32};
+    std::atomic<unsigned long> m_debugLevel{1};
+    std::atomic<bool> m_usbBusReset{true};
+    std::atomic<long> m_lInitLevel{0};
+    std::atomic<uint16_t> m_steps[STEP_TABLE_SIZE] = {};
 
     BSS::TSK::SubjectC m_errorStatusSubject;
     BSS::TSK::SubjectC m_timeMarkSubject;
