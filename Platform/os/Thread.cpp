@@ -89,8 +89,12 @@ bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
         return false;
     }
     // A new state per run: an abandoned earlier thread keeps the old one.
-    m_state = std::make_shared<ThreadStateT>();
-    m_state->body = std::move(body);
+    const auto state = std::make_shared<ThreadStateT>();
+    state->body = std::move(body);
+    {
+        std::lock_guard lock(m_stateLock);
+        m_state = state;
+    }
 
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -99,7 +103,7 @@ bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
     if (stackSize > defaultSize) {
         pthread_attr_setstacksize(&attr, stackSize);
     }
-    auto* arg = new std::shared_ptr<ThreadStateT>(m_state);
+    auto* arg = new std::shared_ptr<ThreadStateT>(state);
     pthread_t handle{};
     const int rc = pthread_create(&handle, &attr, threadEntry, arg);
     pthread_attr_destroy(&attr);
@@ -107,11 +111,17 @@ bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
         delete arg;
         return false;
     }
-    std::unique_lock lock(m_state->mutex);
-    m_state->handle = handle;
-    m_state->attached = true;
-    m_state->cv.wait(lock, [this] { return m_state->tid != 0; });
+    std::unique_lock lock(state->mutex);
+    state->handle = handle;
+    state->attached = true;
+    state->cv.wait(lock, [&state] { return state->tid != 0; });
     return true;
+}
+
+std::shared_ptr<ThreadStateT> ThreadC::state() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_state;
 }
 
 void ThreadC::setPriority(PriorityT priority)
@@ -132,43 +142,49 @@ void ThreadC::setPriority(PriorityT priority)
 
 uint32_t ThreadC::id() const
 {
-    return m_state->tid;
+    return state()->tid;
 }
 
 bool ThreadC::isAttached() const
 {
-    std::lock_guard lock(m_state->mutex);
-    return m_state->attached;
+    const auto state = this->state();
+    std::lock_guard lock(state->mutex);
+    return state->attached;
 }
 
 bool ThreadC::queueCall(std::function<void()> call)
 {
-    if (!isAttached()) {
-        return false;
+    const auto state = this->state();
+    {
+        std::lock_guard lock(state->mutex);
+        if (!state->attached) {
+            return false;
+        }
     }
-    m_state->slot->queueCall(std::move(call));
+    state->slot->queueCall(std::move(call));
     return true;
 }
 
 void ThreadC::requestStop()
 {
-    m_state->slot->requestStop();
+    state()->slot->requestStop();
 }
 
 bool ThreadC::waitForEnd(long milliseconds)
 {
-    std::unique_lock lock(m_state->mutex);
-    if (!m_state->attached) {
+    const auto state = this->state();
+    std::unique_lock lock(state->mutex);
+    if (!state->attached) {
         return true;
     }
-    auto ended = [this] { return m_state->ended; };
+    auto ended = [&state] { return state->ended; };
     if (milliseconds < 0) {
-        m_state->cv.wait(lock, ended);
-    } else if (!m_state->cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)) {
+        state->cv.wait(lock, ended);
+    } else if (!state->cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)) {
         return false;
     }
-    m_state->attached = false;
-    const pthread_t handle = m_state->handle;
+    state->attached = false;
+    const pthread_t handle = state->handle;
     lock.unlock();
     pthread_join(handle, nullptr);
     return true;
@@ -176,17 +192,18 @@ bool ThreadC::waitForEnd(long milliseconds)
 
 void ThreadC::abandon()
 {
-    std::lock_guard lock(m_state->mutex);
-    if (m_state->attached) {
-        pthread_detach(m_state->handle);
-        m_state->attached = false;
+    const auto state = this->state();
+    std::lock_guard lock(state->mutex);
+    if (state->attached) {
+        pthread_detach(state->handle);
+        state->attached = false;
     }
 }
 
 bool ThreadC::endOrLetGo(const std::function<void()>& reportSlow)
 {
     requestStop();
-    if (m_state->tid == ThisThread::id()) {
+    if (id() == ThisThread::id()) {
         abandon();  // the thread keeps its own state and ends when its body returns
         return false;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace OS {
 
@@ -59,6 +60,11 @@ public:
     static constexpr long END_REPORT_MS = 1000;
 
 private:
+    // The state of the current run: start() replaces it while other threads
+    // may queue calls or ask for the id.
+    std::shared_ptr<ThreadStateT> state() const;
+
+    mutable std::mutex m_stateLock;
     std::shared_ptr<ThreadStateT> m_state;
 };
 

@@ -42,6 +42,48 @@ TEST(ThreadC, QueuedCallsRunOnTheThreadWhileItWaits)
     EXPECT_FALSE(thread.queueCall([] {}));
 }
 
+// A task's timer queues calls to a thread its owner may be starting again:
+// every call goes to one run or is refused, while start() puts the state of
+// the new run in place.
+TEST(ThreadC, CallsQueuedWhileItIsStartedAgainGoToARunOrAreRefused)
+{
+    OS::ThreadC thread;
+    const auto body = [] {
+        OS::SemaphoreC never(0, 1);
+        for (;;) {
+            const OS::WaitResultT r = never.waitAlertable(-1);
+            if (r == OS::WaitResultT::StopRequested) {
+                return;
+            }
+            if (r == OS::WaitResultT::CallsQueued) {
+                OS::ThisThread::runQueuedCalls();
+            }
+        }
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> accepted{0};
+    std::atomic<int> ran{0};
+    std::thread caller([&] {
+        while (!done) {
+            if (thread.queueCall([&ran] { ++ran; })) {
+                ++accepted;
+            }
+        }
+    });
+    for (int run = 0; run < 200; ++run) {
+        const bool started = thread.start(body, 0);
+        EXPECT_TRUE(started);
+        if (!started) {
+            break;
+        }
+        thread.requestStop();
+        EXPECT_TRUE(thread.waitForEnd(-1));
+    }
+    done = true;
+    caller.join();
+    EXPECT_LE(ran, accepted) << "a call ran that was refused";
+}
+
 TEST(SemaphoreC, CountsUpToItsMaximumAndTimesOut)
 {
     OS::SemaphoreC sem(0, 2);
