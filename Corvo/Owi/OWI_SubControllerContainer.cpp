@@ -54,7 +54,8 @@ void SubControllerContainerC::setDatManager(DAT::DatManagerC* datManager)
 
 NMEA::EventPositionSourceI* SubControllerContainerC::getEventPositionSource() const
 {
-    return m_eventSource != nullptr ? m_eventSource : m_loggedPoints.get();
+    NMEA::EventPositionSourceI* source = m_eventSource;
+    return source != nullptr ? source : m_loggedPoints.get();
 }
 
 SubControllerC* SubControllerContainerC::getSubController(unsigned char index) const
@@ -77,10 +78,11 @@ unsigned char SubControllerContainerC::getPortMask(unsigned char index)
 
 unsigned char SubControllerContainerC::getSensorCode() const
 {
-    if (m_configurator == nullptr) {
+    QCF::CorvoConfiguratorC* configurator = m_configurator;
+    if (configurator == nullptr) {
         return 103;
     }
-    switch (m_configurator->getSensorTypeProperties()->getSensorType()) {
+    switch (configurator->getSensorTypeProperties()->getSensorType()) {
     case 2:
         return 101;
     case 3:
@@ -96,26 +98,30 @@ unsigned char SubControllerContainerC::getSensorCode() const
 
 QSS::HAL::CorvoNvRamControllerC* SubControllerContainerC::getNvRamController() const
 {
-    return m_corvoHardware != nullptr ? m_corvoHardware->getNvRamController() : nullptr;
+    QSS::HAL::HardwareControllerC* hardware = m_corvoHardware;
+    return hardware != nullptr ? hardware->getNvRamController() : nullptr;
 }
 
 CSC::CommonStatusControllerC* SubControllerContainerC::getStatusController() const
 {
-    return m_systemController != nullptr ? m_systemController->getCommonStatusController() : nullptr;
+    QSC::CorvoSystemControllerC* controller = m_systemController;
+    return controller != nullptr ? controller->getCommonStatusController() : nullptr;
 }
 
 CSC::RateControllerC* SubControllerContainerC::getRateController() const
 {
-    return m_systemController != nullptr ? m_systemController->getRateController() : nullptr;
+    QSC::CorvoSystemControllerC* controller = m_systemController;
+    return controller != nullptr ? controller->getRateController() : nullptr;
 }
 
 void SubControllerContainerC::resumeOccupation()
 {
     QSS::HAL::CorvoNvRamControllerC* nvRam = getNvRamController();
-    if (nvRam == nullptr || m_hardware == nullptr) {
+    BSS::HAL::HardwareControllerC* hardware = m_hardware;
+    if (nvRam == nullptr || hardware == nullptr) {
         return;
     }
-    if (!m_hardware->wasIrregularShutdown()) {
+    if (!hardware->wasIrregularShutdown()) {
         const unsigned char cleared = 0;
         for (unsigned char block : {SUB_CONTROLLER_CONTAINER_OCCUPATION_RUNNING_BLOCK, SUB_CONTROLLER_CONTAINER_OCCUPATION_MARK_BLOCK}) {
             // Runs at start: nobody to answer, so a mark left set is told.
@@ -135,9 +141,10 @@ void SubControllerContainerC::resumeOccupation()
     m_pointManager->restoreReference();
     DAT::MDB::SurveyInfoDataT survey;
     size = sizeof survey;
+    DAT::DatManagerC* datManager = m_datManager;
     if (nvRam->readUserDefData(SUB_CONTROLLER_CONTAINER_SURVEY_INFO_BLOCK, &survey, &size) != CPI::RC_OK || size != sizeof survey ||
-        m_systemController == nullptr || m_datManager == nullptr ||
-        m_datManager->getMultiMDBControl()->setSurveyInfoData(survey) != CPI::RC_OK) {
+        m_systemController == nullptr || datManager == nullptr ||
+        datManager->getMultiMDBControl()->setSurveyInfoData(survey) != CPI::RC_OK) {
         return;
     }
     PobRequestT restart;
@@ -180,9 +187,11 @@ SubControllerContainerC::RoutingT SubControllerContainerC::forAddressedPorts(
 RequestVerificationC SubControllerContainerC::verification() const
 {
     // Every routed request honours the restriction of remote control.
-    const bool restricted = m_configurator != nullptr && m_configurator->isRemoteControlRestricted();
-    return RequestVerificationC(m_hardware != nullptr ? m_hardware->getMemDeviceController() : nullptr,
-                                readReceiverProperties(m_configurator), restricted);
+    QCF::CorvoConfiguratorC* configurator = m_configurator;
+    BSS::HAL::HardwareControllerC* hardware = m_hardware;
+    const bool restricted = configurator != nullptr && configurator->isRemoteControlRestricted();
+    return RequestVerificationC(hardware != nullptr ? hardware->getMemDeviceController() : nullptr,
+                                readReceiverProperties(configurator), restricted);
 }
 
 void SubControllerContainerC::acknowledge(unsigned char requester, bool binary, unsigned char id,
@@ -224,8 +233,8 @@ unsigned char SubControllerContainerC::loadFirmwareAndRestart(unsigned char requ
                     acknowledge(requester, ack.binary, ack.id, ack.subId, ack.code, RESULT_DONE);
                 }
             }
-            if (m_hardware != nullptr) {
-                m_hardware->requestReboot(0, 0);
+            if (BSS::HAL::HardwareControllerC* hardware = m_hardware; hardware != nullptr) {
+                hardware->requestReboot(0, 0);
             }
         });
         if (m_restart->schedule(delayMs, *m_interfaceTask) == CPI::RC_OK) {

@@ -7,6 +7,7 @@
 #include "Owi/OWI_Types.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -138,21 +139,21 @@ public:
                                const std::function<unsigned char(SubControllerC&)>& act) const;
 
     // The components the interface was connected to; null until connected
-    // and after disconnection.
-    QCF::CorvoConfiguratorC* getConfigurator() const { return m_configurator; }
+    // and after disconnection. Set while the ports' tasks run and read them.
+    QCF::CorvoConfiguratorC* getConfigurator() const { return m_configurator.load(); }
     void setConfigurator(QCF::CorvoConfiguratorC* configurator) { m_configurator = configurator; }
-    BSS::HAL::HardwareControllerC* getHardwareController() const { return m_hardware; }
+    BSS::HAL::HardwareControllerC* getHardwareController() const { return m_hardware.load(); }
     void setHardwareController(BSS::HAL::HardwareControllerC* hardware) { m_hardware = hardware; }
-    DAT::DatManagerC* getDatManager() const { return m_datManager; }
+    DAT::DatManagerC* getDatManager() const { return m_datManager.load(); }
     // Its logging control becomes what the event source reads (nothing
     // while no manager is connected).
     void setDatManager(DAT::DatManagerC* datManager);
-    CDT::DatControllerC* getDatController() const { return m_datController; }
+    CDT::DatControllerC* getDatController() const { return m_datController.load(); }
     void setDatController(CDT::DatControllerC* datController) { m_datController = datController; }
-    QSS::HAL::HardwareControllerC* getCorvoHardwareController() const { return m_corvoHardware; }
+    QSS::HAL::HardwareControllerC* getCorvoHardwareController() const { return m_corvoHardware.load(); }
     QSS::HAL::CorvoNvRamControllerC* getNvRamController() const;
     void setCorvoHardwareController(QSS::HAL::HardwareControllerC* hardware) { m_corvoHardware = hardware; }
-    QSC::CorvoSystemControllerC* getSystemController() const { return m_systemController; }
+    QSC::CorvoSystemControllerC* getSystemController() const { return m_systemController.load(); }
     void setSystemController(QSC::CorvoSystemControllerC* controller) { m_systemController = controller; }
     // The system controller's status and rate controllers; null while it is not connected.
     CSC::CommonStatusControllerC* getStatusController() const;
@@ -163,12 +164,12 @@ public:
     NMEA::EventPositionSourceI* getEventPositionSource() const;
     // Null: the data-logging manager's points again.
     void setEventPositionSource(NMEA::EventPositionSourceI* source) { m_eventSource = source; }
-    CSC::AXC::AblExchangeControllerC* getExchangeController() const { return m_exchange; }
+    CSC::AXC::AblExchangeControllerC* getExchangeController() const { return m_exchange.load(); }
     void setExchangeController(CSC::AXC::AblExchangeControllerC* exchange) { m_exchange = exchange; }
-    CDV::DeviceDataControllerC* getDeviceDataController() const { return m_deviceData; }
+    CDV::DeviceDataControllerC* getDeviceDataController() const { return m_deviceData.load(); }
     void setDeviceDataController(CDV::DeviceDataControllerC* deviceData) { m_deviceData = deviceData; }
     // Set while the interface runs.
-    ConfigC* getConfigStore() const { return m_configStore; }
+    ConfigC* getConfigStore() const { return m_configStore.load(); }
     void setConfigStore(ConfigC* store) { m_configStore = store; }
 
 private:
@@ -184,17 +185,17 @@ private:
     // Taken after the controller's lock, before a sub-controller's.
     mutable BSS::TSK::MutexC m_portsLock;
     std::array<SubControllerC*, 8> m_ports{};
-    QCF::CorvoConfiguratorC* m_configurator = nullptr;
-    BSS::HAL::HardwareControllerC* m_hardware = nullptr;
-    DAT::DatManagerC* m_datManager = nullptr;
-    CDT::DatControllerC* m_datController = nullptr;
-    QSS::HAL::HardwareControllerC* m_corvoHardware = nullptr;
-    QSC::CorvoSystemControllerC* m_systemController = nullptr;
-    CSC::AXC::AblExchangeControllerC* m_exchange = nullptr;
-    CDV::DeviceDataControllerC* m_deviceData = nullptr;
-    NMEA::EventPositionSourceI* m_eventSource = nullptr;
+    std::atomic<QCF::CorvoConfiguratorC*> m_configurator{nullptr};
+    std::atomic<BSS::HAL::HardwareControllerC*> m_hardware{nullptr};
+    std::atomic<DAT::DatManagerC*> m_datManager{nullptr};
+    std::atomic<CDT::DatControllerC*> m_datController{nullptr};
+    std::atomic<QSS::HAL::HardwareControllerC*> m_corvoHardware{nullptr};
+    std::atomic<QSC::CorvoSystemControllerC*> m_systemController{nullptr};
+    std::atomic<CSC::AXC::AblExchangeControllerC*> m_exchange{nullptr};
+    std::atomic<CDV::DeviceDataControllerC*> m_deviceData{nullptr};
+    std::atomic<NMEA::EventPositionSourceI*> m_eventSource{nullptr};
     const std::unique_ptr<NMEA::LoggedPointSourceC> m_loggedPoints;
-    ConfigC* m_configStore = nullptr;
+    std::atomic<ConfigC*> m_configStore{nullptr};
     std::unique_ptr<ManagerPointMessageC> m_pointManager;
     BSS::TSK::CommandTaskC* m_interfaceTask = nullptr;
     // The answer and restart after a firmware load; once made it stays,
