@@ -54,6 +54,7 @@ void CommonLoaderC::setFactory(LGE::BaseLoaderFactoryC* factory)
 
 long CommonLoaderC::startUpload(const char* path)
 {
+    std::lock_guard upload(m_uploadLock);
     LGE::clearUploadHistory();
     if (BSS::HAL::HardwareControllerC* hardware = BSS::HAL::HardwareControllerC::getInstance()) {
         unsigned char flag = 0;
@@ -109,7 +110,7 @@ CDV::RxCommunicationControllerC* CommonLoaderC::getRxComController()
 
 void printLoaderHist()
 {
-    const LGE::UploadHistoryEntryT* history = LGE::uploadHistory();
+    const LGE::UploadHistoryT history = LGE::uploadHistory();
     for (unsigned i = 0; i < LGE::UPLOAD_HISTORY_SIZE && history[i].objectType != 0; ++i) {
         std::printf("object type=%ld processed steps=%ld state=%s\n", static_cast<long>(history[i].objectType),
                     static_cast<long>(history[i].processedSteps), history[i].done ? "done" : "fail");

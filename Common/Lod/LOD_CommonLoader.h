@@ -7,6 +7,7 @@
 #include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 
 #include <memory>
+#include <mutex>
 
 namespace BSS::HAL {
 class HardwareControllerC;
@@ -46,6 +47,8 @@ public:
     void setFactory(LGE::BaseLoaderFactoryC* factory);
     // Uploads the load file at `path` (a host path on a drive): opened once
     // through its drive, and every loader that reads it reads that open file.
+    // One upload at a time: one asked for on another port's thread meanwhile
+    // waits for its end.
     [[nodiscard]] long startUpload(const char* path);
     // The load file being uploaded, open; null outside an upload.
     const LoadFileC* getLoadFile() const { return m_file; }
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<LGE::LoaderManagerC> m_loaderManager;
     std::unique_ptr<CommonUploadC> m_upload;
     bool m_overloading = false;
+    std::mutex m_uploadLock;
     const LoadFileC* m_file = nullptr;
     CDV::RxComAccessorI* m_rxComAccessor = nullptr;
 

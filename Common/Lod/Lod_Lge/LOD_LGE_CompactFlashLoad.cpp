@@ -8,12 +8,23 @@
 #include "Lod/Lod_Lge/LOD_LGE_LoaderManager.h"
 
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 namespace LOD::LGE {
 
 namespace {
-UploadHistoryEntryT g_history[UPLOAD_HISTORY_SIZE];
+std::mutex g_historyLock;
+UploadHistoryT g_history;
+
+// Entries beyond the table's size are not kept.
+void recordHistory(unsigned long index, const UploadHistoryEntryT& entry)
+{
+    if (index < UPLOAD_HISTORY_SIZE) {
+        std::lock_guard lock(g_historyLock);
+        g_history[index] = entry;
+    }
+}
 
 uint16_t le16(const unsigned char* p)
 {
@@ -46,16 +57,16 @@ bool decodeChecked(const unsigned char* raw, unsigned long size, CommonPhyHdrT& 
 }
 } // namespace
 
-UploadHistoryEntryT* uploadHistory()
+UploadHistoryT uploadHistory()
 {
+    std::lock_guard lock(g_historyLock);
     return g_history;
 }
 
 void clearUploadHistory()
 {
-    for (auto& entry : g_history) {
-        entry = UploadHistoryEntryT{};
-    }
+    std::lock_guard lock(g_historyLock);
+    g_history = UploadHistoryT{};
 }
 
 void CompactFlashLoadC::disposeResources()
@@ -255,11 +266,9 @@ long CompactFlashLoadC::startUpload(LoaderManagerC* manager)
     clearUploadHistory();
     unsigned long block = 1;
     for (unsigned long i = 0; i < m_rawPhyHdrs.size(); ++i) {
-        UploadHistoryEntryT dummy;
-        UploadHistoryEntryT& entry = i < UPLOAD_HISTORY_SIZE ? g_history[i] : dummy;
+        UploadHistoryEntryT entry;
         entry.objectType = le16(&m_rawPhyHdrs[i][2]);
-        entry.processedSteps = 0;
-        entry.done = 0;
+        recordHistory(i, entry);
         std::printf("Loading physical object type: %ld\n", static_cast<long>(entry.objectType));
 
         rc = manager->startLoader(m_rawPhyHdrs[i].data());
@@ -270,12 +279,14 @@ long CompactFlashLoadC::startUpload(LoaderManagerC* manager)
             break;
         }
         entry.processedSteps = 1;
+        recordHistory(i, entry);
         if (!manager->isVeto()) {
             rc = deliverBody(i, *manager, block);
             if (rc != CPI::RC_OK) {
                 break;
             }
             entry.processedSteps = 2;
+            recordHistory(i, entry);
             rc = manager->finishPhyObjLoad();
             if (rc != CPI::RC_OK) {
                 break;
@@ -283,6 +294,7 @@ long CompactFlashLoadC::startUpload(LoaderManagerC* manager)
             entry.processedSteps = 3;
         }
         entry.done = 1;
+        recordHistory(i, entry);
     }
     if (rc == CPI::RC_OK || rc == RC_LOAD_SKIP_OBJECT) {
         rc = manager->finishUpload();

@@ -6,6 +6,7 @@
 // descriptor the caller opened, never by its name.
 #include "Lod/Lod_Lge/LOD_LGE_CommonPhyHdr.h"
 
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -22,8 +23,10 @@ struct UploadHistoryEntryT {
     uint8_t done = 0;
 };
 constexpr unsigned UPLOAD_HISTORY_SIZE = 30;
-// The one history table of the system; not guarded (one upload at a time).
-UploadHistoryEntryT* uploadHistory();
+using UploadHistoryT = std::array<UploadHistoryEntryT, UPLOAD_HISTORY_SIZE>;
+// A copy of the one history table of the system, which an upload on another
+// thread may be writing.
+UploadHistoryT uploadHistory();
 void clearUploadHistory();
 
 class CompactFlashLoadC {

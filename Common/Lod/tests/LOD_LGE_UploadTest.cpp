@@ -117,7 +117,7 @@ TEST_F(UploadTest, BodiesArriveInBlocksNumberedAcrossObjects)
     EXPECT_EQ(m_trace.finished, (std::vector<uint16_t>{100, 100}));
     EXPECT_EQ(m_manager.getState(), LGE::LoaderManagerC::STATE_IDLE);
 
-    const LGE::UploadHistoryEntryT* history = LGE::uploadHistory();
+    const LGE::UploadHistoryT history = LGE::uploadHistory();
     EXPECT_EQ(history[0].processedSteps, 3u);
     EXPECT_EQ(history[1].processedSteps, 1u) << "a vetoed body";
     EXPECT_EQ(history[1].done, 1);
@@ -178,7 +178,7 @@ TEST_F(UploadTest, AnObjectWithoutLoaderFailsTheUploadAndStaysInTheHistory)
     file.objects = {{100, "one", Bytes(10, 1)}, {999, "odd", Bytes(10, 2)}};
     EXPECT_EQ(upload(makeLoadFile(file)), RC_NA);
     EXPECT_EQ(m_manager.getState(), LGE::LoaderManagerC::STATE_IDLE);
-    const LGE::UploadHistoryEntryT* history = LGE::uploadHistory();
+    const LGE::UploadHistoryT history = LGE::uploadHistory();
     EXPECT_EQ(history[1].objectType, 999u);
     EXPECT_EQ(history[1].processedSteps, 0u);
     EXPECT_EQ(history[1].done, 0);

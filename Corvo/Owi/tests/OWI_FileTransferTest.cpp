@@ -1284,7 +1284,7 @@ TEST_F(OwiLoadRequestTest, OtherLoadsAreAnsweredAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LOD::LGE::uploadHistory()[0] = {};
+        LOD::LGE::clearUploadHistory();
         EXPECT_EQ(ask(loadRequest(c.device, c.kind, c.name)), ack(180, c.result));
         EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 0) << "nothing was loaded";
     }
@@ -1309,7 +1309,7 @@ TEST_F(OwiFirmwareRestartTest, APendingRestartOutlivesItsPortAndRefusesAnotherLo
     m_pty.write(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw"));
     EXPECT_EQ(ask(loadRequest(CF_CARD, 3, "board.fw")), ack(180, RESULT_UNKNOWN)) << "the first load has run";
     EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 1);
-    LOD::LGE::uploadHistory()[0] = {};
+    LOD::LGE::clearUploadHistory();
     EXPECT_EQ(ask(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw")), ack(180, RESULT_REFUSED));
     EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 0) << "the second load did not run";
 
