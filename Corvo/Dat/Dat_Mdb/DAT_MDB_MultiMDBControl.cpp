@@ -241,10 +241,10 @@ bool MultiMDBControlC::drainTask()
         // stop would never run. The retired recorders wait for a later drain.
         return false;
     }
-    // Two barriers, one after the other: a start command queued before the
-    // first that ran after its recorder's stop had the recorder's observers
-    // attached for a moment, and what they heard meanwhile lies behind the
-    // first barrier, but before the second.
+    // Two barriers, one after the other: a start command that was attaching
+    // its recorder's observers when the stop came had them attached for a
+    // moment, and what they heard meanwhile lies behind the first barrier,
+    // but before the second.
     for (int barrier = 0; barrier < 2; ++barrier) {
         std::promise<void> reached;
         std::future<void> done = reached.get_future();
@@ -455,6 +455,7 @@ long MultiMDBControlC::setLogConfig(unsigned char slot, const MdbConfigRecorderC
             stopRingBuffer(slot);
         }
     }
+    GuardC control(m_controlLock); // start and stop change m_started under it
     if (m_started && isRecorderStarted(slot)) {
         result = applySettings(slot);
     }

@@ -885,12 +885,13 @@ TEST_F(LoggingControlTest, SlotOperationsRefuseWhatTheyCannotDo)
     EXPECT_FALSE(m_control.isRecorderStarted(1));
 }
 
-// The survey log started and stopped over and over from another thread
-// (the survey's task) while the firmware stops and starts the control: the
-// stop's walks over the recorders and each recorder's stop beside its start
-// command on the logging task see every recorder whole (under the address
-// sanitizer a recorder deleted under a walk fails, under the thread
-// sanitizer a change unordered with a walk).
+// The survey log started, given its settings again and stopped over and
+// over from another thread (the survey's task) while the firmware stops and
+// starts the control: the stop's walks over the recorders and each
+// recorder's stop beside its start command on the logging task see every
+// recorder whole, and settings reach a log only while the control runs
+// (under the address sanitizer a recorder deleted under a walk fails, under
+// the thread sanitizer a change unordered with a walk or a check).
 TEST_F(LoggingControlTest, SurveyLogsStartedAndStoppedWhileTheControlStopsAndStarts)
 {
     SurveyInfoDataT info;
@@ -903,6 +904,7 @@ TEST_F(LoggingControlTest, SurveyLogsStartedAndStoppedWhileTheControlStopsAndSta
         std::thread survey([&] {
             while (!stopped.load()) {
                 if (m_control.startLogging(MultiMDBControlC::SURVEY_SLOT) == MultiMDBControlC::SURVEY_SLOT) {
+                    EXPECT_EQ(m_control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, surveyLog(2, 1000)), CPI::RC_OK);
                     // Refused only for a log the control's stop ended first.
                     EXPECT_TRUE(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT) == CPI::RC_OK ||
                                 !m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
