@@ -226,7 +226,15 @@ void MdbEventRecorderC::startCommand(unsigned short, unsigned long)
 {
     // The stop check and the begin are one hold of the state lock, so a stop
     // on another thread finds the logging begun (its file among the children)
-    // or keeps it from beginning. The subjects are left outside the lock.
+    // or keeps it from beginning. The subjects are left outside the lock, so
+    // a stop may come between the attach and that check; a recorder stopped
+    // before its start command ran (a stop stays) attaches nothing.
+    {
+        GuardC guard(m_stateLock);
+        if (m_stopped) {
+            return;
+        }
+    }
     attachObservers();
     {
         GuardC guard(m_stateLock);
