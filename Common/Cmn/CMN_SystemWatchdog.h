@@ -13,17 +13,16 @@ public:
     void setAlive() { m_bAlive.store(true, std::memory_order_relaxed); }
     void resetAliveFlag() { m_bAlive.store(false, std::memory_order_relaxed); }
     // True while the flag is set or supervision is off.
-    bool isAlive() const
-    {
-        return m_bAlive.load(std::memory_order_relaxed) || !c_bEnabled.load(std::memory_order_relaxed);
-    }
+    bool isAlive() const { return m_bAlive.load(std::memory_order_relaxed) || !isEnabled(); }
     static void disable() { c_bEnabled.store(false, std::memory_order_relaxed); }
+    // Supervision on again, as at the start of the process.
+    static void enable() { c_bEnabled.store(true, std::memory_order_relaxed); }
+    static bool isEnabled() { return c_bEnabled.load(std::memory_order_relaxed); }
 
+private:
     // One writer and one reader on different threads; a lost update only
     // delays the next check, so relaxed order is enough.
     static std::atomic<bool> c_bEnabled;
-
-private:
     std::atomic<bool> m_bAlive{true};
 };
 

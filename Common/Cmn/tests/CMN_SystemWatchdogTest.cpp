@@ -16,7 +16,7 @@ TEST(CmnSystemWatchdog, FlagCountsOnlyWhileSupervisionIsOn)
     watchdog.resetAliveFlag();
     CMN::SystemWatchdogC::disable();
     EXPECT_TRUE(watchdog.isAlive());
-    CMN::SystemWatchdogC::c_bEnabled = true; // process-wide: restore for other tests
+    CMN::SystemWatchdogC::enable(); // process-wide: restore for other tests
     EXPECT_FALSE(watchdog.isAlive());
 }
 

@@ -33,7 +33,7 @@ inline bool firmwareRunsEventually()
 class SupervisionOffC {
 public:
     SupervisionOffC() { CMN::SystemWatchdogC::disable(); }
-    ~SupervisionOffC() { CMN::SystemWatchdogC::c_bEnabled = true; }
+    ~SupervisionOffC() { CMN::SystemWatchdogC::enable(); }
     SupervisionOffC(const SupervisionOffC&) = delete;
     SupervisionOffC& operator=(const SupervisionOffC&) = delete;
 };

@@ -25,7 +25,7 @@ class DebugConfigTest : public ::testing::Test {
 protected:
     ~DebugConfigTest() override
     {
-        CMN::SystemWatchdogC::c_bEnabled = true;
+        CMN::SystemWatchdogC::enable();
         BSS::DBG::DbgLogMgrC::cleanup();
     }
     bool interpret(const std::string& text, DbgConfiguratorC::CfgPhaseT phase)
@@ -92,9 +92,9 @@ TEST_F(DebugConfigTest, LinesAreCommandsInTheirPass)
     for (const CaseT& c : cases) {
         EXPECT_EQ(interpret(c.line, c.phase), c.command) << c.line << " in phase " << c.phase;
     }
-    EXPECT_TRUE(CMN::SystemWatchdogC::c_bEnabled.load()); // only the init pass disables it
+    EXPECT_TRUE(CMN::SystemWatchdogC::isEnabled()); // only the init pass disables it
     EXPECT_TRUE(interpret("DISABLE WATCHDOG", P::PHASE_INIT));
-    EXPECT_FALSE(CMN::SystemWatchdogC::c_bEnabled.load());
+    EXPECT_FALSE(CMN::SystemWatchdogC::isEnabled());
 }
 
 TEST_F(DebugConfigTest, FileIsReadWithItsSkippedLinesAndEchoes)
