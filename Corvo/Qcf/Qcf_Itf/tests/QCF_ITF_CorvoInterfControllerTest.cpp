@@ -221,6 +221,11 @@ TEST_F(CorvoInterfControllerTest, InterfacesGoOnlyToFreePortsAndAreDeletedWhenRe
     // Serial port 5 and network port 3 cannot be named.
     EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(5, 0, data, sizeof data, 0));
     EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(3, 1, data, sizeof data, 0));
+
+    // Removed while its flag lives: the controller's teardown would tell a
+    // flag gone with this test's frame.
+    m_interf->removeInterfaces(0);
+    EXPECT_TRUE(otherDeleted);
 }
 
 // Interfaces put on a port and removed over and over from another thread
