@@ -181,6 +181,7 @@ public:
         : m_thread([this, swap = std::move(swap)] {
               while (!m_stop.load()) {
                   swap();
+                  m_swaps.fetch_add(1);
               }
           })
     {
@@ -193,8 +194,19 @@ public:
     LinkSwapperC(const LinkSwapperC&) = delete;
     LinkSwapperC& operator=(const LinkSwapperC&) = delete;
 
+    // Until the swapper has swapped once more: a swapper starved of the
+    // processor leaves the names as they are for every attempt meanwhile.
+    void awaitSwap() const
+    {
+        const unsigned seen = m_swaps.load();
+        while (m_swaps.load() == seen) {
+            std::this_thread::yield();
+        }
+    }
+
 private:
     std::atomic<bool> m_stop{false};
+    std::atomic<unsigned> m_swaps{0};
     std::thread m_thread;
 };
 
@@ -254,6 +266,7 @@ TEST_F(SwappedLinkLoadTest, AFirmwareUploadReadsNothingOffTheDrive)
     {
         LinkSwapperC swapper([this] { exchangeLoadNames(m_card, "board.fw", "spare"); });
         for (int round = 0; round < 300; ++round) {
+            swapper.awaitSwap();
             const long rc = loader.startUpload((m_card / "board.fw").c_str());
             // Refused when the walk met the link, else the file on the drive.
             ASSERT_TRUE(rc == RC_OK || rc == LGE::RC_LOAD_OPEN) << rc;
