@@ -294,25 +294,37 @@ private:
     short m_projectHandle = -1;
     std::uint32_t m_jobUniqueId = 0;
     DatabaseRefC m_database;
-    // The keys reserved for a class, oldest first, and the same keys in an
-    // open-addressing table (a power of two long, at most half full; 0 marks
-    // a free place, so a key 0 has a flag of its own): whether a key is
-    // reserved already is asked for every key a commit reserves, some ten
-    // thousand in one commit, without a node for each. A run of the table
-    // keeps its keys in the order of their homes (a key displaces one that
-    // lies nearer its own home), so a search ends at the first key nearer
-    // its home than the search has gone, and a removal moves up only keys
-    // away from theirs. A key's home is its low bits, its higher ones folded
-    // in: the keys a file hands out one after the other lie side by side,
-    // each at its home, and a commit's reserve, filled and taken in that
-    // order, goes through the table's memory in order too.
+    // The keys reserved for a class, oldest first: runs of keys one after the
+    // other as the record layer hands them out (a commit reserves its new
+    // objects' keys, some ten thousand, as one run), and keys given back one
+    // by one. Whether a key given back is reserved already is asked of the
+    // runs and of an open-addressing table of the keys given back (a power of
+    // two long, at most half full; 0 marks a free place, so a key 0 has a
+    // flag of its own). A run of the table keeps its keys in the order of
+    // their homes (a key displaces one that lies nearer its own home), so a
+    // search ends at the first key nearer its home than the search has gone,
+    // and a removal moves up only keys away from theirs. A key's home is its
+    // low bits, its higher ones folded in.
     struct ReservedKeysT {
-        std::deque<std::uint32_t> oldestFirst;
+        // The keys from `first` up to `end`, not including it.
+        struct RunT {
+            std::uint32_t first;
+            std::uint32_t end;
+        };
+        // A key given back, or (`run`) the oldest of `runs`, which stands here.
+        struct EntryT {
+            std::uint32_t key;
+            bool run;
+        };
+        std::deque<EntryT> oldestFirst;
+        std::deque<RunT> runs;
         std::vector<std::uint32_t> places;
+        std::size_t given = 0;   // keys in `places`
+        std::size_t keys = 0;    // keys reserved
         bool holdsZero = false;
 
-        // Room for `more` keys beside those reserved, made in one growth.
-        void expect(std::size_t more);
+        // Appends the `count` keys from `first` on (none reserved yet).
+        void appendRun(std::uint32_t first, std::uint32_t count);
         // Appends `key` unless it is reserved already.
         void append(std::uint32_t key);
         // Takes the oldest key off; false when none is reserved.
@@ -324,13 +336,15 @@ private:
         // The place of `key` (not 0) in the table; places.size() when it is
         // not there.
         [[nodiscard]] std::size_t find(std::uint32_t key) const;
-        // Puts `key` (not 0, not in the table) in the table.
+        // Puts `key` (not 0, not in the table) in the table, which has room.
         void insert(std::uint32_t key);
+        // Room in the table for one more key.
+        void expectOne();
     };
     // Takes `count` keys of the class, one after the other, with one record
-    // operation of its file, each appended to `reserve` when given; answers
-    // the first. Fewer where the keys end: those are appended, then the
-    // refusal is thrown.
+    // operation of its file, appended to `reserve` as one run when given;
+    // answers the first. Fewer where the keys end: those are appended, then
+    // the refusal is thrown.
     std::uint32_t takeKeys(DomainClassIDEnumT classId, std::uint32_t count, ReservedKeysT* reserve);
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;

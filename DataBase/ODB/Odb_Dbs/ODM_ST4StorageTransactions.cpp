@@ -364,17 +364,13 @@ void ST4StorageC::ReservedKeysT::insert(std::uint32_t key)
     places[i] = key;
 }
 
-void ST4StorageC::ReservedKeysT::expect(std::size_t more)
+void ST4StorageC::ReservedKeysT::expectOne()
 {
-    const std::size_t keys = oldestFirst.size() + more;
-    if (keys * 2 <= places.size()) {
+    if ((given + 1) * 2 <= places.size()) {
         return;
     }
-    std::size_t size = 16;
-    while (size < keys * 2) {
-        size *= 2;
-    }
-    const std::vector<std::uint32_t> old = std::exchange(places, std::vector<std::uint32_t>(size, 0));
+    const std::vector<std::uint32_t> old =
+        std::exchange(places, std::vector<std::uint32_t>(std::max<std::size_t>(16, places.size() * 2), 0));
     for (const std::uint32_t key : old) {
         if (key != 0) {
             insert(key);
@@ -382,19 +378,35 @@ void ST4StorageC::ReservedKeysT::expect(std::size_t more)
     }
 }
 
+void ST4StorageC::ReservedKeysT::appendRun(std::uint32_t first, std::uint32_t count)
+{
+    if (count == 0) {
+        return;
+    }
+    runs.push_back(RunT{first, first + count});
+    oldestFirst.push_back(EntryT{0, true});
+    keys += count;
+}
+
 void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
 {
     if (key == 0) {
         if (!holdsZero) {
             holdsZero = true;
-            oldestFirst.push_back(key);
+            oldestFirst.push_back(EntryT{key, false});
+            ++keys;
         }
         return;
     }
-    expect(1);
+    if (std::any_of(runs.begin(), runs.end(), [key](const RunT& run) { return run.first <= key && key < run.end; })) {
+        return;
+    }
+    expectOne();
     if (find(key) == places.size()) {
         insert(key);
-        oldestFirst.push_back(key);
+        ++given;
+        oldestFirst.push_back(EntryT{key, false});
+        ++keys;
     }
 }
 
@@ -403,7 +415,17 @@ bool ST4StorageC::ReservedKeysT::takeOldest(std::uint32_t& key)
     if (oldestFirst.empty()) {
         return false;
     }
-    key = oldestFirst.front();
+    --keys;
+    if (oldestFirst.front().run) {
+        RunT& run = runs.front();
+        key = run.first++;
+        if (run.first == run.end) {
+            runs.pop_front();
+            oldestFirst.pop_front();
+        }
+        return true;
+    }
+    key = oldestFirst.front().key;
     oldestFirst.pop_front();
     if (key == 0) {
         holdsZero = false;
@@ -418,6 +440,7 @@ bool ST4StorageC::ReservedKeysT::takeOldest(std::uint32_t& key)
         hole = next;
     }
     places[hole] = 0;
+    --given;
     return true;
 }
 
@@ -426,10 +449,8 @@ void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t co
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
     ReservedKeysT& reserve = m_reservedKeys[classId];
-    const std::size_t held = reserve.oldestFirst.size();
-    if (count > held) {
-        reserve.expect(count - held);
-        (void)takeKeys(classId, std::uint32_t(count - held), &reserve);
+    if (count > reserve.keys) {
+        (void)takeKeys(classId, std::uint32_t(count - reserve.keys), &reserve);
     }
 }
 
@@ -468,9 +489,7 @@ std::uint32_t ST4StorageC::takeKeys(DomainClassIDEnumT classId, std::uint32_t co
     std::uint32_t taken = 0;
     const short rc = ST4_GetPrimaryKeys(m_projectHandle, type, count, first, taken);
     if (reserve != nullptr) {
-        for (std::uint32_t n = 0; n < taken; ++n) {
-            reserve->append(first + n);
-        }
+        reserve->appendRun(first, taken);
     }
     if (rc != ST4_OK) {
         getRet(rc, "ST4_GetPrimaryKeys()", 10004, kST4StorageTransactionsSource, __LINE__);

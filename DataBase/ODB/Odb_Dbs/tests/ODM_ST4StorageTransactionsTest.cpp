@@ -51,6 +51,15 @@ TEST_F(ST4StorageTransactionTest, ReservedKeysComeInFetchOrder)
     EXPECT_EQ(taken[1], storage().getReservedPrimaryKey(DCI_Vector));
     EXPECT_LT(second, storage().getReservedPrimaryKey(DCI_Vector)) << "a key given back is handed out once";
 
+    // A key of a reservation given back before it was handed out stays
+    // where it is: the reservation hands out each of its keys once.
+    const std::uint32_t before = storage().getReservedPrimaryKey(DCI_Vector);
+    storage().reservePrimaryKey(DCI_Vector, 3);
+    storage().freeReservedPrimaryKey(DCI_Vector, before + 2);
+    for (const std::uint32_t key : {before + 1, before + 2, before + 3, before + 4}) {
+        EXPECT_EQ(key, storage().getReservedPrimaryKey(DCI_Vector));
+    }
+
     // A second begin of the owner keeps the reserve; the next transaction
     // starts with none.
     storage().reservePrimaryKey(DCI_Vector, 1);
