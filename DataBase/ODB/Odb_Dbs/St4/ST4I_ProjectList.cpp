@@ -404,12 +404,14 @@ short ST4I_ReleaseOneFile(const ST4I_SESSION* kept)
     // A file of a running job transaction is not let go (its close would
     // commit the transaction), nor the transformation sets file in the
     // coordinate-system store's, nor one that cannot write back what it holds.
-    // A geometry file's slot (no record file) holds nothing to give back here.
+    // A slot without a record file (no engine context) holds nothing to give
+    // back here; the quad-tree and feature geometry files (22, 24) are such
+    // slots, closed with the spatial index's trees.
     for (ST4I_SESSION* s = ST4I_Lib().currentContext->sessions; s != nullptr; s = s->next) {
         if (s->transaction || s == kept) {
             continue;
         }
-        for (int slot = 0; slot < 24; ++slot) {
+        for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
             if (slot == ST4I_SLOT_TRFSET && s->trfTransaction) {
                 continue;
             }

@@ -119,7 +119,7 @@ TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
     ASSERT_EQ(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[22]);
     const auto openFiles = [](const ST4I_SESSION& session) {
         long open = 0;
-        for (int slot = 0; slot < 24; ++slot) {
+        for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
             open += session.slotContext[std::size_t(slot)] && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN;
         }
         return open;
