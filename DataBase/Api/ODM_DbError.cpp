@@ -103,6 +103,7 @@ constexpr ErrorTextT kErrorTexts[] = {
     {30022, "Cannot get information about existing databases."},
     {30023, "The database name cannot be changed."},
     {30024, "Cannot open the database because its semantics version number differs from that of the ST4 library."},
+    {30025, "The open transaction could not be committed and was taken back."},
     {39999, "A runtime error occured."},
     {40000, "A database constraint was violated. "},
     {40001, "Cannot create persistent object in database"},

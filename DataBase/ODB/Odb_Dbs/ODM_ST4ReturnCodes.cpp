@@ -17,7 +17,7 @@ struct ReturnCodeRowT {
 
 // Codes without a row (ST4_ERR_INIT_MODE, ST4_ERR_LOCK, ST4_ERR_QUALITY, ...)
 // take the caller's default kind.
-constexpr std::array<ReturnCodeRowT, 29> c_returnCodes{{
+constexpr std::array<ReturnCodeRowT, 30> c_returnCodes{{
     {ST4_OK, "(okay)\n", 0},
     {ST4_ERR_NOT_IMPLEMENTED, "(functionality not implemented)\n", 20001},
     {ST4_ERR_CREATE, "(the database file could not be created)\n", 30020},
@@ -47,6 +47,7 @@ constexpr std::array<ReturnCodeRowT, 29> c_returnCodes{{
     {ST4_ERR_NOT_INITIALISED, "(system not initialized)\n", 20032},
     {ST4_ERR_NO_MORE_KEYS, "(no more primary keys available)\n", 10004},
     {ST4_ERR_MEANING, "(the database version has a different semantic meaning)\n", 30024},
+    {ST4_ERR_TAKEN_BACK, "(the open transaction could not be committed and was taken back)\n", 30025},
 }};
 
 }  // namespace

@@ -104,8 +104,7 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 // the same; the tail stays to write, so the next close writes it again). A write-protected
 // control file that lacks no more than the stamp of the last change answers 3363 instead: no
 // close that follows could write it. A transaction that could never commit and was taken back
-// answers why it did not commit, as its commit would have (3328 or the control file's
-// write answer, never 3349).
+// answers 3370 (never 3349: the files are closed).
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
@@ -113,8 +112,7 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // commit keeps every file open in it, for a close that follows to try
     // again: closed one by one, each would commit on its own. One that can
     // never commit is taken back, and the close goes on.
-    const short commit = session.transaction ? ST4I_CommitJobTransaction(session) : ST4_OK;
-    const bool committed = ST4I_Committed(commit);
+    const bool committed = !session.transaction || ST4I_Committed(ST4I_CommitJobTransaction(session));
     if (!committed && session.transaction) {
         return ST4_ERR_CLOSE;
     }
@@ -139,7 +137,7 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
         }
     }
     if (!committed) {
-        return commit;
+        return ST4_ERR_TAKEN_BACK;
     }
     return recordPlaced ? rc : ST4_ERR_CLOSE;
 }
@@ -429,7 +427,7 @@ short ST4_Close(short handle)
         const short closed = present ? closeProjectFiles(session, true) : ST4_OK;
         // Of the files' close, 3349 alone keeps the job open. A transaction
         // that could never commit was taken back and every file closed: the
-        // close is done, and its answer tells why the transaction was lost.
+        // close is done, and its answer (3370) tells that the changes are gone.
         // So it is when every file closed and only a tail that changes no
         // more than the control file's stamp could not be written to
         // write-protected media (3363): kept open for that stamp, the job

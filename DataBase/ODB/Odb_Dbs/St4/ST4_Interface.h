@@ -67,8 +67,8 @@ bool ST4_IsGeometryUpdateOnTheFlySkipped();
 // nothing but that stamp (files stored as open are taken as closed by the
 // next open) is no reason to stay open: the close answers 3363, the project
 // closed. Nor is a job transaction that could not commit and was taken back
-// (its changes are gone): the close answers why, as the commit would have,
-// the project closed.
+// (its changes are gone): the close answers 3370, the project closed.
+// ST4_CloseAllPrjFiles answers 3370 alike, the project staying open.
 [[nodiscard]] short ST4_Close(short handle);
 [[nodiscard]] short ST4_CloseAllPrjFiles(short handle);
 [[nodiscard]] short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag);

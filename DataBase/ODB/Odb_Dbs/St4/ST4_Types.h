@@ -48,6 +48,9 @@ constexpr short ST4_ERR_ABORTED = 3365;
 constexpr short ST4_ERR_NO_MORE_KEYS = 3367;
 constexpr short ST4_ERR_BUDGET = 3368;
 constexpr short ST4_ERR_MEANING = 3369;
+// A close (ST4_Close, ST4_CloseAllPrjFiles) met a job transaction that could
+// never commit: it was taken back in every file, its changes are gone.
+constexpr short ST4_ERR_TAKEN_BACK = 3370;
 
 enum INIT_MODE : int { ST4_INIT_DEFAULT = 0 }; // any int: a caller's other mode is refused, not undefined
 

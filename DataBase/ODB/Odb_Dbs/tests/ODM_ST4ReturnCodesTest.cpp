@@ -77,6 +77,8 @@ TEST(ST4ReturnCodes, EachCodeBecomesItsKindClassAndText)
                              " returned 3367 (no more primary keys available)\n"},
              ReturnCodeCaseT{ST4_ERR_MEANING, 40001, 30024, "Runtime",
                              " returned 3369 (the database version has a different semantic meaning)\n"},
+             ReturnCodeCaseT{ST4_ERR_TAKEN_BACK, 30019, 30025, "Runtime",
+                             " returned 3370 (the open transaction could not be committed and was taken back)\n"},
              ReturnCodeCaseT{ST4_ERR_RELATION, 40003, 40005, "Constraint",
                              " returned 3350 (relations to existing other data are violated)\n"},
              ReturnCodeCaseT{ST4_ERR_LOCK, 30000, 30000, "Runtime",

@@ -714,7 +714,7 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     const KillSweep::Run failed = sweep.failCall(placing, EIO).run(0, writer);
     EXPECT_EQ(ST4_OK, failed.last(kCheckpoint, -1)) << "a checkpoint that committed answered a failure";
     ASSERT_EQ(1, failed.last(kBroken, -1));
-    EXPECT_NE(ST4_OK, failed.last(kClosed, ST4_OK)) << "the transaction after the checkpoint was lost";
+    EXPECT_EQ(ST4_ERR_TAKEN_BACK, failed.last(kClosed, ST4_OK)) << "the transaction after the checkpoint was lost";
 
     EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
@@ -1186,9 +1186,9 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
 // A file that opens while the transaction can no longer commit whole does not
 // join it: it is closed again (an open outside the transaction would commit
 // its changes alone), and every open that follows is refused alike. The close
-// of the project then finishes (no file is left open) and answers why the
-// transaction was lost, as its commit would (not 3349, which leaves a project
-// open).
+// of the project then finishes (no file is left open) and answers that the
+// transaction was taken back (not 3349, which leaves a project open, nor the
+// engine's 3328, which tells of no loss).
 TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
 {
     makeStartingJob();
@@ -1215,7 +1215,7 @@ TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_OpenFileSlot(kPointSlot));
         EXPECT_EQ(ST4I_SLOT_PRESENT, session.project.aucSlotState[kPointSlot]);
     }
-    EXPECT_EQ(ST4_ERR_CREATE, ST4_Close(handle)) << "the transaction was lost";
+    EXPECT_EQ(ST4_ERR_TAKEN_BACK, ST4_Close(handle)) << "the transaction was lost";
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_Close(handle)) << "the first close finished";
     EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
