@@ -4,6 +4,7 @@
 // groups (listed or excluded, by unique id) and intended uses, with the
 // list of code group ids the filter points into.
 #include "ODB/Odb_Dbs/ODM_ST4SharedRecordFilter.h"
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ struct ST4CodeDescriptorFilterBlockT {
 };
 
 class ST4CodeDescriptorFilterWrapperC
-    : public ST4SharedRecordFilterT<ST4CodeDescriptorFilterWrapperC, ST4_CODEDESCRFILTER, 15,
-                                    ST4CodeDescriptorFilterBlockT> {};
+    : public ST4SharedRecordFilterT<ST4CodeDescriptorFilterWrapperC, ST4_CODEDESCRFILTER,
+                                    ST4_CODE_DESCRIPTOR::c_recordType, ST4CodeDescriptorFilterBlockT> {};
 
 }  // namespace ODM

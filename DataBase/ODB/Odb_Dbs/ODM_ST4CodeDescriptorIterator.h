@@ -13,7 +13,7 @@ namespace ODM {
 
 struct ST4CodeDescriptorRecordTraitsT {
     using RecordT = ST4_CODE_DESCRIPTOR;
-    static constexpr ST4_RECTYPE c_recordType = 15;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeDescriptorIterator";
 
     static std::uint32_t key(const ST4_CODE_DESCRIPTOR& record) { return record.ulCodeDescrNum; }

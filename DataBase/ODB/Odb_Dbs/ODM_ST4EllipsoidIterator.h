@@ -11,7 +11,7 @@ namespace ODM {
 
 struct ST4EllipsoidRecordTraitsT {
     using RecordT = ST4_REFELLIPS;
-    static constexpr ST4_RECTYPE c_recordType = 23;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4EllipsoidIterator";
 

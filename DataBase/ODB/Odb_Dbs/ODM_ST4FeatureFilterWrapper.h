@@ -3,6 +3,7 @@
 // its filters onto (ODM_ST4SharedRecordFilter.h), with the id lists of its
 // code group and code descriptor conditions.
 #include "ODB/Odb_Dbs/ODM_ST4SharedRecordFilter.h"
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,7 @@ struct ST4FeatureFilterBlockT {
 };
 
 class ST4FeatureFilterWrapperC
-    : public ST4SharedRecordFilterT<ST4FeatureFilterWrapperC, ST4_FEATUREFILTER, 9, ST4FeatureFilterBlockT> {};
+    : public ST4SharedRecordFilterT<ST4FeatureFilterWrapperC, ST4_FEATUREFILTER, ST4_FEATURE::c_recordType,
+                                    ST4FeatureFilterBlockT> {};
 
 }  // namespace ODM

@@ -17,7 +17,7 @@ namespace ODM {
 
 struct ST4FeatureRecordTraitsT {
     using RecordT = ST4_FEATURE;
-    static constexpr ST4_RECTYPE c_recordType = 9;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr ST4_KEYTYPE c_spatialKey = ST4_KEY_AREA;
     static constexpr bool c_cacheCopiesBlobs = true;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureIterator";

@@ -9,7 +9,7 @@ namespace ODM {
 
 struct ST4GpsReferenceStationRecordTraitsT {
     using RecordT = ST4_GPS_REFERENCESTATION;
-    static constexpr ST4_RECTYPE c_recordType = 54;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4GpsReferenceStationIterator";
 

@@ -29,7 +29,7 @@ struct ST4CoordRecordTraitsT {
 
 struct ST4PointCoordRecordTraitsT {
     using RecordT = ST4_PNTCOORD;
-    static constexpr ST4_RECTYPE c_recordType = 28;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr ST4_KEYTYPE c_spatialKey = ST4_KEY_AREA;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4PointCoordIterator";
     // The info flags of a row that carries a technical point, and of the

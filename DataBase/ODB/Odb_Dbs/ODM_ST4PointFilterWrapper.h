@@ -4,6 +4,7 @@
 // pointers point into: the exact id, the id range, the time range, code
 // group and code descriptor ids.
 #include "ODB/Odb_Dbs/ODM_ST4SharedRecordFilter.h"
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ST4PointFilterBlockT {
 };
 
 class ST4PointFilterWrapperC
-    : public ST4SharedRecordFilterT<ST4PointFilterWrapperC, ST4_PNTFILTER, 28, ST4PointFilterBlockT> {};
+    : public ST4SharedRecordFilterT<ST4PointFilterWrapperC, ST4_PNTFILTER, ST4_PNTCOORD::c_recordType,
+                                    ST4PointFilterBlockT> {};
 
 }  // namespace ODM

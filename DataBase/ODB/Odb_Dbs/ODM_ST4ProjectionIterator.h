@@ -11,7 +11,7 @@ namespace ODM {
 
 struct ST4ProjectionRecordTraitsT {
     using RecordT = ST4_MAPPRJ;
-    static constexpr ST4_RECTYPE c_recordType = 22;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ProjectionIterator";
 

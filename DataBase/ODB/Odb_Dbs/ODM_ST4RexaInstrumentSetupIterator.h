@@ -8,7 +8,7 @@ namespace ODM {
 
 struct ST4RexaInstrumentSetupRecordTraitsT {
     using RecordT = ST4_INSTRUMENT_SETUP;
-    static constexpr ST4_RECTYPE c_recordType = 46;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4RexaInstrumentSetupIterator";
 

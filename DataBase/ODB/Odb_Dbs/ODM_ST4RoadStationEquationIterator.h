@@ -9,7 +9,7 @@ namespace ODM {
 
 struct ST4RoadStationEquationRecordTraitsT {
     using RecordT = ST4_ROAD_STATION_EQUATION;
-    static constexpr ST4_RECTYPE c_recordType = 53;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4RoadStationEquationIterator";
 

@@ -10,7 +10,7 @@ namespace ODM {
 
 struct ST4TESSELModelRecordTraitsT {
     using RecordT = ST4_TESSEL;
-    static constexpr ST4_RECTYPE c_recordType = 40;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4TESSELModelIterator";
 

@@ -26,7 +26,7 @@ struct ST4TechPointFamilyT : ST4SplitFilterFamilyT<ST4TechPointFamilyT> {
     using RecordIteratorT = ST4PointCoordIteratorC;
     using FilteredRecordIteratorT = ST4FilteredPointCoordIteratorC;
     // The coordinate records: one a point.
-    static constexpr ST4_RECTYPE c_recordType = 7;
+    static constexpr ST4_RECTYPE c_recordType = ST4_COORD::c_recordType;
     static constexpr std::int32_t c_spatialSortKey = 4;
     static constexpr const char* c_source = ST4TechPointFilteringT::c_source;
     static constexpr const char* c_name = ST4TechPointMapperC::c_extentName;

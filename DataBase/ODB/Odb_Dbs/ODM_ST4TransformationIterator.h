@@ -12,7 +12,7 @@ namespace ODM {
 
 struct ST4TransformationRecordTraitsT {
     using RecordT = ST4_TRANSFORM;
-    static constexpr ST4_RECTYPE c_recordType = 21;
+    static constexpr ST4_RECTYPE c_recordType = RecordT::c_recordType;
     static constexpr bool c_hasRecordFilter = false;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4TransformationIterator";
 

@@ -195,7 +195,7 @@ struct StoredFeature {
             geometry = nullptr;
         }
         treeClass = ST4I_FeatureGeometryClass(geometry, envelope);
-        (void)ST4I_FreeBlobs(0, 9, &feature, 1);
+        (void)ST4I_FreeBlobs(0, ST4I_TypeOf(feature), &feature, 1);
         return ST4_OK;
     }
 };

@@ -513,12 +513,12 @@ short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPS
     return journal.finish(rc);
 }
 
-short ST4_Add(short handle, ST4_PNTINFO& r) { return ST4I_AddPoint(handle, 6, &r, nullptr, nullptr); }
+short ST4_Add(short handle, ST4_PNTINFO& r) { return ST4I_AddPoint(handle, ST4I_TypeOf(r), &r, nullptr, nullptr); }
 short ST4_Add(short handle, ST4_COORD& r, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position)
 {
-    return ST4I_AddPoint(handle, 7, &r, raw, position);
+    return ST4I_AddPoint(handle, ST4I_TypeOf(r), &r, raw, position);
 }
 short ST4_Add(short handle, ST4_PNTCOORD& r, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position)
 {
-    return ST4I_AddPoint(handle, 28, &r, raw, position);
+    return ST4I_AddPoint(handle, ST4I_TypeOf(r), &r, raw, position);
 }

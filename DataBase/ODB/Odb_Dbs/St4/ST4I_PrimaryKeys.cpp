@@ -16,7 +16,6 @@ namespace {
 // The largest key: the end of the key space, reported as such.
 constexpr std::uint32_t kLastKey = 0x7ffffffe;
 constexpr std::uint16_t kCarriesCoordinate = 0x8000;
-constexpr ST4_RECTYPE kCoordType = 7;
 
 // Makes the type's project or coordinate-system store current and opens
 // (or creates) the file that keeps the type; the file's engine context.
@@ -71,7 +70,7 @@ short reserveCoordKey(KRF_Context* ctx, ST4_COORD& coord)
     short readRc = ST4_OK;
     if (coord.ulAPntNum != 0) {
         ctx->currentRecord = std::int32_t(coord.ulAPntNum);
-        readRc = ST4I_CopyRecord(nullptr, 28, 0);
+        readRc = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0);
         if (readRc == ST4_OK && (ST4I_Lib().current->images.point.usInfFlags & kCarriesCoordinate) == 0) {
             coord.ulTPntNum = coord.ulAPntNum;
             return ST4_OK;
@@ -81,11 +80,19 @@ short reserveCoordKey(KRF_Context* ctx, ST4_COORD& coord)
     return rc != ST4_OK ? rc : readRc;
 }
 
-short reserveKey(short handle, ST4_RECTYPE type, std::uint32_t& key)
+// Reserves the next key of the record's type into `key`, the record's own.
+template <class Record>
+short reserveKey(short handle, const Record& record, std::uint32_t& key)
 {
     KRF_Context* ctx = nullptr;
-    const short rc = selectFile(handle, type, ctx);
+    const short rc = selectFile(handle, ST4I_TypeOf(record), ctx);
     return rc != ST4_OK ? rc : takeNumber(ctx, key);
+}
+
+template <class Record>
+short freeBlobs(short handle, Record& record)
+{
+    return ST4I_FreeBlobs(handle, ST4I_TypeOf(record), &record, 0);
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ short reserveKey(short handle, ST4_RECTYPE type, std::uint32_t& key)
 short ST4_GetPrimaryKey(short handle, ST4_COORD& coord)
 {
     KRF_Context* ctx = nullptr;
-    const short rc = selectFile(handle, kCoordType, ctx);
+    const short rc = selectFile(handle, ST4I_TypeOf(coord), ctx);
     return rc != ST4_OK ? rc : reserveCoordKey(ctx, coord);
 }
 
@@ -129,46 +136,46 @@ short ST4_GetPrimaryKeys(short handle, ST4_RECTYPE type, std::uint32_t count, st
     return taken == count ? ST4_OK : ST4_ERR_NO_MORE_KEYS;
 }
 
-short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& r) { return reserveKey(handle, 6, r.ulPntNum); }
-short ST4_GetPrimaryKey(short handle, ST4_PNTCOORD& r) { return reserveKey(handle, 28, r.stPntInfo.ulPntNum); }
-short ST4_GetPrimaryKey(short handle, ST4_FEATURE& r) { return reserveKey(handle, 9, r.ulFeatNum); }
-short ST4_GetPrimaryKey(short handle, ST4_FEATURERELATION& r) { return reserveKey(handle, 11, r.ulRelNum); }
-short ST4_GetPrimaryKey(short handle, ST4_FEATURE_RESULTS& r) { return reserveKey(handle, 12, r.ulFeatResNum); }
-short ST4_GetPrimaryKey(short handle, ST4_CODEGROUP& r) { return reserveKey(handle, 14, r.ulGroupNum); }
-short ST4_GetPrimaryKey(short handle, ST4_CODE_DESCRIPTOR& r) { return reserveKey(handle, 15, r.ulCodeDescrNum); }
-short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return reserveKey(handle, 17, r.ulAttrDescrNum); }
-short ST4_GetPrimaryKey(short handle, ST4_TRFSET& r) { return reserveKey(handle, 20, r.ulTrfSetNum); }
-short ST4_GetPrimaryKey(short handle, ST4_TRANSFORM& r) { return reserveKey(handle, 21, r.ulTrfNum); }
-short ST4_GetPrimaryKey(short handle, ST4_MAPPRJ& r) { return reserveKey(handle, 22, r.ulPrjNum); }
-short ST4_GetPrimaryKey(short handle, ST4_REFELLIPS& r) { return reserveKey(handle, 23, r.ulEllipsNum); }
-short ST4_GetPrimaryKey(short handle, ST4_GEOIDMODEL& r) { return reserveKey(handle, 32, r.ulGeoidNum); }
-short ST4_GetPrimaryKey(short handle, ST4_FREECODE& r) { return reserveKey(handle, 33, r.ulFreeCodeNum); }
-short ST4_GetPrimaryKey(short handle, ST4_TRF_CONTROL& r) { return reserveKey(handle, 36, r.ulRecId); }
-short ST4_GetPrimaryKey(short handle, ST4_TESSEL& r) { return reserveKey(handle, 40, r.ulTesselNum); }
-short ST4_GetPrimaryKey(short handle, ST4_PNT_RESULTS& r) { return reserveKey(handle, 41, r.ulPntResNum); }
-short ST4_GetPrimaryKey(short handle, ST4_APPLICATION& r) { return reserveKey(handle, 42, r.ulApplNum); }
-short ST4_GetPrimaryKey(short handle, ST4_VECTOR& r) { return reserveKey(handle, 43, r.ulVecNum); }
-short ST4_GetPrimaryKey(short handle, ST4_REXA_CORRECTION& r) { return reserveKey(handle, 44, r.ulSetNum); }
-short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_INFO& r) { return reserveKey(handle, 45, r.ulInfNum); }
-short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_SETUP& r) { return reserveKey(handle, 46, r.ulSetupNum); }
-short ST4_GetPrimaryKey(short handle, ST4_REXA_CALIBRATION& r) { return reserveKey(handle, 47, r.ulCalNum); }
-short ST4_GetPrimaryKey(short handle, ST4_REXA_MEASUREMENT& r) { return reserveKey(handle, 48, r.ulMeasNum); }
-short ST4_GetPrimaryKey(short handle, ST4_CODE_INSTANCE& r) { return reserveKey(handle, 49, r.ulCodeInstNum); }
-short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_INSTANCE& r) { return reserveKey(handle, 50, r.ulAttrInstNum); }
-short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& r) { return reserveKey(handle, 52, r.ulStatNum); }
-short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& r) { return reserveKey(handle, 53, r.ulStatNum); }
-short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& r) { return reserveKey(handle, 54, r.ulRefStatNum); }
-short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& r) { return reserveKey(handle, 55, r.ulRecNum); }
+short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& r) { return reserveKey(handle, r, r.ulPntNum); }
+short ST4_GetPrimaryKey(short handle, ST4_PNTCOORD& r) { return reserveKey(handle, r, r.stPntInfo.ulPntNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FEATURE& r) { return reserveKey(handle, r, r.ulFeatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FEATURERELATION& r) { return reserveKey(handle, r, r.ulRelNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FEATURE_RESULTS& r) { return reserveKey(handle, r, r.ulFeatResNum); }
+short ST4_GetPrimaryKey(short handle, ST4_CODEGROUP& r) { return reserveKey(handle, r, r.ulGroupNum); }
+short ST4_GetPrimaryKey(short handle, ST4_CODE_DESCRIPTOR& r) { return reserveKey(handle, r, r.ulCodeDescrNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return reserveKey(handle, r, r.ulAttrDescrNum); }
+short ST4_GetPrimaryKey(short handle, ST4_TRFSET& r) { return reserveKey(handle, r, r.ulTrfSetNum); }
+short ST4_GetPrimaryKey(short handle, ST4_TRANSFORM& r) { return reserveKey(handle, r, r.ulTrfNum); }
+short ST4_GetPrimaryKey(short handle, ST4_MAPPRJ& r) { return reserveKey(handle, r, r.ulPrjNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REFELLIPS& r) { return reserveKey(handle, r, r.ulEllipsNum); }
+short ST4_GetPrimaryKey(short handle, ST4_GEOIDMODEL& r) { return reserveKey(handle, r, r.ulGeoidNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FREECODE& r) { return reserveKey(handle, r, r.ulFreeCodeNum); }
+short ST4_GetPrimaryKey(short handle, ST4_TRF_CONTROL& r) { return reserveKey(handle, r, r.ulRecId); }
+short ST4_GetPrimaryKey(short handle, ST4_TESSEL& r) { return reserveKey(handle, r, r.ulTesselNum); }
+short ST4_GetPrimaryKey(short handle, ST4_PNT_RESULTS& r) { return reserveKey(handle, r, r.ulPntResNum); }
+short ST4_GetPrimaryKey(short handle, ST4_APPLICATION& r) { return reserveKey(handle, r, r.ulApplNum); }
+short ST4_GetPrimaryKey(short handle, ST4_VECTOR& r) { return reserveKey(handle, r, r.ulVecNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REXA_CORRECTION& r) { return reserveKey(handle, r, r.ulSetNum); }
+short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_INFO& r) { return reserveKey(handle, r, r.ulInfNum); }
+short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_SETUP& r) { return reserveKey(handle, r, r.ulSetupNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REXA_CALIBRATION& r) { return reserveKey(handle, r, r.ulCalNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REXA_MEASUREMENT& r) { return reserveKey(handle, r, r.ulMeasNum); }
+short ST4_GetPrimaryKey(short handle, ST4_CODE_INSTANCE& r) { return reserveKey(handle, r, r.ulCodeInstNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_INSTANCE& r) { return reserveKey(handle, r, r.ulAttrInstNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& r) { return reserveKey(handle, r, r.ulStatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& r) { return reserveKey(handle, r, r.ulStatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& r) { return reserveKey(handle, r, r.ulRefStatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& r) { return reserveKey(handle, r, r.ulRecNum); }
 
-short ST4_FreeBlobMemory(short handle, ST4_COORD& r) { return ST4I_FreeBlobs(handle, 7, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_PNTCOORD& r) { return ST4I_FreeBlobs(handle, 28, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_FEATURE& r) { return ST4I_FreeBlobs(handle, 9, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_FEATURERELATION& r) { return ST4I_FreeBlobs(handle, 11, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_FEATURE_RESULTS& r) { return ST4I_FreeBlobs(handle, 12, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return ST4I_FreeBlobs(handle, 17, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_PNT_RESULTS& r) { return ST4I_FreeBlobs(handle, 41, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_APPLICATION& r) { return ST4I_FreeBlobs(handle, 42, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_REXA_MEASUREMENT& r) { return ST4I_FreeBlobs(handle, 48, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& r) { return ST4I_FreeBlobs(handle, 50, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& r) { return ST4I_FreeBlobs(handle, 55, &r, 0); }
-short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& r) { return ST4I_FreeBlobs(handle, 14, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_COORD& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_PNTCOORD& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_FEATURE& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_FEATURERELATION& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_FEATURE_RESULTS& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_PNT_RESULTS& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_APPLICATION& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_REXA_MEASUREMENT& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& r) { return freeBlobs(handle, r); }
+short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& r) { return freeBlobs(handle, r); }

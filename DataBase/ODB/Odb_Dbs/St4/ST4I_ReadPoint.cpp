@@ -8,6 +8,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include "GMP_QuadTreeIterator.h"
@@ -166,7 +167,7 @@ short filterPointRecord(short handle, ST4_RECTYPE type, ST4_PNTCOORD& record, st
         return ST4_ERR_NOT_FOUND;
     }
     if (record.stCoord.pBlob != nullptr) {
-        (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);
+        (void)ST4I_FreeBlobs(handle, ST4I_TypeOf(record.stCoord), &record.stCoord, 1);
     }
     record = main;
     return ST4_OK;
@@ -239,7 +240,7 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
             break;
         }
         if (record.stCoord.pBlob != nullptr) {
-            (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);
+            (void)ST4I_FreeBlobs(handle, ST4I_TypeOf(record.stCoord), &record.stCoord, 1);
         }
         if (records.isUsedUp()) {
             rc = ST4_ERR_BUDGET;
@@ -287,7 +288,7 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
             return verdict;
         }
         if (record.stCoord.pBlob != nullptr) {
-            (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);
+            (void)ST4I_FreeBlobs(handle, ST4I_TypeOf(record.stCoord), &record.stCoord, 1);
         }
         if (records.isUsedUp()) {
             return ST4_ERR_BUDGET;
@@ -344,7 +345,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
                                       : readByIndex(handle, record, sequence, type, records, candidate);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         if (record.stCoord.pBlob != nullptr && record.stCoord.pBlob != saved.stCoord.pBlob) {
-            (void)ST4I_FreeBlobs(handle, 7, &record.stCoord, 1);
+            (void)ST4I_FreeBlobs(handle, ST4I_TypeOf(record.stCoord), &record.stCoord, 1);
         }
         record = saved;
         return ST4I_EndFailedRead(type, &saved, savedState, state, rc);

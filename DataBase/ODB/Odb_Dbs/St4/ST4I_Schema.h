@@ -29,6 +29,13 @@ struct ST4I_TYPEINFO {
     const ST4I_FIELDSPEC* fields;  // ended by 'E'; null for type 2
 };
 
+// The record type of a structure, as the structure names it.
+template <class Record>
+constexpr ST4_RECTYPE ST4I_TypeOf(const Record&)
+{
+    return Record::c_recordType;
+}
+
 // 0 for a type with a structure, 5 for a valid type without one, 3353 for a
 // number outside 1..80.
 [[nodiscard]] short ST4I_CheckType(ST4_RECTYPE type);

@@ -27,10 +27,10 @@ bool ST4I_AddKeepsRelease(ST4_RECTYPE type);
 // Copies the type's session image into a structure (the stored record read
 // last), with its key texts taken apart.
 void ST4I_CopyFromImage(ST4_RECTYPE type, void* record);
-// Points (6), coordinates (7) and the pair (28).
+// Point infos, coordinates and the pair of both.
 [[nodiscard]] short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMeasDataImplC* raw,
                                   const ODM::PositionC* position);
 // The delete worker of every structure but points, sessions and features;
-// and of those three (5, 6, 7).
+// and of those three (sessions, point infos, coordinates).
 [[nodiscard]] short ST4I_DeleteTyped(short handle, ST4_RECTYPE type, void* record);
 [[nodiscard]] short ST4I_DeletePoint(short handle, ST4_RECTYPE type, void* record);

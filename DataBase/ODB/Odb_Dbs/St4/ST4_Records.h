@@ -1,9 +1,13 @@
 #pragma once
 // The record structures of the job database's record layer, one per record
-// type. The first member is always the record's own number (its key); a
+// type. Each names its record type (c_recordType): the one place a structure
+// and its type number are paired, for the layer and its callers alike. The
+// first data member is always the record's own number (its key); a
 // variable-length part travels as a 16-bit length followed by a pointer,
 // which the caller owns after a read. Members are in memory order; the
 // stored order is the schema's.
+#include "ODB/Odb_Dbs/St4/ST4_Types.h"
+
 #include "GMP_GeometryBase.h"
 
 #include <cstddef>
@@ -15,7 +19,8 @@ template <class T>
 class RefCountPtrC;
 }  // namespace GMP
 
-struct ST4_SESSIONINFO {  // type 5
+struct ST4_SESSIONINFO {
+    static constexpr ST4_RECTYPE c_recordType = 5;
     std::uint16_t usSessionNum;
     double dValue;
     float fValue;
@@ -24,7 +29,8 @@ struct ST4_SESSIONINFO {  // type 5
     char szText2[97];
 };
 
-struct ST4_PNTINFO {  // type 6
+struct ST4_PNTINFO {
+    static constexpr ST4_RECTYPE c_recordType = 6;
     std::uint32_t ulPntNum;
     char szPointId[54];
     std::uint16_t usInfFlags;
@@ -33,7 +39,8 @@ struct ST4_PNTINFO {  // type 6
 // A coordinate keeps the offsets of its image as callers lay it out (168
 // bytes; the point view joins the 60-byte point info to it at offset 64);
 // reserved members stay zero.
-struct ST4_COORD {  // type 7
+struct ST4_COORD {
+    static constexpr ST4_RECTYPE c_recordType = 7;
     std::uint32_t ulTPntNum;
     std::uint32_t ulAPntNum;
     std::uint32_t ulApplNum;
@@ -87,7 +94,8 @@ static_assert(sizeof(ST4_COORD) == 168 && offsetof(ST4_COORD, ulMdbRecNum) == 16
               offsetof(ST4_COORD, afCofactors) == 124 && offsetof(ST4_COORD, ucMainMarker) == 152 &&
               offsetof(ST4_COORD, usBlobLen) == 156 && offsetof(ST4_COORD, pBlob) == 160);
 
-struct ST4_PNTCOORD {  // type 28
+struct ST4_PNTCOORD {
+    static constexpr ST4_RECTYPE c_recordType = 28;
     ST4_PNTINFO stPntInfo;
     std::uint8_t aucReserved[4];
     ST4_COORD stCoord;
@@ -121,9 +129,10 @@ struct ST4_FEATUREDATA {
     ST4_FEATURE_RECORD_PART;
 };
 
-// A feature (type 9): the record part and the geometry payload it owns.
+// A feature: the record part and the geometry payload it owns.
 class ST4_FEATURE {
 public:
+    static constexpr ST4_RECTYPE c_recordType = 9;
     ST4_FEATURE_RECORD_PART;
 
     ST4_FEATURE();
@@ -158,7 +167,8 @@ private:
     void copyRecordPart(const ST4_FEATUREDATA& other);
 };
 
-struct ST4_FEATURERELATION {  // type 11
+struct ST4_FEATURERELATION {
+    static constexpr ST4_RECTYPE c_recordType = 11;
     std::uint32_t ulRelNum;
     std::uint32_t ulParentNum;
     std::uint32_t ulChildNum;
@@ -168,7 +178,8 @@ struct ST4_FEATURERELATION {  // type 11
     std::uint8_t* pBlob;
 };
 
-struct ST4_FEATURE_RESULTS {  // type 12
+struct ST4_FEATURE_RESULTS {
+    static constexpr ST4_RECTYPE c_recordType = 12;
     std::uint32_t ulFeatResNum;
     std::uint32_t ulApplNum;
     std::uint32_t ulFeatNum;
@@ -180,13 +191,15 @@ struct ST4_FEATURE_RESULTS {  // type 12
     std::uint8_t* pBlob;
 };
 
-struct ST4_CODEGROUP {  // type 14
+struct ST4_CODEGROUP {
+    static constexpr ST4_RECTYPE c_recordType = 14;
     std::uint32_t ulGroupNum;
     char szGroupName[97];
     std::uint8_t ucGroupFlag;
 };
 
-struct ST4_CODE_DESCRIPTOR {  // type 15
+struct ST4_CODE_DESCRIPTOR {
+    static constexpr ST4_RECTYPE c_recordType = 15;
     std::uint32_t ulCodeDescrNum;
     std::uint32_t ulGroupNum;
     std::uint32_t ulShortcut;
@@ -201,7 +214,8 @@ struct ST4_CODE_DESCRIPTOR {  // type 15
     std::uint32_t ulAttr7;
 };
 
-struct ST4_ATTRIB_DESCRIPTOR {  // type 17
+struct ST4_ATTRIB_DESCRIPTOR {
+    static constexpr ST4_RECTYPE c_recordType = 17;
     std::uint32_t ulAttrDescrNum;
     std::uint32_t ulCodeDescrNum;
     char szAttrName[97];
@@ -210,7 +224,8 @@ struct ST4_ATTRIB_DESCRIPTOR {  // type 17
     std::uint8_t* pBlob;
 };
 
-struct ST4_TRFSET {  // type 20
+struct ST4_TRFSET {
+    static constexpr ST4_RECTYPE c_recordType = 20;
     std::uint32_t ulTrfSetNum;
     char szName[97];
     double dTime;
@@ -227,7 +242,8 @@ struct ST4_TRFSET {  // type 20
     std::uint32_t ulRef7;
 };
 
-struct ST4_TRANSFORM {  // type 21
+struct ST4_TRANSFORM {
+    static constexpr ST4_RECTYPE c_recordType = 21;
     std::uint32_t ulTrfNum;
     double dTime;
     std::uint8_t ucKind;
@@ -236,7 +252,8 @@ struct ST4_TRANSFORM {  // type 21
     alignas(8) std::uint8_t abParams[128];
 };
 
-struct ST4_MAPPRJ {  // type 22
+struct ST4_MAPPRJ {
+    static constexpr ST4_RECTYPE c_recordType = 22;
     std::uint32_t ulPrjNum;
     double dTime;
     std::uint8_t ucKind;
@@ -245,7 +262,8 @@ struct ST4_MAPPRJ {  // type 22
     alignas(8) std::uint8_t abParams[56];
 };
 
-struct ST4_REFELLIPS {  // type 23
+struct ST4_REFELLIPS {
+    static constexpr ST4_RECTYPE c_recordType = 23;
     std::uint32_t ulEllipsNum;
     double dTime;
     std::uint8_t ucAttr;
@@ -254,7 +272,8 @@ struct ST4_REFELLIPS {  // type 23
     double dValue2;
 };
 
-struct ST4_GEOIDMODEL {  // type 32
+struct ST4_GEOIDMODEL {
+    static constexpr ST4_RECTYPE c_recordType = 32;
     std::uint32_t ulGeoidNum;
     double dTime;
     std::uint8_t ucAttr1;
@@ -264,13 +283,15 @@ struct ST4_GEOIDMODEL {  // type 32
     char szFileName[241];
 };
 
-struct ST4_FREECODE {  // type 33
+struct ST4_FREECODE {
+    static constexpr ST4_RECTYPE c_recordType = 33;
     std::uint32_t ulFreeCodeNum;
     std::uint32_t ulApplNum;
     double dTime;
 };
 
-struct ST4_TRF_CONTROL {  // type 36
+struct ST4_TRF_CONTROL {
+    static constexpr ST4_RECTYPE c_recordType = 36;
     std::uint32_t ulRecId;
     std::uint32_t ulTrfNum;
     std::uint8_t ucFlags;
@@ -291,7 +312,8 @@ struct ST4_TRF_CONTROL {  // type 36
     double adResidXYZ[3];
 };
 
-struct ST4_TESSEL {  // type 40
+struct ST4_TESSEL {
+    static constexpr ST4_RECTYPE c_recordType = 40;
     std::uint32_t ulTesselNum;
     double dTime;
     char szName[97];
@@ -302,7 +324,8 @@ struct ST4_TESSEL {  // type 40
 
 // Point results and vectors keep the offsets and sizes of their images as
 // callers lay them out; reserved members stay zero.
-struct ST4_PNT_RESULTS {  // type 41
+struct ST4_PNT_RESULTS {
+    static constexpr ST4_RECTYPE c_recordType = 41;
     std::uint32_t ulPntResNum;
     std::uint32_t ulApplNum;
     std::uint32_t ulTPntNum;
@@ -317,7 +340,8 @@ struct ST4_PNT_RESULTS {  // type 41
 static_assert(sizeof(ST4_PNT_RESULTS) == 64 && offsetof(ST4_PNT_RESULTS, usBlobLen) == 52 &&
               offsetof(ST4_PNT_RESULTS, pBlob) == 56);
 
-struct ST4_APPLICATION {  // type 42
+struct ST4_APPLICATION {
+    static constexpr ST4_RECTYPE c_recordType = 42;
     std::uint32_t ulApplNum;
     std::uint32_t ulInfo;
     std::uint32_t ulSet;
@@ -335,7 +359,8 @@ struct ST4_APPLICATION {  // type 42
     std::uint8_t* pBlob2;
 };
 
-struct ST4_VECTOR {  // type 43
+struct ST4_VECTOR {
+    static constexpr ST4_RECTYPE c_recordType = 43;
     std::uint32_t ulVecNum;
     char szVectorId[49];
     std::uint8_t ucAttr1;
@@ -357,7 +382,8 @@ struct ST4_VECTOR {  // type 43
 static_assert(sizeof(ST4_VECTOR) == 152 && offsetof(ST4_VECTOR, ucHDistMode) == 80 &&
               offsetof(ST4_VECTOR, fAttr11) == 116 && offsetof(ST4_VECTOR, dAttr16) == 144);
 
-struct ST4_REXA_CORRECTION {  // type 44
+struct ST4_REXA_CORRECTION {
+    static constexpr ST4_RECTYPE c_recordType = 44;
     std::uint32_t ulSetNum;
     std::uint16_t usAttr;
     double dCreateTime;
@@ -373,7 +399,8 @@ struct ST4_REXA_CORRECTION {  // type 44
     float afValues[3];
 };
 
-struct ST4_INSTRUMENT_INFO {  // type 45
+struct ST4_INSTRUMENT_INFO {
+    static constexpr ST4_RECTYPE c_recordType = 45;
     std::uint32_t ulInfNum;
     std::uint32_t ulAttr1;
     std::uint8_t ucInstrGroup;
@@ -389,7 +416,8 @@ struct ST4_INSTRUMENT_INFO {  // type 45
     std::uint32_t ulAttr4;
 };
 
-struct ST4_INSTRUMENT_SETUP {  // type 46
+struct ST4_INSTRUMENT_SETUP {
+    static constexpr ST4_RECTYPE c_recordType = 46;
     std::uint32_t ulSetupNum;
     std::int32_t lInfNum;
     std::int32_t lTPntNum;
@@ -411,7 +439,8 @@ struct ST4_INSTRUMENT_SETUP {  // type 46
     float fValue7;
 };
 
-struct ST4_REXA_CALIBRATION {  // type 47
+struct ST4_REXA_CALIBRATION {
+    static constexpr ST4_RECTYPE c_recordType = 47;
     std::uint32_t ulCalNum;
     std::int32_t lInfNum;
     double dCreateTime;
@@ -424,7 +453,8 @@ struct ST4_REXA_CALIBRATION {  // type 47
     double dValue7;
 };
 
-struct ST4_REXA_MEASUREMENT {  // type 48
+struct ST4_REXA_MEASUREMENT {
+    static constexpr ST4_RECTYPE c_recordType = 48;
     std::uint32_t ulMeasNum;
     std::uint32_t ulApplNum;
     std::uint32_t ulSetupNum;
@@ -466,7 +496,8 @@ struct ST4_REXA_MEASUREMENT {  // type 48
     std::uint8_t* pBlob;
 };
 
-struct ST4_CODE_INSTANCE {  // type 49
+struct ST4_CODE_INSTANCE {
+    static constexpr ST4_RECTYPE c_recordType = 49;
     std::uint32_t ulCodeInstNum;
     std::uint8_t ucOwnerType;
     std::uint8_t ucFlags;
@@ -475,7 +506,8 @@ struct ST4_CODE_INSTANCE {  // type 49
     double dEditTime;
 };
 
-struct ST4_ATTRIB_INSTANCE {  // type 50
+struct ST4_ATTRIB_INSTANCE {
+    static constexpr ST4_RECTYPE c_recordType = 50;
     std::uint32_t ulAttrInstNum;
     std::uint32_t ulCodeInstNum;
     std::uint32_t ulAttrDescrNum;
@@ -483,7 +515,8 @@ struct ST4_ATTRIB_INSTANCE {  // type 50
     std::uint8_t* pBlob;
 };
 
-struct ST4_ROAD_STATIONING {  // type 52
+struct ST4_ROAD_STATIONING {
+    static constexpr ST4_RECTYPE c_recordType = 52;
     std::uint32_t ulStatNum;
     std::uint32_t ulCLineNum;
     std::uint32_t ulPLineNum;
@@ -493,7 +526,8 @@ struct ST4_ROAD_STATIONING {  // type 52
     std::int32_t lAttr;
 };
 
-struct ST4_ROAD_STATION_EQUATION {  // type 53
+struct ST4_ROAD_STATION_EQUATION {
+    static constexpr ST4_RECTYPE c_recordType = 53;
     std::uint32_t ulStatNum;
     std::uint32_t ulCLineNum;
     std::uint16_t usScope;
@@ -501,7 +535,8 @@ struct ST4_ROAD_STATION_EQUATION {  // type 53
     std::int32_t lStationAhead;
 };
 
-struct ST4_GPS_REFERENCESTATION {  // type 54
+struct ST4_GPS_REFERENCESTATION {
+    static constexpr ST4_RECTYPE c_recordType = 54;
     std::uint32_t ulRefStatNum;
     std::uint32_t ulAttr1;
     std::uint16_t usAttr2;
@@ -517,7 +552,8 @@ struct ST4_GPS_REFERENCESTATION {  // type 54
     std::uint8_t ucAttr9;
 };
 
-struct ST4_ATTACHMENT {  // type 55
+struct ST4_ATTACHMENT {
+    static constexpr ST4_RECTYPE c_recordType = 55;
     std::uint32_t ulRecNum;
     char szFileName[241];
     char szIdentifier[49];
