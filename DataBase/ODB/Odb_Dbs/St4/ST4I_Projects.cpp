@@ -421,7 +421,12 @@ short ST4_Close(short handle)
         // A flush that failed on the way to the highest level is the only
         // word that changes may not be on the disk: answered like a failed
         // close, the project stays open, and a close that follows tries again.
-        if (present && rc != ST4_OK) {
+        // Not so in a job transaction that can no longer commit: its files
+        // refuse every write, so no close would get past the flush, and the
+        // changes that did not flush are the transaction's, which the close
+        // takes back.
+        const bool transactionLost = session.transaction && KRF_GroupBroken(session.transaction.get());
+        if (present && rc != ST4_OK && !transactionLost) {
             return rc;
         }
         const short closed = present ? closeProjectFiles(session, true) : ST4_OK;

@@ -668,11 +668,13 @@ TEST_F(JobTransactionTest, AJobRecordCommittedButNotYetInPlaceIsNotLost)
 // A checkpoint whose job record cannot take the control file's place (the
 // rename fails once) leaves it pending while the transaction runs on. When
 // that transaction is broken and taken back, the checkpoint's work and its
-// job record stay: only what came after the checkpoint goes.
+// job record stay: only what came after the checkpoint goes. The close that
+// takes it back finishes, though files of the transaction still hold changes
+// its flush cannot write.
 TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransaction)
 {
     makeStartingJob();
-    enum Note : std::int32_t { kCheckpoint = 31, kBroken, kClosed };
+    enum Note : std::int32_t { kCheckpoint = 31, kBroken, kClosed, kClosedAgain };
     const auto writer = [] {
         ST4_PROJECT job{};
         std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
@@ -706,6 +708,7 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
         }
         KillSweep::note(kBroken, broken);
         KillSweep::note(kClosed, ST4_Close(handle));
+        KillSweep::note(kClosedAgain, ST4_Close(handle));
     };
     KillSweep sweep(m_dir / "work");
     sweep.before([this] { backToStart(); });
@@ -715,6 +718,7 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     EXPECT_EQ(ST4_OK, failed.last(kCheckpoint, -1)) << "a checkpoint that committed answered a failure";
     ASSERT_EQ(1, failed.last(kBroken, -1));
     EXPECT_EQ(ST4_ERR_TAKEN_BACK, failed.last(kClosed, ST4_OK)) << "the transaction after the checkpoint was lost";
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, failed.last(kClosedAgain, ST4_OK)) << "the first close finished";
 
     EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     short handle = 0;
@@ -735,6 +739,41 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     EXPECT_EQ(0, count.measurements);
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
     EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.ncf"));
+
+    // Killed anywhere, in the close that takes the transaction back too, the
+    // job opens with the checkpoint's point and record together, there once
+    // the checkpoint returned, and with nothing that came after it.
+    const std::string original = sampleProject("Job", "PRJ0001").szComment;
+    long tried = 0;
+    const KillSweep::Run whole = sweep.quickOnRequest(40).sweep(writer, [&](const KillSweep::Run& run) {
+        ++tried;
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+        short reopened = 0;
+        EXPECT_EQ(ST4_OK, open("PRJ0001", reopened));
+        ST4_PROJECT left{};
+        std::snprintf(left.szFileName, sizeof left.szFileName, "PRJ0001");
+        EXPECT_EQ(ST4_OK, ST4_Find(left, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+        ST4_PNTCOORD c1{};
+        std::strcpy(c1.stPntInfo.szPointId, "C1");
+        ST4_ITERATORSTATE state{};
+        const bool checkpointThere = ST4_Find(reopened, c1, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK;
+        const TripleCount found = countRecords(reopened);
+        EXPECT_EQ(ST4_OK, ST4_Close(reopened));
+        EXPECT_EQ(checkpointThere ? "C1" : original, std::string(left.szComment))
+            << "the point and the job record apart";
+        if (run.last(kCheckpoint, -1) == ST4_OK) {
+            EXPECT_TRUE(checkpointThere) << "the checkpoint that returned was lost";
+        }
+        EXPECT_EQ(checkpointThere ? 2 : 1, found.points) << "the station, the checkpoint's point and no other";
+        EXPECT_EQ(0, found.results) << "a change after the checkpoint";
+        EXPECT_EQ(0, found.measurements) << "a change after the checkpoint";
+        EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.cmt")) << "the commit file outlived the open";
+        EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.ncf")) << "the staged record outlived the open";
+        return !HasFailure();
+    });
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, whole.last(kClosedAgain, -1)) << "the close did not finish";
+    std::printf("%ld of %zu kill points tried\n", tried, whole.calls.size());
 }
 
 // A checkpoint whose job record cannot take the control file's place (the
