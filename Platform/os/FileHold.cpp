@@ -27,7 +27,7 @@ int FileHoldC::makeNew(int directory, const char* name, mode_t mode, bool exactM
 int FileHoldC::take(int directory, const char* name)
 {
     release();
-    auto looking = lookAtMadeFiles();
+    MadeFilesLookC looking(directory, name);
     const int fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno;
@@ -38,7 +38,7 @@ int FileHoldC::take(int directory, const char* name)
     if (rc == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         rc = errno;
     }
-    looking.unlock();
+    looking.end();
     if (rc == 0 && ::fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
         rc = errno == ENOENT ? ESTALE : errno;
     }

@@ -115,7 +115,7 @@ int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, 
     // An opener that finds the file unlocked may take it for one nobody
     // holds (and remove it): it never comes between a maker's open and its
     // locks.
-    auto looking = lookAtMadeFiles();
+    MadeFilesLookC looking(AT_FDCWD, path);
     m_fd = ::open(path, flags | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         m_fd = -1;
@@ -124,7 +124,7 @@ int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, 
     m_writeAllowed = access == FileAccess::ReadWrite;
     m_lockExclusive = (flags & O_ACCMODE) == O_RDWR;
     const int rc = applyShareMode(access, share);
-    looking.unlock();
+    looking.end();
     if (rc != 0) {
         (void)close();   // the share mode's refusal is the answer
     }

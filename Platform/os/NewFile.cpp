@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -19,14 +20,6 @@ std::atomic<unsigned> g_refusedWays{0};
 bool refused(NewFileWay way)
 {
     return (g_refusedWays.load(std::memory_order_relaxed) & way) != 0;
-}
-
-// Taken exclusively while a file is made under its name and readied, shared
-// by the looks that must not come between.
-std::shared_mutex& namedCreations()
-{
-    static std::shared_mutex mutex;
-    return mutex;
 }
 
 // Whether the process may link a descriptor itself (AT_EMPTY_PATH).
@@ -55,18 +48,34 @@ std::string folderOf(const char* name)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// A descriptor of the folder `name` lies in (looked up from `directory`),
+// locked by flock `operation` once no other lock refuses it; -1 where the
+// folder cannot be opened for reading or not be locked.
+int lockFolderOf(int directory, const char* name, int operation)
+{
+    const int folder = ::openat(directory, folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return -1;
+    }
+    int rc = 0;
+    while ((rc = ::flock(folder, operation)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        ::close(folder);
+        return -1;
+    }
+    return folder;
+}
+
 // Where no file without a name can be made: made under the name, then
-// readied, while this process's looks wait. A file that cannot be readied
-// goes again, where the name still leads to it.
+// readied, while the looks at the folder's files wait. A file that cannot
+// be readied goes again, where the name still leads to it, before they come.
 int createNamedThenReady(int directory, const char* name, mode_t mode, const std::function<int(int)>& ready, int& fd)
 {
-    const std::unique_lock making(namedCreations());
+    const int folder = lockFolderOf(directory, name, LOCK_EX);
     const int made = ::openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (made < 0) {
-        return errno;
-    }
-    const int rc = ready(made);
-    if (rc != 0) {
+    const int rc = made < 0 ? errno : ready(made);
+    if (made >= 0 && rc != 0) {
         struct stat mine {};
         struct stat named {};
         if (::fstat(made, &mine) == 0 && ::fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -74,10 +83,14 @@ int createNamedThenReady(int directory, const char* name, mode_t mode, const std
             (void)::unlinkat(directory, name, 0);   // the refusal is the answer
         }
         ::close(made);
-        return rc;
     }
-    fd = made;
-    return 0;
+    if (folder >= 0) {
+        ::close(folder);   // the looks come in again
+    }
+    if (rc == 0) {
+        fd = made;
+    }
+    return rc;
 }
 
 }  // namespace
@@ -147,9 +160,14 @@ int createReadyFile(int directory, const char* name, mode_t mode, const std::fun
     return rc;
 }
 
-std::shared_lock<std::shared_mutex> lookAtMadeFiles()
+MadeFilesLookC::MadeFilesLookC(int directory, const char* name) : m_folder(lockFolderOf(directory, name, LOCK_SH)) {}
+
+void MadeFilesLookC::end()
 {
-    return std::shared_lock(namedCreations());
+    if (m_folder >= 0) {
+        ::close(m_folder);
+        m_folder = -1;
+    }
 }
 
 void refuseNewFileWays(unsigned ways)

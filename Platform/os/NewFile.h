@@ -9,14 +9,12 @@
 // /proc is not mounted, through the descriptor itself (AT_EMPTY_PATH),
 // which needs CAP_DAC_READ_SEARCH. Where neither is there, or the file
 // system makes no file without a name (older overlayfs, NFS, vfat), a file
-// is made under its name first and readied next: another process can find
-// it unready in between; in this process a look at a file that decides
-// from the file's locks whether its maker lives (lookAtMadeFiles) waits
-// while such a file is made and readied.
+// is made under its name first and readied next, under an exclusive lock on
+// its folder: a look at a file of that folder that decides from the file's
+// locks whether its maker lives (MadeFilesLookC), in this process or
+// another, waits meanwhile.
 
 #include <functional>
-#include <mutex>
-#include <shared_mutex>
 #include <sys/types.h>
 
 namespace OS {
@@ -57,16 +55,34 @@ private:
 // descriptor in `fd`; else EEXIST when an entry has the name, ready's answer
 // when it refused, or another errno, and no file (nor `fd`) is left. Where
 // no file without a name can be made (see above) the file is made under its
-// name first and `ready` follows, under lookAtMadeFiles's lock.
+// name first and `ready` follows, while no MadeFilesLookC of its folder is
+// held (the lock waits for those).
 [[nodiscard]] int createReadyFile(int directory, const char* name, mode_t mode, const std::function<int(int fd)>& ready,
                                   int& fd);
 
 // Held by a look that opens a file found under its name and takes its locks
 // to learn whether its maker lives (and removes it when not), from before
-// the open until the locks are taken: in this process such a look never
-// comes between a file's making under its name and its `ready`. Shared:
-// looks do not wait for each other.
-[[nodiscard]] std::shared_lock<std::shared_mutex> lookAtMadeFiles();
+// the open until the locks are taken: such a look never comes between a
+// file's making under its name and its `ready`, in this process or another.
+// It is a shared lock (flock) on the folder, which createReadyFile holds
+// exclusively while it makes a file there under its name: looks do not wait
+// for each other, and a maker that dies lets go of its lock. A look and a
+// maker of one process exclude each other as those of two processes do
+// (each lock is taken through a descriptor of its own). Where the folder
+// cannot be opened for reading nothing is locked, by a look or a maker.
+class MadeFilesLookC {
+public:
+    // The look at the file `name` (looked up from `directory`, as openat does).
+    MadeFilesLookC(int directory, const char* name);
+    ~MadeFilesLookC() { end(); }
+    MadeFilesLookC(const MadeFilesLookC&) = delete;
+    MadeFilesLookC& operator=(const MadeFilesLookC&) = delete;
+    // Lets the makers of the folder in again.
+    void end();
+
+private:
+    int m_folder = -1;
+};
 
 // For tests: the ways of making a file that this process takes to be
 // missing from now on, a mask of the values below (0: none), as if the

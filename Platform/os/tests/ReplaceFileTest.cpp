@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,14 +272,15 @@ TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
     }
 }
 
-// A sweep of another opener that comes right after the temporary got its
-// name, the writer stopped there, finds it held: the temporary is held from
-// before it has a name, and the writer's replacement goes through. New
-// contents made without a name take their own at once, never a temporary's.
-// Where the file system makes no file without a name, the temporary has its
-// name before its hold: a sweep of another process that comes in between
-// takes it, and the writer fails (ENOENT at its move) with the old file
-// left as it was.
+// A sweep of another process that comes right after the temporary got its
+// name, the writer stopped there, leaves it to its writer, whose
+// replacement goes through: the temporary is held from before it has a
+// name, or, where the file system makes no file without a name and the
+// temporary has its name before its hold, the sweep waits for the hold. New
+// contents made without a name take their own at once, never a
+// temporary's. (The sweep runs on a thread of the test process and is
+// given a moment to end while the writer stands there, which it has only
+// where it need not wait.)
 TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
 {
     for (const PublishCase& c : publishCases()) {
@@ -298,17 +301,21 @@ TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
             continue;
         }
         const long afterNaming = long(naming - counted.calls.begin()) + 2;
-        int swept = -1;
+        std::future<int> swept;
         const TestSupport::KillSweep::Run raced =
-            sweep.meanwhile(afterNaming, [&] { swept = OS::sweepStaleReplacements(m_dir.path().c_str()); })
+            sweep
+                .meanwhile(afterNaming,
+                           [&] {
+                               swept = std::async(std::launch::async,
+                                                  [&] { return OS::sweepStaleReplacements(m_dir.path().c_str()); });
+                               (void)swept.wait_for(std::chrono::milliseconds(200));
+                           })
                 .run(0, publish);
-        const bool heldWhenNamed = c.refused == 0;
-        EXPECT_EQ(swept, heldWhenNamed ? 0 : 1);
-        EXPECT_EQ(raced.last(kPublished, -1), heldWhenNamed ? 0 : ENOENT);
-        if (heldWhenNamed || !c.asNew) {
-            EXPECT_EQ(TestSupport::readBytes(c.target), heldWhenNamed ? m_new : m_old);
-        }
-        EXPECT_EQ(entries().size(), c.asNew && heldWhenNamed ? 2u : 1u) << "a temporary left";
+        ASSERT_TRUE(swept.valid());
+        EXPECT_EQ(swept.get(), 0) << "the live writer's temporary was taken";
+        EXPECT_EQ(raced.last(kPublished, -1), 0);
+        EXPECT_EQ(TestSupport::readBytes(c.target), m_new);
+        EXPECT_EQ(entries().size(), c.asNew ? 2u : 1u) << "a temporary left";
     }
 }
 
