@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace OS {
@@ -22,16 +20,16 @@ bool refused(NewFileWay way)
     return (g_refusedWays.load(std::memory_order_relaxed) & way) != 0;
 }
 
-// Whether the process may link a descriptor itself (AT_EMPTY_PATH).
-bool mayLinkDescriptors()
+// Whether the kernel lets this process link the descriptor `fd` itself
+// (AT_EMPTY_PATH). What it asks for differs between kernels (the privilege
+// CAP_DAC_READ_SEARCH, before Linux 6.10 only in the first user namespace;
+// since then that, or a file opened with the caller's credentials), so the
+// kernel is asked by a link that is never made: its new name is looked up
+// from the descriptor as from a folder, which fails (ENOTDIR) only once the
+// descriptor was let through (ENOENT where it was not).
+bool mayLinkDescriptor(int fd)
 {
-    if (refused(DESCRIPTOR_LINKS)) {
-        return false;
-    }
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
-    return ::syscall(SYS_capget, &header, data) == 0 &&
-           (data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective & CAP_TO_MASK(CAP_DAC_READ_SEARCH)) != 0;
+    return !refused(DESCRIPTOR_LINKS) && ::linkat(fd, "", fd, ".", AT_EMPTY_PATH) != 0 && errno == ENOTDIR;
 }
 
 // The path through /proc that leads to the descriptor `fd` of this process.
@@ -109,7 +107,7 @@ int UnnamedFileC::make(int directory, const char* folder, mode_t mode)
     // Known before a byte goes in: a file that could never get its name is
     // not made.
     const bool throughProc = !refused(PROC_LINKS) && ::access(OwnPath(made).text, F_OK) == 0;
-    if (!throughProc && !mayLinkDescriptors()) {
+    if (!throughProc && !mayLinkDescriptor(made)) {
         ::close(made);
         return ENOTSUP;
     }

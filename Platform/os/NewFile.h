@@ -7,12 +7,14 @@
 //
 // The link goes through /proc/self/fd, which needs no privilege; where
 // /proc is not mounted, through the descriptor itself (AT_EMPTY_PATH),
-// which needs CAP_DAC_READ_SEARCH. Where neither is there, or the file
-// system makes no file without a name (older overlayfs, NFS, vfat), a file
-// is made under its name first and readied next, under an exclusive lock on
-// its folder: a look at a file of that folder that decides from the file's
-// locks whether its maker lives (MadeFilesLookC), in this process or
-// another, waits meanwhile.
+// where the kernel lets the process do that (it asks for a privilege, or
+// since Linux 6.10 for a file the caller opened itself; a privilege the
+// process has only in a user namespace of its own did not count before).
+// Where neither is there, or the file system makes no file without a name
+// (older overlayfs, NFS, vfat), a file is made under its name first and
+// readied next, under an exclusive lock on its folder: a look at a file of
+// that folder that decides from the file's locks whether its maker lives
+// (MadeFilesLookC), in this process or another, waits meanwhile.
 
 #include <functional>
 #include <sys/types.h>

@@ -563,4 +563,18 @@ RefusedFileWays::~RefusedFileWays()
     OS::refuseNewFileWays(0);
 }
 
+bool kernelLinksOwnDescriptors(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const std::filesystem::path name = folder / "linked-by-its-descriptor";
+    const bool linked = fd >= 0 && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (linked) {
+        std::filesystem::remove(name);
+    }
+    return linked;
+}
+
 } // namespace TestSupport

@@ -224,4 +224,9 @@ public:
     RefusedFileWays& operator=(const RefusedFileWays&) = delete;
 };
 
+// Whether the kernel lets this process link a file it made without a name
+// through the file's own descriptor (AT_EMPTY_PATH), as a link of such a
+// file in `folder` (left there for no longer than the call) shows.
+bool kernelLinksOwnDescriptors(const std::filesystem::path& folder);
+
 } // namespace TestSupport

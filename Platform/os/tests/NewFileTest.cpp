@@ -11,11 +11,14 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <future>
+#include <linux/capability.h>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,20 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-// Whether this process may link a descriptor itself (it holds
-// CAP_DAC_READ_SEARCH), as the kernel reports its effective capabilities.
-bool holdsDescriptorLinkCapability()
-{
-    constexpr unsigned CAP_DAC_READ_SEARCH_BIT = 2;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("CapEff:", 0) == 0) {
-            return ((std::stoull(line.substr(7), nullptr, 16) >> CAP_DAC_READ_SEARCH_BIT) & 1U) != 0;
-        }
-    }
-    return false;
-}
 
 class NewFileTest : public ::testing::Test {
 protected:
@@ -53,8 +42,8 @@ protected:
 };
 
 // Whatever way of making files the system leaves (no /proc: the link goes
-// through the descriptor itself; nor the privilege for that, or no files
-// without a name at all: the file is made under its name), a new file takes
+// through the descriptor itself; nor a kernel that lets the process do that,
+// or no files without a name at all: the file is made under its name), a new file takes
 // its name ready (a locked file refuses another opener, a held one another
 // hold), a taken name is refused, a refused `ready` leaves nothing, and a
 // replacement puts its contents in place with no temporary beside them.
@@ -66,8 +55,9 @@ TEST_F(NewFileTest, EveryWayOfMakingAFileGivesItItsNameReadyAndLeavesNothingElse
         bool named;   // the replacement's contents have a name while written
     } cases[] = {
         {"every way", 0, false},
-        // Without the privilege the file is made under its name.
-        {"no /proc", OS::PROC_LINKS, !holdsDescriptorLinkCapability()},
+        // Where the kernel does not let the process link its descriptor the
+        // file is made under its name.
+        {"no /proc", OS::PROC_LINKS, !TestSupport::kernelLinksOwnDescriptors(m_dir.path())},
         {"no /proc, no link of a descriptor", OS::PROC_LINKS | OS::DESCRIPTOR_LINKS, true},
         {"no file without a name", OS::UNNAMED_FILES, true},
     };
@@ -132,6 +122,74 @@ TEST_F(NewFileTest, WithoutFilesWithoutANameASweepInThisProcessWaitsForTheMakers
     EXPECT_TRUE(fs::exists(temporary));
     ::close(fd);
     EXPECT_EQ(OS::sweepStaleReplacements(m_dir.path().c_str()), 1) << "once its maker is gone";
+}
+
+// Without /proc a new file takes its name through its own descriptor
+// wherever the kernel lets the process link it, and is made under its name
+// elsewhere; either way it is published whole. The kernel asks for the
+// privilege of the first user namespace (before Linux 6.10) or for a file
+// the caller opened itself (since): a process without the privilege, and
+// one whose privilege holds only in a user namespace of its own, each meet
+// one of the two on some kernel. (Each runs in a child changed so, which
+// learns what the kernel lets it link by linking a file of its own.)
+TEST_F(NewFileTest, WithoutProcANewFileIsLinkedThroughItsDescriptorWhereTheKernelLetsIt)
+{
+    constexpr int REFUSED_CHANGE = 77;
+    const struct {
+        const char* what;
+        int (*change)();   // 0 or an errno
+    } cases[] = {
+        {"without the privilege",
+         [] {
+             __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+             __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+             if (::syscall(SYS_capget, &header, data) != 0) {
+                 return errno;
+             }
+             data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective &= ~CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+             return ::syscall(SYS_capset, &header, data) == 0 ? 0 : errno;
+         }},
+        {"in a user namespace of its own", [] { return ::unshare(CLONE_NEWUSER) == 0 ? 0 : errno; }},
+    };
+    const Bytes bytes(3000, 0x5A);
+    const fs::path target = m_dir / "fresh.bin";
+    std::string refusedChanges;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        // The child's answer: 0, REFUSED_CHANGE, or the number of the step
+        // that failed.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.change() != 0) {
+                ::_exit(REFUSED_CHANGE);
+            }
+            const bool linksDescriptors = TestSupport::kernelLinksOwnDescriptors(m_dir.path());
+            OS::refuseNewFileWays(OS::PROC_LINKS);
+            OS::FileReplacementC fresh;
+            const int step = fresh.begin(target.c_str()) != 0                 ? 1
+                             : fresh.namedWhileWritten() == linksDescriptors ? 2
+                             : fresh.write(bytes.data(), bytes.size()) != 0   ? 3
+                             : fresh.commitAsNew() != 0                       ? 4
+                                                                              : 0;
+            ::_exit(step);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == REFUSED_CHANGE) {
+            refusedChanges += std::string(refusedChanges.empty() ? "" : ", ") + c.what;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: begin, 2: the way taken, 3: write, 4: publish";
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(TestSupport::readBytes(target), bytes);
+        }
+    }
+    if (!refusedChanges.empty()) {
+        GTEST_SKIP() << "the system refused the change of the child " << refusedChanges;
+    }
 }
 
 }  // namespace

@@ -324,14 +324,22 @@ TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
 // one whole) and a temporary only where it died after the temporary got its
 // name: written without a name, that is only between the naming and the
 // move over the file, written under the temporary's name, anywhere after
-// its making. A sweep removes what it left.
+// its making. A sweep removes what it left. Without /proc the contents are
+// linked through their descriptor where the kernel lets the process (which
+// a link that cannot be made asks first), else written under the
+// temporary's name.
 TEST_F(ReplaceFileTest, AWriterKilledAnywhereLeavesATemporaryOnlyOnceItHadItsName)
 {
     const auto namesTemporary = [](const std::string& call) {
         return OS::isReplacementTemporary(fs::path(call.substr(call.rfind(' ') + 1)).filename().string());
     };
-    for (const PublishCase& c : publishCases()) {
+    std::vector<PublishCase> cases = publishCases();
+    cases.push_back({"replaced, no /proc", m_path, "renameat", false, OS::PROC_LINKS});
+    cases.push_back({"as new, no /proc", m_fresh, "linkat", true, OS::PROC_LINKS});
+    const bool linksDescriptors = TestSupport::kernelLinksOwnDescriptors(m_dir.path());
+    for (const PublishCase& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool unnamed = c.refused == 0 || (c.refused == OS::PROC_LINKS && linksDescriptors);
         const TestSupport::RefusedFileWays refused(c.refused);
         TestSupport::KillSweep sweep(m_dir.path());
         sweep.before([&] {
@@ -345,7 +353,7 @@ TEST_F(ReplaceFileTest, AWriterKilledAnywhereLeavesATemporaryOnlyOnceItHadItsNam
                         [&](const TestSupport::KillSweep::Run& run) {
                             SCOPED_TRACE(run.killedCall());
                             const bool named = std::any_of(run.calls.begin(), run.calls.end() - 1, namesTemporary);
-                            if (named && c.refused == 0) {
+                            if (named && unnamed) {
                                 EXPECT_TRUE(run.killedCall().starts_with(std::string(c.move) + " "));
                             }
                             if (c.asNew && fs::exists(m_fresh)) {
