@@ -481,7 +481,11 @@ int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access
         }
     }
     if (image != nullptr && (rc = writeFirstImage(ctx, fileName, *image)) != 0) {
-        (void)KRF_OsClose(ctx);   // the refusal is the answer
+        // The refusal is the answer, and nothing the close could add to it
+        // matters: the descriptor goes whether or not the close succeeds,
+        // a close's failure can only tell of the written bytes (which the
+        // refusal disowns), and the file stays its maker's to remove.
+        (void)KRF_OsClose(ctx);
         return rc;
     }
     p->level = p->exclusive ? 3 : 1;
@@ -542,8 +546,6 @@ int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recor
 {
     const int rc = KRF_CreateFile(ctx, fileName, modeLetter, byteOrderKind, indexDefs);
     if (rc == 0) {
-        ctx->currentRecord = -1;
-        ctx->lockedRecord = -1;
         ctx->recordBuffer = recordBuffer;
         ctx->recordBufferSize = bufferSize;
     }
