@@ -1934,132 +1934,106 @@ TestSupport::KillSweep takeSweep(const TestSupport::TempDir& dir, const std::fil
     return sweep;
 }
 
-// Taking a new record's number writes the header that counts past it (at
-// level 3 at once): when that write fails, the counter stays where it was,
-// so that the next record takes the same number and none goes missing. Each
-// call of the take is made to fail in turn.
-TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
+// A take of record numbers: `wanted` of them from `ctx`'s file, answering
+// the first (or the failure, below 0) and how many it took.
+using NumberTake = void (*)(KRF_Context* ctx, std::int32_t wanted, std::int32_t& first, std::int32_t& taken);
+
+// A ranged take (KRF_TakeRecordNumbers) as a NumberTake.
+void rangedTake(KRF_Context* ctx, std::int32_t wanted, std::int32_t& first, std::int32_t& taken)
 {
-    TestSupport::TempDir dir("krfnumber");
-    const std::filesystem::path path = dir / "numbers.x01";
-    ASSERT_NO_FATAL_FAILURE(makeNumbersFile(path, 0));
-    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
-    constexpr std::int32_t kBefore = 1;
-    constexpr std::int32_t kTaken = 2;
-    constexpr std::int32_t kAfter = 3;
-    const auto writer = [&](bool take) {
-        return [&, take] {
-            KRF_Context ctx;
-            std::uint8_t buffer[2048];
-            openForTake(ctx, buffer, path);
-            TestSupport::KillSweep::note(kBefore, ctx.priv->hdr.nextRecord);
-            if (take) {
-                TestSupport::KillSweep::note(kTaken, KRF::takeRecordNumber(&ctx));
-                TestSupport::KillSweep::note(kAfter, ctx.priv->hdr.nextRecord);
-            }
-            ::_exit(0);  // what the take left in memory is what is looked at
-        };
-    };
-    TestSupport::KillSweep sweep = takeSweep(dir, path, base);
-    const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
-    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
-    const std::int64_t next = whole.last(kBefore, -1);
-    ASSERT_EQ(whole.last(kTaken, -1), next);
-    ASSERT_EQ(whole.last(kAfter, -1), next + 1);
-    const auto takeCalls = long(whole.calls.size());
-    ASSERT_GT(takeCalls, openCalls) << "the take writes nothing";
-    int failedTakes = 0;
-    for (long call = openCalls + 1; call <= takeCalls; ++call) {
-        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
-        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
-        const std::int64_t taken = failed.last(kTaken, 0);
-        if (taken < 0) {
-            ++failedTakes;
-            EXPECT_EQ(failed.last(kAfter, -1), next) << "the take answered " << taken;
-        } else {
-            EXPECT_EQ(taken, next);
-            EXPECT_EQ(failed.last(kAfter, -1), next + 1);
-        }
-    }
-    EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
+    const int rc = KRF_TakeRecordNumbers(ctx, wanted, taken);
+    first = rc == 0 ? ctx->recordNumber : rc;
 }
 
-// Sweeps a ranged take at `level` (below).
-void rangedTakeSweep(int level)
+// A take of record numbers writes the header that counts past all of them
+// (at level 3 at once, at levels 1 and 2 when its operation ends) before it
+// hands them out: a new record's single number, and a ranged take. A writer
+// killed before each of its calls leaves the counter before the take or
+// past it whole, never within it; one whose call fails either answers the
+// numbers with that header on the disk, or answers the failure with the
+// counter where it stood, so that the next take hands out the same numbers
+// and none goes missing.
+TEST(KrfRecordNumberTest, ATakeOfNumbersIsOnTheDiskBeforeTheyAreHandedOut)
 {
-    TestSupport::TempDir dir("krfranged");
-    const std::filesystem::path path = dir / "numbers.x01";
-    ASSERT_NO_FATAL_FAILURE(makeNumbersFile(path, 0));
-    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
-    constexpr std::int32_t kWanted = 50;
-    constexpr std::int32_t kFirst = 1;
-    constexpr std::int32_t kTaken = 2;
-    constexpr std::int32_t kAfter = 3;
-    const auto writer = [&](bool take) {
-        return [&, take] {
-            KRF_Context ctx;
-            std::uint8_t buffer[2048];
-            openForTake(ctx, buffer, path, level);
-            if (take) {
-                std::int32_t taken = 0;
-                const int rc = KRF_TakeRecordNumbers(&ctx, kWanted, taken);
-                TestSupport::KillSweep::note(kFirst, rc == 0 ? ctx.recordNumber : rc);
-                TestSupport::KillSweep::note(kTaken, taken);
-                TestSupport::KillSweep::note(kAfter, ctx.priv->hdr.nextRecord);
-            }
-            ::_exit(0);  // what the take wrote is what is looked at
+    const struct {
+        const char* what;
+        int level;
+        std::int32_t wanted;
+        NumberTake take;
+    } cases[] = {
+        {"a new record's number", 3, 1,
+         [](KRF_Context* ctx, std::int32_t, std::int32_t& first, std::int32_t& taken) {
+             first = KRF::takeRecordNumber(ctx);
+             taken = first < 0 ? 0 : 1;
+         }},
+        {"a ranged take at level 1", 1, 50, rangedTake},
+        {"a ranged take at level 2", 2, 50, rangedTake},
+        {"a ranged take at level 3", 3, 50, rangedTake},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir dir("krfnumbers");
+        const std::filesystem::path path = dir / "numbers.x01";
+        ASSERT_NO_FATAL_FAILURE(makeNumbersFile(path, 0));
+        const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
+        constexpr std::int32_t kFirst = 1;
+        constexpr std::int32_t kTaken = 2;
+        constexpr std::int32_t kAfter = 3;
+        const auto writer = [&](bool take) {
+            return [&, take] {
+                KRF_Context ctx;
+                std::uint8_t buffer[2048];
+                openForTake(ctx, buffer, path, c.level);
+                if (take) {
+                    std::int32_t first = 0;
+                    std::int32_t taken = 0;
+                    c.take(&ctx, c.wanted, first, taken);
+                    TestSupport::KillSweep::note(kFirst, first);
+                    TestSupport::KillSweep::note(kTaken, taken);
+                    TestSupport::KillSweep::note(kAfter, ctx.priv->hdr.nextRecord);
+                }
+                ::_exit(0);  // what the take wrote, and left in memory, is what is looked at
+            };
         };
-    };
-    const auto counterOnDisk = [&] {
-        KRF::Header h;
-        const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);
-        return bytes.size() >= std::size_t(KRF::kHeaderRecordSize) && KRF::decodeHeader(bytes.data(), h) == 0
-                   ? std::int64_t(h.nextRecord)
-                   : -1;
-    };
-    TestSupport::KillSweep sweep = takeSweep(dir, path, base);
-    const std::int64_t next = counterOnDisk();
-    const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
-    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
-    ASSERT_EQ(whole.last(kFirst, -1), next);
-    ASSERT_EQ(whole.last(kTaken, -1), kWanted);
-    ASSERT_EQ(counterOnDisk(), next + kWanted);
-    const auto takeCalls = long(whole.calls.size());
-    ASSERT_GT(takeCalls, openCalls) << "the take writes nothing";
-    int failedTakes = 0;
-    for (long call = openCalls + 1; call <= takeCalls; ++call) {
-        SCOPED_TRACE("call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
-        const TestSupport::KillSweep::Run killed = sweep.run(call, writer(true));
-        ASSERT_TRUE(killed.killed());
-        const std::int64_t left = counterOnDisk();
-        EXPECT_TRUE(left == next || left == next + kWanted) << "killed: the counter stands at " << left;
+        const auto counterOnDisk = [&] {
+            KRF::Header h;
+            const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);
+            return bytes.size() >= std::size_t(KRF::kHeaderRecordSize) && KRF::decodeHeader(bytes.data(), h) == 0
+                       ? std::int64_t(h.nextRecord)
+                       : -1;
+        };
+        TestSupport::KillSweep sweep = takeSweep(dir, path, base);
+        const std::int64_t next = counterOnDisk();
+        const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
+        const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
+        ASSERT_EQ(whole.last(kFirst, -1), next);
+        ASSERT_EQ(whole.last(kTaken, -1), c.wanted);
+        ASSERT_EQ(whole.last(kAfter, -1), next + c.wanted);
+        ASSERT_EQ(counterOnDisk(), next + c.wanted);
+        const auto takeCalls = long(whole.calls.size());
+        ASSERT_GT(takeCalls, openCalls) << "the take writes nothing";
+        int failedTakes = 0;
+        for (long call = openCalls + 1; call <= takeCalls; ++call) {
+            SCOPED_TRACE("call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
+            const TestSupport::KillSweep::Run killed = sweep.run(call, writer(true));
+            ASSERT_TRUE(killed.killed());
+            const std::int64_t left = counterOnDisk();
+            EXPECT_TRUE(left == next || left == next + c.wanted) << "killed: the counter stands at " << left;
 
-        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
-        if (failed.last(kTaken, -1) == 0) {
-            ++failedTakes;
-            EXPECT_LT(failed.last(kFirst, 0), 0);
-            EXPECT_EQ(failed.last(kAfter, -1), next) << "a failed take moved the counter";
-        } else {
-            EXPECT_EQ(failed.last(kFirst, -1), next);
-            EXPECT_EQ(failed.last(kTaken, -1), kWanted);
-            EXPECT_EQ(counterOnDisk(), next + kWanted) << "numbers handed out without their header";
+            const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
+            if (failed.last(kTaken, -1) == 0) {
+                ++failedTakes;
+                EXPECT_LT(failed.last(kFirst, 0), 0);
+                EXPECT_EQ(failed.last(kAfter, -1), next) << "a failed take moved the counter";
+            } else {
+                EXPECT_EQ(failed.last(kFirst, -1), next);
+                EXPECT_EQ(failed.last(kTaken, -1), c.wanted);
+                EXPECT_EQ(failed.last(kAfter, -1), next + c.wanted);
+                EXPECT_EQ(counterOnDisk(), next + c.wanted) << "numbers handed out without their header";
+            }
+            sweep.failCall(0, 0);
         }
-        sweep.failCall(0, 0);
-    }
-    EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
-}
-
-// A ranged take writes the header that counts past all of its numbers (at
-// level 3 at once, at levels 1 and 2 when its operation ends) before it
-// hands them out. A writer killed before each of its calls leaves the
-// counter before the run or past it whole, never within it; one whose call
-// fails either answers the numbers with that header on the disk, or answers
-// the failure with the counter where it stood.
-TEST(KrfRecordNumberTest, ARangedTakeIsOnTheDiskBeforeItsNumbersAreHandedOut)
-{
-    for (const int level : {1, 2, 3}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        rangedTakeSweep(level);
+        EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
     }
 }
 
