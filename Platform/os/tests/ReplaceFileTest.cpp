@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +31,24 @@ using Bytes = std::vector<std::uint8_t>;
 class ReplaceFileTest : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::writeBytes(m_path, m_old); }
+
+    // Whether a lock on the folder `folder` waits for another one: a flock
+    // that waits shows in /proc/locks with "->" before it.
+    static bool folderLockWaits(const fs::path& folder)
+    {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) {
+            return false;
+        }
+        const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     std::vector<fs::path> entries() const
     {
@@ -278,9 +298,8 @@ TEST_F(ReplaceFileTest, ASweepWhileTheTemporaryMovesLeavesItToItsWriter)
 // name, or, where the file system makes no file without a name and the
 // temporary has its name before its hold, the sweep waits for the hold. New
 // contents made without a name take their own at once, never a
-// temporary's. (The sweep runs on a thread of the test process and is
-// given a moment to end while the writer stands there, which it has only
-// where it need not wait.)
+// temporary's. (The sweep runs on a thread of the test process; the writer
+// stands there until the sweep has ended or waits for the folder's lock.)
 TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
 {
     for (const PublishCase& c : publishCases()) {
@@ -308,7 +327,10 @@ TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
                            [&] {
                                swept = std::async(std::launch::async,
                                                   [&] { return OS::sweepStaleReplacements(m_dir.path().c_str()); });
-                               (void)swept.wait_for(std::chrono::milliseconds(200));
+                               while (swept.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                                      !folderLockWaits(m_dir.path())) {
+                                   std::this_thread::yield();
+                               }
                            })
                 .run(0, publish);
         ASSERT_TRUE(swept.valid());
