@@ -18,7 +18,7 @@ void SensorTypePropertiesC::disconnect(BSS::HAL::CommonNvRamControllerC*)
     m_poCommonNvRamController = nullptr;
 }
 
-uint16_t& SensorTypePropertiesC::__getSensorType()
+uint16_t SensorTypePropertiesC::__getSensorType()
 {
     BSS::TSK::GuardC guard(m_mutex);
     if (m_poCommonNvRamController == nullptr) {

@@ -40,7 +40,7 @@ public:
     void connect(BSS::HAL::CommonNvRamControllerC* controller);
     void disconnect(BSS::HAL::CommonNvRamControllerC* controller);
     // Refreshed from the NV-RAM image under the mutex.
-    uint16_t& __getSensorType();
+    uint16_t __getSensorType();
     // The serial port of the measurement engine.
     unsigned char getDevicePortForMEC();
 
