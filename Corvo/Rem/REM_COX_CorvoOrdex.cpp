@@ -14,11 +14,11 @@ constexpr const char* SOURCE = "REM_COX_CorvoOrdex";
 
 } // namespace
 
-CorvoOrdexC* CorvoOrdexC::c_poCorvoOrdexController = nullptr;
-QSS::HAL::HardwareControllerC* CorvoOrdexC::c_poHwController = nullptr;
-QSC::CorvoSystemControllerC* CorvoOrdexC::c_poCorvoSystemController = nullptr;
-QCF::CorvoConfiguratorC* CorvoOrdexC::c_poCorvoConfigurator = nullptr;
-CDV::MEC::MeasEngControllerC* CorvoOrdexC::c_poMEController = nullptr;
+std::atomic<CorvoOrdexC*> CorvoOrdexC::c_poCorvoOrdexController{nullptr};
+std::atomic<QSS::HAL::HardwareControllerC*> CorvoOrdexC::c_poHwController{nullptr};
+std::atomic<QSC::CorvoSystemControllerC*> CorvoOrdexC::c_poCorvoSystemController{nullptr};
+std::atomic<QCF::CorvoConfiguratorC*> CorvoOrdexC::c_poCorvoConfigurator{nullptr};
+std::atomic<CDV::MEC::MeasEngControllerC*> CorvoOrdexC::c_poMEController{nullptr};
 
 CorvoOrdexC::CorvoOrdexC()
 {
@@ -119,24 +119,26 @@ void CorvoOrdexC::connect(QSS::HAL::HardwareControllerC& hardware)
 bool CorvoOrdexC::isOrdexPort(unsigned char port)
 {
     bool isOrdex = false;
-    return c_poCorvoConfigurator != nullptr && c_poCorvoConfigurator->isOrdexPort(port, &isOrdex) == CPI::RC_OK &&
-           isOrdex;
+    QCF::CorvoConfiguratorC* configurator = c_poCorvoConfigurator;
+    return configurator != nullptr && configurator->isOrdexPort(port, &isOrdex) == CPI::RC_OK && isOrdex;
 }
 
 BSS::HAL::ExtRS232PortC* CorvoOrdexC::getRS232Port(unsigned char port, bool exclusive, bool check)
 {
-    if (c_poCorvoConfigurator == nullptr) {
+    QCF::CorvoConfiguratorC* configurator = c_poCorvoConfigurator;
+    if (configurator == nullptr) {
         return nullptr;
     }
     if (check && isOrdexPort(port)) {
         exclusive = false;
     }
-    return c_poCorvoConfigurator->getRS232Port(port, exclusive);
+    return configurator->getRS232Port(port, exclusive);
 }
 
 long CorvoOrdexC::releaseRS232Port(unsigned char port)
 {
-    return c_poCorvoConfigurator != nullptr ? c_poCorvoConfigurator->releaseRS232Port(port) : CPI::RC_NA;
+    QCF::CorvoConfiguratorC* configurator = c_poCorvoConfigurator;
+    return configurator != nullptr ? configurator->releaseRS232Port(port) : CPI::RC_NA;
 }
 
 } // namespace REM::COX

@@ -6,6 +6,8 @@
 // server (answered "unknown").
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 
+#include <atomic>
+
 namespace BSS::HAL {
 class ExtRS232PortC;
 }
@@ -50,6 +52,8 @@ public:
     static BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char port, bool exclusive, bool check);
     static long releaseRS232Port(unsigned char port);
 
+    // The server's handlers read them on the server's task while the
+    // firmware connects them and the stop clears them.
     static CorvoOrdexC* getInstance() { return c_poCorvoOrdexController; }
     static QSS::HAL::HardwareControllerC* getHwController() { return c_poHwController; }
     static QSC::CorvoSystemControllerC* getCorvoSystemController() { return c_poCorvoSystemController; }
@@ -57,11 +61,11 @@ public:
     static CDV::MEC::MeasEngControllerC* getMEController() { return c_poMEController; }
 
 private:
-    static CorvoOrdexC* c_poCorvoOrdexController;
-    static QSS::HAL::HardwareControllerC* c_poHwController;
-    static QSC::CorvoSystemControllerC* c_poCorvoSystemController;
-    static QCF::CorvoConfiguratorC* c_poCorvoConfigurator;
-    static CDV::MEC::MeasEngControllerC* c_poMEController;
+    static std::atomic<CorvoOrdexC*> c_poCorvoOrdexController;
+    static std::atomic<QSS::HAL::HardwareControllerC*> c_poHwController;
+    static std::atomic<QSC::CorvoSystemControllerC*> c_poCorvoSystemController;
+    static std::atomic<QCF::CorvoConfiguratorC*> c_poCorvoConfigurator;
+    static std::atomic<CDV::MEC::MeasEngControllerC*> c_poMEController;
 
     COM::OrdexControllerC* m_poOrdexController = nullptr;
     unsigned short m_stubHandle = 0;
