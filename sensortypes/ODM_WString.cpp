@@ -199,7 +199,15 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
         return result;
     };
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
-    unsigned int decoded = 0;
+    // The ASCII run the text starts with (most texts are one), a unit a
+    // byte: the loop below takes what follows it, if anything does.
+    const unsigned int run = budget < N ? budget : N;
+    while (used < run && bytes[used] - 1u < 0x7Fu) {
+        m_chars[used] = static_cast<char16_t>(bytes[used]);
+        ++used;
+    }
+    units = used;
+    unsigned int decoded = used;
     while (used < budget && bytes[used] != 0) {
         const unsigned char b = bytes[used];
         if (b < 0x80) {  // ASCII, most text: one unit, nothing to check

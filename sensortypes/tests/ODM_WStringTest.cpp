@@ -120,6 +120,14 @@ TEST(WString, Utf8DecodingResults)
         {"abcdefg", 5, 0, 5, u"abcde"},
         {"\xC0\x80", 0xFFFFFFFFu, -3, 0, u""},
         {"\xF4\x80\x80", 0xFFFFFFFFu, -3, 0, u""},
+        // An ASCII start and what may follow it.
+        {"", 0xFFFFFFFFu, 0, 0, u""},
+        {"a\x7F", 0xFFFFFFFFu, 0, 2, u"a\u007F"},
+        {"ab\xC3\xA4" "c", 0xFFFFFFFFu, 0, 5, u"ab\u00E4c"},
+        {"ab\xC3\xA4", 3, -2, 2, u"ab"},
+        {"0123456789", 0xFFFFFFFFu, 0, 10, u"0123456789"},
+        {"0123456789\xC3\xA4", 0xFFFFFFFFu, -1, 12, u"0123456789"},
+        {"0123456789\xC3(", 0xFFFFFFFFu, -3, 10, u"0123456789"},
     };
     // Every unit the string holds, its terminator and the rest: zero past
     // the text, as a string made of it holds them.
