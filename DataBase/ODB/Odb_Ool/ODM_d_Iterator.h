@@ -43,9 +43,11 @@ public:
         static constexpr const char* c_caller = "d_IteratorC<T>::get_element()\nThere's no element at current iterator position\n";
         check_impl(c_caller);
         check_not_done(c_caller);
-        d_Ref_AnyC element;
+        // Set in place: a step hands out its element with one copy of the id.
+        d_RefC<T> element;
         get_impl()->get_element(element);
-        return d_RefC<T>(element);
+        element.check_class_id(c_classId);
+        return element;
     }
     // The element into `out` and one step on; false, `out` untouched, when
     // the iterator stands on none.

@@ -184,6 +184,44 @@ TEST(TypedIterator, ChecksItsImplementationAndItsEnd)
     EXPECT_FALSE(empty.not_done());
 }
 
+// Stands on one element, the id it was given, whatever its class.
+class OneIdImplC : public ODM::IteratorImplI {
+public:
+    explicit OneIdImplC(const ODM::ObjectIdC& id) : m_id(id) {}
+    IteratorImplI* clone() const override { return new OneIdImplC(*this); }
+    void reset(bool /*toEnd*/) override { m_done = false; }
+    bool not_done() const override { return !m_done; }
+    void advance() override { m_done = true; }
+    void stepBack() override { m_done = true; }
+    void get_element(ODM::d_Ref_AnyC& out) override { out = ODM::d_Ref_AnyC(m_id); }
+
+private:
+    ODM::ObjectIdC m_id;
+    bool m_done = false;
+};
+
+TEST(TypedIterator, HandsOutAnElementOfItsClassAndRefusesAnyOther)
+{
+    const auto other = RecordIteratorC::c_classId == ODM::DCI_Feature ? ODM::DCI_Application : ODM::DCI_Feature;
+    const ODM::ObjectIdC own(ODM::DatabaseRefC(), RecordIteratorC::c_classId, 4);
+    const ODM::ObjectIdC foreign(ODM::DatabaseRefC(), other, 5);
+
+    RecordIteratorC iterator;
+    iterator.set_impl(new OneIdImplC(own));
+    EXPECT_EQ(iterator.get_element().get_object_id(), own);
+    ODM::d_RefC<MemoryRecordC> out;
+    EXPECT_TRUE(iterator.next(out));
+    EXPECT_EQ(out.get_object_id(), own);
+    EXPECT_FALSE(iterator.not_done());
+
+    RecordIteratorC refusing;
+    refusing.set_impl(new OneIdImplC(foreign));
+    EXPECT_EQ(dbErrorOf([&] { (void)refusing.get_element(); }), 20005u);
+    EXPECT_EQ(dbErrorOf([&] { (void)refusing.next(out); }), 20005u);
+    EXPECT_EQ(out.get_object_id(), own) << "a refused element leaves the reference as it was";
+    EXPECT_TRUE(refusing.not_done()) << "and the iterator where it stood";
+}
+
 TEST(EmptySetIterator, RefusesEveryMoveItself)
 {
     ODM::IteratorImplForEmptySetC impl;
