@@ -4,6 +4,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Records.h"
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The records one call of a filtered worker may examine: n x 100, or any
@@ -29,6 +30,18 @@ private:
     std::uint32_t m_count = 0;
     bool m_unlimited;
 };
+
+// The counts of ST4_CountReadsOf: the type counted (0 none) and its calls.
+// A call of any other type costs one load and a branch.
+extern std::atomic<ST4_RECTYPE> g_ST4I_CountedType;
+extern std::atomic<unsigned long> g_ST4I_CountedFinds;
+extern std::atomic<unsigned long> g_ST4I_CountedReads;
+inline void ST4I_CountCall(ST4_RECTYPE type, std::atomic<unsigned long>& calls)
+{
+    if (g_ST4I_CountedType.load(std::memory_order_relaxed) == type) [[unlikely]] {
+        calls.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 // The type whose position (and readIndex) the types sharing a file keep
 // together; -1 for a type that is never re-established.

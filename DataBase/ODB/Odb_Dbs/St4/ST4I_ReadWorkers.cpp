@@ -615,11 +615,30 @@ short ST4I_ReadTypeRecord(ST4_RECTYPE type)
     return rc;
 }
 
+std::atomic<ST4_RECTYPE> g_ST4I_CountedType{0};
+std::atomic<unsigned long> g_ST4I_CountedFinds{0};
+std::atomic<unsigned long> g_ST4I_CountedReads{0};
+
+void ST4_CountReadsOf(ST4_RECTYPE type)
+{
+    g_ST4I_CountedType.store(0, std::memory_order_relaxed);
+    g_ST4I_CountedFinds.store(0, std::memory_order_relaxed);
+    g_ST4I_CountedReads.store(0, std::memory_order_relaxed);
+    g_ST4I_CountedType.store(type, std::memory_order_relaxed);
+}
+
+ST4_READCOUNTS ST4_CountedReads()
+{
+    return ST4_READCOUNTS{g_ST4I_CountedFinds.load(std::memory_order_relaxed),
+                          g_ST4I_CountedReads.load(std::memory_order_relaxed)};
+}
+
 // ST4_Read overloads.
 #define ST4_READ_TYPED(Record, Type)                                                                               \
     short ST4_Read(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence,                  \
                    unsigned long budget)                                                                           \
     {                                                                                                              \
+        ST4I_CountCall(Type, g_ST4I_CountedReads);                                                                 \
         return ST4I_ReadTyped(handle, Type, &record, sequence, state, std::uint32_t(budget));                     \
     }
 ST4_READ_TYPED(ST4_FREECODE, 33)

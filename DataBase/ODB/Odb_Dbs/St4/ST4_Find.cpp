@@ -587,6 +587,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     short ST4_Find(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison, \
                    unsigned long budget)                                                                           \
     {                                                                                                              \
+        ST4I_CountCall(Type, g_ST4I_CountedFinds);                                                                 \
         return findTyped(handle, Type, &record, sizeof record, state, key, comparison, std::uint32_t(budget));    \
     }
 ST4_FIND_TYPED(ST4_FREECODE, 33)

@@ -83,3 +83,17 @@ ST4_READ_FAMILY(ST4_GPS_REFERENCESTATION)
 // written again) and also gives 3347; a record that names none is taken.
 [[nodiscard]] short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data,
                                       std::uint32_t owner = 0);
+
+// For tests: the finds and reads (ST4_Find, ST4_Read) of the records of one
+// type that the calls of every thread made since the count began. Counted
+// are the types read through the record layer's common read and find
+// (every type but points, coordinates and features).
+struct ST4_READCOUNTS {
+    unsigned long finds = 0;
+    unsigned long reads = 0;
+    bool operator==(const ST4_READCOUNTS&) const = default;
+};
+// From now on the calls of records of `type` are counted, 0 counts none
+// (the start); the counts start again from 0.
+void ST4_CountReadsOf(ST4_RECTYPE type);
+[[nodiscard]] ST4_READCOUNTS ST4_CountedReads();

@@ -2,10 +2,10 @@
 // object layer, read back field by field after reopening, selected through
 // their extent in every order with the record filter their filters map to.
 #include "ODM_ST4MapperFixture.h"
-#include "ODM_ST4RecordReadCounter.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4ApplicationIterator.h"
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
@@ -55,6 +55,11 @@ std::unique_ptr<ODM::GenericResultC> blockHolding(std::int32_t value)
 
 class ST4ApplicationMapperTest : public OdmTest::ST4MapperFixture {
 protected:
+    // The record layer counts the finds and reads of application records
+    // while a test runs.
+    ST4ApplicationMapperTest() { ST4_CountReadsOf(ODM::ST4ApplicationRecordTraitsT::c_recordType); }
+    ~ST4ApplicationMapperTest() override { ST4_CountReadsOf(0); }
+
     // Commits `count` applications numbered 1 .. count (identifier "A<n>",
     // type 15000 + n % types, creation time n); their unique ids.
     std::vector<std::uint32_t> commitApplications(std::uint32_t count, std::uint32_t types = 1)
@@ -177,10 +182,10 @@ TEST_F(ST4ApplicationMapperTest, AnExtentMakesAReferenceToAUniqueIdWithoutReadin
     reopen();  // nothing loaded, nothing cached
     begin();
     const ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
-    const OdmTest::RecordReadsT before = OdmTest::applicationRecordReads();
+    const ST4_READCOUNTS before = ST4_CountedReads();
     ODM::d_RefC<ApplicationC> second = extent.create_ref_for_unique_id(uniqueIds[1]);
     ODM::d_RefC<ApplicationC> absent = extent.create_ref_for_unique_id(uniqueIds[2] + 1000);
-    EXPECT_EQ(before, OdmTest::applicationRecordReads()) << "a record was read for a reference";
+    EXPECT_EQ(before, ST4_CountedReads()) << "a record was read for a reference";
     EXPECT_TRUE(second.get_object_id() == ObjectIdC(m_database->get_database_ref(), DCI_Application, uniqueIds[1]));
     ASSERT_NE(nullptr, second.get());
     EXPECT_EQ(std::u16string(u"A2"), second->getApplId());
@@ -625,13 +630,13 @@ TEST_F(ST4ApplicationMapperTest, EachStepReadsItsRecordOnceAndTheElementLoadsWit
     extent.select(nullptr, &byNumber, iterator, nullptr);
     std::vector<std::uint32_t> visited;
     while (iterator.not_done()) {
-        const OdmTest::RecordReadsT before = OdmTest::applicationRecordReads();
+        const ST4_READCOUNTS before = ST4_CountedReads();
         const ApplicationC* application = iterator.get_element().get();
         ASSERT_NE(nullptr, application);
-        EXPECT_EQ(before, OdmTest::applicationRecordReads()) << "the element's record was read again";
+        EXPECT_EQ(before, ST4_CountedReads()) << "the element's record was read again";
         visited.push_back(application->get_unique_id());
         iterator.advance();
-        const OdmTest::RecordReadsT after = OdmTest::applicationRecordReads();
+        const ST4_READCOUNTS after = ST4_CountedReads();
         EXPECT_EQ(0u, after.finds - before.finds);
         EXPECT_EQ(1u, after.reads - before.reads);
     }
@@ -641,9 +646,9 @@ TEST_F(ST4ApplicationMapperTest, EachStepReadsItsRecordOnceAndTheElementLoadsWit
     m_transaction->commit();
     reopen();
     begin();
-    const OdmTest::RecordReadsT before = OdmTest::applicationRecordReads();
+    const ST4_READCOUNTS before = ST4_CountedReads();
     ASSERT_NE(nullptr, load(uniqueIds[2]));
-    EXPECT_EQ(1u, OdmTest::applicationRecordReads().finds - before.finds);
+    EXPECT_EQ(1u, ST4_CountedReads().finds - before.finds);
 }
 
 struct FilterMappingCaseT {
