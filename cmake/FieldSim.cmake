@@ -67,6 +67,14 @@ function(fs_add_library name kind)
   fs_unity_sources(compiled ${name} ${srcs})
   add_library(${name} ${kind} ${compiled})
   target_compile_options(${name} PRIVATE ${FS_UNITY_OPTIONS})
+  # A library's calls of its own functions bind inside it: no hop through
+  # its procedure linkage table on every call between two of its sources
+  # (a record walk makes dozens an element), and its code lies closer
+  # together. Nothing replaces a library's function from outside: a test
+  # that counts a library's calls asks the library (ST4_CountReadsOf).
+  if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
