@@ -52,7 +52,9 @@ AmbiguitySolverC::~AmbiguitySolverC()
     // No pairing may run once the rings go.
     if (m_task->isRunning()) {
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        if (!m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS)) {
+            m_task->kill(BSS::TSK::StopModeT{});
+        }
     }
     removeComponent(m_task.get());
 }

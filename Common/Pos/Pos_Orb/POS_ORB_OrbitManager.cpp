@@ -63,7 +63,9 @@ OrbitManagerC::~OrbitManagerC()
     // No command of this manager may run once its parts go.
     if (m_task->isRunning()) {
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        if (!m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS)) {
+            m_task->kill(BSS::TSK::StopModeT{});
+        }
     }
     m_timer->detach();
     removeComponent(m_task.get());

@@ -101,7 +101,9 @@ PosCalcControllerC::~PosCalcControllerC()
     // No command may run once the objects it works on are gone.
     if (m_task->isRunning()) {
         m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        if (!m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS)) {
+            m_task->kill(BSS::TSK::StopModeT{});
+        }
     }
     CalcObjectsT& objects = calcObjects();
     objects.poCalc = nullptr;

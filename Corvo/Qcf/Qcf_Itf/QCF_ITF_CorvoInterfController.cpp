@@ -437,8 +437,12 @@ void CorvoInterfControllerC::releaseDevice(PortDeviceSlotT& slot)
     }
     slot.phoneObserver.detach();
     slot.relaygateObserver.detach();
+    // A device that did not stop in time is killed (its threads are waited
+    // for) before it is deleted: its tasks call into it while they run.
     slot.device->stop(BSS::TSK::StopModeT{});
-    slot.device->waitForStop(DEVICE_STOP_WAIT_MS);
+    if (!slot.device->waitForStop(DEVICE_STOP_WAIT_MS)) {
+        slot.device->kill(BSS::TSK::StopModeT{});
+    }
     removeComponent(slot.device.get());
     slot.device.reset();
     slot.port->setUsage(false);

@@ -4,6 +4,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_PortExchange.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
+#include "Cdv/Cdv_Com/tests/StubbornDevice.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <termios.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -256,6 +258,21 @@ TEST(DeviceControlTaskTest, TheTaskOfThePortStepsTheDeviceAndMarksItStopped)
     EXPECT_TRUE(device.waitForStop(BSS::TSK::TEST::kStopWaitMs));
     EXPECT_TRUE(device.isStopRequested()) << "a stopped device takes no more commands";
     device.cleanup(BSS::TSK::StopModeT{});
+}
+
+// The destructor's stop of a control task that does not end in time kills
+// it: the step that calls into the device has ended before the device's
+// members go.
+TEST(DeviceControlTaskTest, AControlTaskThatDoesNotStopIsKilledBeforeItsDeviceGoes)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    StubbornStepsT steps;
+    auto device = std::make_unique<StubbornDeviceC>(3, steps);
+    device->init(BSS::TSK::StartModeT{});
+    device->start(BSS::TSK::StartModeT{});
+    EXPECT_TRUE(TestSupport::eventually([&] { return steps.stepping.load(); })) << "the step began";
+    device.reset();
+    EXPECT_FALSE(steps.ranOnAfterTaskStop);
 }
 
 } // namespace

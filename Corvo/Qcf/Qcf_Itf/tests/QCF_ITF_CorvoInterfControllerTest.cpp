@@ -11,6 +11,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
+#include "Cdv/Cdv_Com/tests/StubbornDevice.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -686,6 +687,29 @@ TEST_F(CorvoInterfPortsTest, AnExclusiveHolderWritesAloneUntilItReleasesThePort)
     EXPECT_EQ(nullptr, m_interf->getRS232Port(6, false));
     CorvoInterfControllerC withDebugger(m_task.get(), PTY_PORT);
     EXPECT_EQ(nullptr, withDebugger.getRS232Port(PTY_PORT, false));
+}
+
+TEST_F(CorvoInterfPortsTest, ADeviceThatDoesNotStopIsKilledBeforeItIsDeleted)
+{
+    struct StubbornMakerC : CCF::ITF::TEST::FakeMakerC {
+        CDV::COM::RS232ControllerC* makeRS232Controller(CDV::COM::InBetweenPortC*) override
+        {
+            return new CDV::COM::TEST::StubbornDeviceC(PTY_PORT, steps);
+        }
+        CDV::COM::TEST::StubbornStepsT steps;
+    } maker;
+    CDV::COM::DevControllerMakerI::install(&maker);
+    EXPECT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(PTY_PORT, device(u"RS232", 9600)));
+    CDV::COM::DevControllerMakerI::install(&m_maker);
+    EXPECT_TRUE(TestSupport::eventually([&] { return maker.steps.stepping.load(); })) << "the device was started";
+
+    // Stopped and cleaned up with the device still in its step, then
+    // deleted with the device (here, while the steps it records live): the
+    // controller has ended the device's thread before the device goes.
+    m_interf->stop(BSS::TSK::StopModeT{});
+    m_interf->cleanup(BSS::TSK::StopModeT{});
+    m_interf.reset();
+    EXPECT_FALSE(maker.steps.ranOnWhenDeleted);
 }
 
 TEST_F(CorvoInterfPortsTest, TheConnectorIsToldOfInterfacesInTheOrderTheyComeAndGo)
