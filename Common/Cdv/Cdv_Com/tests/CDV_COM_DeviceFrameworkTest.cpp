@@ -128,11 +128,15 @@ TEST_F(PortSwitchTest, ACollectorLeavesTheLineWhenTheDialogueThrows)
     m_port->detachExtra(&past, false);
 }
 
-// Answers each chunk it is handed through the port it reads, as a device
-// protocol acknowledges what it receives.
+// Answers each line it is handed through the port it reads, as a device
+// protocol acknowledges each message it receives. The answers are shorter
+// than the lines, so however long the far end is kept from reading them,
+// they never fill the line back up to where the port's write waits out its
+// bound: answering every byte, they would after a backlog of the far end's
+// words.
 class AnsweringUserC : public BSS::BIO::ReadConsumerC {
 public:
-    explicit AnsweringUserC(InBetweenPortC& port) : ReadConsumerC(BSS::BIO::ReadLimitsC(1, -1)), m_port(port) {}
+    explicit AnsweringUserC(InBetweenPortC& port) : ReadConsumerC(BSS::BIO::ReadLimitsC(-1, '\n')), m_port(port) {}
     void procReadData(const unsigned char*, unsigned short) override
     {
         EXPECT_EQ(CPI::RC_OK, m_port.write(textBytes("ok\r"), 3));
