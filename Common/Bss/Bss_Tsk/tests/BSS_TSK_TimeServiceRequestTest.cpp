@@ -3,12 +3,17 @@
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "TestTaskManager.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -71,32 +76,78 @@ protected:
     FiringsC firings;
 };
 
+// The GPS time a request last worked its schedule out from and the delay of
+// its next event, as its debug dump shows them; nothing when the dump does
+// not hold them.
+struct ScheduleT {
+    int64_t gpsTotalMs;
+    unsigned long nextTime;
+};
+std::optional<ScheduleT> scheduleOf(const TimeServiceRequestC& request)
+{
+    testing::internal::CaptureStdout();
+    TimeServiceRequestC::show(&request);
+    const std::string dump = testing::internal::GetCapturedStdout();
+    const std::size_t gpsAt = dump.find("GPS time = ");
+    const std::size_t nextAt = dump.find("NextTime = ");
+    unsigned week = 0;
+    unsigned long ms = 0;
+    unsigned long next = 0;
+    if (gpsAt == std::string::npos || nextAt == std::string::npos ||
+        std::sscanf(dump.c_str() + gpsAt, "GPS time = %u, %lu", &week, &ms) != 2 ||
+        std::sscanf(dump.c_str() + nextAt, "NextTime = %lu", &next) != 1) {
+        return std::nullopt;
+    }
+    return ScheduleT{GpsC(static_cast<uint16_t>(week), ms).getTotalMs(), next};
+}
+
 } // namespace
 
-TEST_F(TimeServiceRequestTest, GpsAlignedRequestFiresOnWholeSecondsAndRealignsAfterClockChange)
+// The firmware's clock stands still where the test sets it, so a request
+// works its schedule out from known times; the timer runs on the machine's
+// clock, and a firing that comes late (a loaded machine) only reports a
+// later time. What holds however late the firings come: each schedule aims
+// its next event at a whole second, no firing reports a time before the
+// second it was aimed at, and once the clock is set the request works from
+// the new clock. Calls still queued on a busy task report the time of the
+// latest firing, so two of them may report the same.
+TEST_F(TimeServiceRequestTest, GpsAlignedRequestAimsAtWholeSecondsAndRealignsAfterClockChange)
 {
+    const OS::UtcClockHoldC hold;
+    const GpsC start(GpsC::getCurrentTime().getWeek(), 100000250);
+    start.makeToCurrentTime();
     TimeServiceRequestC request(BSS::TIM::RateC(1000), 0, &FiringsC::onFire, &firings, true);
     ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
-    auto seen = firings.waitFor(2);
-    ASSERT_GE(seen.size(), 2u);
+    const auto aimsAtWholeSeconds = [&](int64_t notBefore) {
+        const std::optional<ScheduleT> schedule = scheduleOf(request);
+        ASSERT_TRUE(schedule.has_value());
+        EXPECT_GE(schedule->gpsTotalMs, notBefore) << "worked out from the clock before";
+        EXPECT_EQ((schedule->gpsTotalMs + static_cast<int64_t>(schedule->nextTime)) % 1000, 0)
+            << schedule->gpsTotalMs << " + " << schedule->nextTime;
+    };
+    aimsAtWholeSeconds(start.getTotalMs());
+    const auto totalMsOf = [](const FiringsC::FiringT& f) { return GpsC(f.event, f.param).getTotalMs(); };
+    const std::vector<FiringsC::FiringT> early = firings.waitFor(2);
+    ASSERT_GE(early.size(), 2u);
+    aimsAtWholeSeconds(start.getTotalMs());
 
-    // Move the clock to 600 ms past a whole second: the next firings must
-    // come at whole seconds of the new clock, not at the old phase.
-    const GpsC now = GpsC::getCurrentTime();
-    GpsC(now.getWeek(), (now.getMilliseconds() / 1000 + 5) * 1000 + 600).makeToCurrentTime();
+    // 600 ms past a whole second an hour on: the request works from the new
+    // clock, aiming at its whole seconds, not at the old phase.
+    const GpsC moved = GpsC::fromTotalMs((totalMsOf(early.back()) / 1000 + 3600) * 1000 + 600);
+    moved.makeToCurrentTime();
+    aimsAtWholeSeconds(moved.getTotalMs());
     const size_t before = firings.count();
-    seen = firings.waitFor(before + 2);
+    const std::vector<FiringsC::FiringT> seen = firings.waitFor(before + 2);
     task.detachTimeRequest(&request);
     ASSERT_GE(seen.size(), before + 2);
 
+    const int64_t firstWholeSecond = start.getTotalMs() / 1000 * 1000 + 1000;
     for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].task, &task);
-        EXPECT_LT(seen[i].param % 1000, 400u) << seen[i].param;
-        if (i > 0 && i != before) {
-            const GpsC previous(seen[i - 1].event, seen[i - 1].param);
-            const GpsC current(seen[i].event, seen[i].param);
-            EXPECT_LT(previous, current);
+        EXPECT_GE(totalMsOf(seen[i]), i < before ? firstWholeSecond : moved.getTotalMs());
+        if (i > 0) {
+            EXPECT_GE(totalMsOf(seen[i]), totalMsOf(seen[i - 1]));
         }
     }
 }
