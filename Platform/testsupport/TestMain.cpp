@@ -2,10 +2,13 @@
 // GoogleTest's own main does, with two differences:
 // - the run gets a temporary directory of its own ($TMPDIR for everything
 //   the program and the processes it starts keep there, such as the job
-//   database's numbering file): test programs that run at the same time
-//   never share a file under a fixed temporary name. A process this run
-//   starts finds the directory set and keeps it; the directory goes, with
-//   everything in it, when the run that made it ends.
+//   database's numbering file), which is also its home directory ($HOME,
+//   below which the firmware's drives lie when a test sets no root of its
+//   own, such as the message log of the applications' tests): test
+//   programs that run at the same time never share a file under a fixed
+//   temporary or home name. A process this run starts finds the directory
+//   set and keeps it; the directory goes, with everything in it, when the
+//   run that made it ends.
 // - the run gets a scope of its own for the named objects (shared memory,
 //   named mutexes): test programs that run at the same time never wait on
 //   each other's machine-wide locks, such as the job database's storage
@@ -35,15 +38,16 @@ constexpr int SKIPPED_EXIT_CODE = 77;
 // The same text as scripts/test looks for.
 constexpr const char* SKIPPED_SUITE_MARK = "[ SUITE SKIPPED ]";
 
-// The run's own temporary directory, made under $TMPDIR (or /tmp) unless
-// the process was started by a run that has one. It is set only once made:
-// the test's own temporary directories stay where $TMPDIR pointed.
+// The run's own temporary and home directory, made under $TMPDIR (or /tmp)
+// unless the process was started by a run that has one. It is set only once
+// made: the test's own temporary directories stay where $TMPDIR pointed.
 std::unique_ptr<TestSupport::TempDir> runDirectory()
 {
     if (std::getenv(TestSupport::RUN_TMPDIR_VARIABLE) != nullptr)
         return nullptr;
     auto directory = std::make_unique<TestSupport::TempDir>("run-");
     setenv("TMPDIR", directory->path().c_str(), 1);
+    setenv("HOME", directory->path().c_str(), 1);
     setenv(TestSupport::RUN_TMPDIR_VARIABLE, directory->path().c_str(), 1);
     return directory;
 }
