@@ -163,12 +163,24 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
 // The whole text of a file; empty when it cannot be read.
 std::string readText(const std::filesystem::path& file);
 
+// How long a test waits for what comes at once when the code works (an
+// event, a stopped task's end, a task's barrier, bytes on a line, a killed
+// child's end): far beyond what a machine loaded far beyond its cores takes,
+// so that only a hang runs into it and the test fails saying what did not
+// come, instead of hanging until the run's own time-out. The one bound of
+// its kind; a wait with a bound of its own waits for something slow by
+// nature (a whole program's run) or for something that must not come.
+inline constexpr std::chrono::milliseconds HANG_BOUND = std::chrono::minutes(2);
+// The same bound for the calls that take milliseconds as a number.
+inline constexpr long HANG_BOUND_MS = HANG_BOUND.count();
+
 // Polls `done` every few milliseconds until it holds or `bound` has passed on
 // the steady clock; true when it held. The bound is wall time, so a busy
 // machine only slows the polling, it does not shorten the wait. For waits on
 // something the test cannot be told about (a peer thread's state, a file,
 // bytes on a line); where the code under test signals, wait on that instead.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(60));
+// A wait that runs out must fail the test: the result is to be checked.
+[[nodiscard]] bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bound = HANG_BOUND);
 
 // While one lives, the mutexes (OS::MutexC, which every firmware lock is)
 // tell it each thread that goes to sleep on one another thread holds: for a

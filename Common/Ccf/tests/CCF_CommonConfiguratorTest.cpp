@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -452,7 +454,7 @@ TEST_F(ConfiguratorTest, IrregularStartKeepsTheTemporaryArchive)
     start();
     EXPECT_TRUE(fs::exists(temporary));
     hardware->stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(hardware->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(hardware->waitForStop(TestSupport::HANG_BOUND_MS));
     hardware->cleanup(BSS::TSK::StopModeT{});
 }
 

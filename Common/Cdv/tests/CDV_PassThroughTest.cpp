@@ -9,8 +9,6 @@
 namespace CDV {
 namespace {
 
-using CDV::COM::TEST::LINE_BOUND_MS;
-
 // A target port's writer that keeps what it is given.
 class RecordingWriterC : public BSS::BIO::WriterC {
 public:
@@ -26,7 +24,7 @@ public:
     bool waitForSize(std::size_t size)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(LINE_BOUND_MS), [&] { return m_bytes.size() >= size; });
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_bytes.size() >= size; });
     }
     std::string bytes()
     {

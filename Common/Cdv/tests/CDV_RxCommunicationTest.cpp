@@ -212,7 +212,7 @@ TEST(RxXferProcTest, AProcessorEndsWhileAnswersArrive)
     });
     for (int round = 0; round < 2000; ++round) {
         RxXferProcC processor(&source, ID, false, 0);
-        ASSERT_EQ(CPI::RC_OK, processor.wait(30000)) << "round " << round;
+        ASSERT_EQ(CPI::RC_OK, processor.wait(TestSupport::HANG_BOUND_MS)) << "round " << round;
         ASSERT_EQ(0, processor.getAccRejStatus());
     }
     stop = true;

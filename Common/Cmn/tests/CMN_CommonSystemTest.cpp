@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -136,7 +138,7 @@ TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
         system.configure();
         system.start(BSS::TSK::StartModeT{0});
         system.stop(BSS::TSK::StopModeT{0});
-        EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(system.waitForStop(TestSupport::HANG_BOUND_MS));
         system.unconfigure();
         system.cleanup(BSS::TSK::StopModeT{0});
 

@@ -8,6 +8,8 @@
 #include <TestSupport.h>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -91,7 +93,7 @@ protected:
         m_server.deactivate();
         m_executed.detach();
         m_server.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_server.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_server.waitForStop(TestSupport::HANG_BOUND_MS));
         m_server.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, "");
         g_gate = nullptr;
@@ -110,8 +112,8 @@ protected:
         const int before = m_executed.count;
         packet.push_back('\r');
         m_pty.write(packet);
-        TestSupport::eventually([&] { return m_executed.count != before; });
-        ASSERT_GT(m_executed.count, before) << "the server never took the packet";
+        ASSERT_TRUE(TestSupport::eventually([&] { return m_executed.count != before; }))
+            << "the server never took the packet";
     }
     // The next reply as it comes off the line, its CR LF taken off.
     std::string nextReply()

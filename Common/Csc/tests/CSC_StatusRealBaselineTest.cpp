@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -272,7 +274,7 @@ protected:
             m_status->disconnect(m_feed->engine.engine);
         }
         m_task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
         m_status.reset();
         m_feed.reset();
     }

@@ -419,15 +419,15 @@ TEST_F(AppLoadManagerTest, UninstallDuringAStopWaitsForTheStop)
     AppLoadManagerC* apps = &manager();
     ApplicationPtr target = app();
     std::future<long> stop = onThread([apps] { return apps->stopApp(APP_ID); });
-    ASSERT_EQ(inStop.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_EQ(inStop.wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     StopHolderC* held = holder.get();
     std::future<long> uninstall = onThread([apps, target, held]() mutable {
         held->uninstaller = OS::ThisThread::id();
         return apps->unloadApp(target);
     });
 
-    const bool ended = stop.wait_for(std::chrono::seconds(60)) == std::future_status::ready &&
-                       uninstall.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool ended = stop.wait_for(TestSupport::HANG_BOUND) == std::future_status::ready &&
+                       uninstall.wait_for(TestSupport::HANG_BOUND) == std::future_status::ready;
     if (!ended) {
         // The threads wait for each other for good: what they use must stay.
         static_cast<void>(m_loader.release());

@@ -96,10 +96,10 @@ public:
     explicit DecodedPortC(TestSupport::PtyPair& pty) : m_pty(pty) {}
 
     // Reads until `done` holds for what gpsdecode made of the bytes; false
-    // when it did not within the replay's bound.
+    // when it did not within the hang bound.
     bool readUntil(const std::function<bool(const DecodedPortC&)>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + QMN::TEST::REPLAY_WAIT_BOUND;
+        const auto deadline = std::chrono::steady_clock::now() + TestSupport::HANG_BOUND;
         while (!done(*this)) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;

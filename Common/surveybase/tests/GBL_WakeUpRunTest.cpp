@@ -260,7 +260,7 @@ TEST_F(WakeUpRunTest, LeavingTheSurveyFirstCancelsTheSessionsEnd)
     EXPECT_TRUE(TestSupport::eventually([&] { return witness.fired.load(); })) << "the clock never passed the end";
     request.detach();
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     ends.detach();
     EXPECT_EQ(ends.ends.load(), 0) << "the session's end was not cancelled";
     EXPECT_EQ(onScreens([] { return run(); }), nullptr) << "the run ends with its survey";

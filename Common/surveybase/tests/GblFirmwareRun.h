@@ -113,7 +113,7 @@ protected:
                 done->set_value(call());
             }
         });
-        if (result.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        if (result.wait_for(TestSupport::HANG_BOUND) != std::future_status::ready) {
             ADD_FAILURE() << "the presentation task did not run the call";
             throw std::runtime_error("presentation task not answering");
         }

@@ -155,7 +155,7 @@ protected:
         // with the controller.
         (void)m_controller.disconnectPort(OWI_PORT);
         m_reader.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_reader.waitForStop(TestSupport::HANG_BOUND_MS));
         m_reader.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
         m_controller.getContainer().setHardwareController(nullptr);
@@ -1165,7 +1165,7 @@ public:
     bool waitForOne()
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_count > 0; });
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [this] { return m_count > 0; });
     }
     int count()
     {
@@ -1203,11 +1203,11 @@ protected:
     {
         m_restarts.detach();
         m_hardware.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_hardware.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_hardware.waitForStop(TestSupport::HANG_BOUND_MS));
         m_hardware.cleanup(BSS::TSK::StopModeT{});
         OwiFileTransferTest::TearDown();
         m_controller.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_controller.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_controller.waitForStop(TestSupport::HANG_BOUND_MS));
         m_controller.cleanup(BSS::TSK::StopModeT{});
     }
     static BytesT loadRequest(unsigned char device, unsigned char kind, const std::string& name)

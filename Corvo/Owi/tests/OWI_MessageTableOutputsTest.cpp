@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -451,7 +453,7 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
     syncPortTask();
     EXPECT_EQ(0, probes().live);
     port.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(port.waitForStop(TestSupport::HANG_BOUND_MS));
     port.cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -726,7 +728,7 @@ protected:
     void TearDown() override
     {
         owi.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(owi.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(owi.waitForStop(TestSupport::HANG_BOUND_MS));
         owi.cleanup(BSS::TSK::StopModeT{});
         owi.disconnect(*configurator);
     }

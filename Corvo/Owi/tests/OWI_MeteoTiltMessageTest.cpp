@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -96,7 +98,7 @@ protected:
     ~MeteoTiltMessageTest() override
     {
         port->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(port->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(port->waitForStop(TestSupport::HANG_BOUND_MS));
         port->cleanup(BSS::TSK::StopModeT{});
         port.reset();
         system.getCorvoStatusController()->disconnect(store);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -135,7 +137,7 @@ protected:
     ~ObservationStreamTest() override
     {
         port.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(port.waitForStop(TestSupport::HANG_BOUND_MS));
         port.cleanup(BSS::TSK::StopModeT{});
         container.setCorvoHardwareController(nullptr);
         nvRam().cleanup(BSS::TSK::StopModeT{});

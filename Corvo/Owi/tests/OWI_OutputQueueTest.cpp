@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -201,7 +203,7 @@ TEST_F(OwiOutputQueueTest, AClockSetBackBringsTheTimerBackToTheNewTime)
         }
     }
     m_port.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
     m_port.cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -260,7 +262,7 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
         EXPECT_EQ(BSS::TIM::GpsC(OutputTimerC::IDLE_WEEK, 0), timer.getScheduledTime());
     }
     m_port.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
     m_port.cleanup(BSS::TSK::StopModeT{});
 
     // Each half minute the half-minute message, each minute both one-minute
@@ -321,7 +323,7 @@ TEST_F(OwiOutputQueueTest, MessagesDueTogetherStayTogetherWhenAPassRunsPastTheNe
         timer.reschedule();
     }
     m_port.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
     m_port.cleanup(BSS::TSK::StopModeT{});
 
     const std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> expected{

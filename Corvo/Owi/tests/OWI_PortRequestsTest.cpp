@@ -66,7 +66,7 @@ protected:
         // with the controller.
         (void)m_controller.disconnectPort(OWI_PORT);
         m_reader.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_reader.waitForStop(TestSupport::HANG_BOUND_MS));
         m_reader.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
     }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -80,14 +82,14 @@ protected:
     void TearDown() override
     {
         m_owi->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_owi->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_owi->waitForStop(TestSupport::HANG_BOUND_MS));
         m_owi->cleanup(BSS::TSK::StopModeT{});
         m_owi.reset();
         m_interf->stop(BSS::TSK::StopModeT{});
         m_interf->cleanup(BSS::TSK::StopModeT{});
         m_interf.reset();
         m_task->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
         m_task.reset();
         BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, "");
     }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -157,7 +159,7 @@ protected:
     ~OwiPositionMessagesTest() override
     {
         m_port.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
         m_port.cleanup(BSS::TSK::StopModeT{});
     }
 

@@ -68,6 +68,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -726,7 +728,7 @@ protected:
     ~ConfigurationSetTest() override
     {
         taskPort.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(taskPort.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(taskPort.waitForStop(TestSupport::HANG_BOUND_MS));
         taskPort.cleanup(BSS::TSK::StopModeT{});
     }
     // The result of the one acknowledgement (250, 153) the request got.

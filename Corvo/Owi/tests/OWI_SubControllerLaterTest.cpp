@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -29,7 +31,7 @@ protected:
     void stop(SubControllerC& port)
     {
         port.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(port.waitForStop(TestSupport::HANG_BOUND_MS));
         port.cleanup(BSS::TSK::StopModeT{});
     }
 
@@ -51,8 +53,8 @@ TEST_F(SubControllerLaterTest, WorkRunsInThePortTaskNotOnTheAskingThread)
     }));
     auto firstRan = first.get_future();
     auto secondRan = second.get_future();
-    ASSERT_EQ(std::future_status::ready, secondRan.wait_for(std::chrono::seconds(30)));
-    ASSERT_EQ(std::future_status::ready, firstRan.wait_for(std::chrono::seconds(30)));
+    ASSERT_EQ(std::future_status::ready, secondRan.wait_for(TestSupport::HANG_BOUND));
+    ASSERT_EQ(std::future_status::ready, firstRan.wait_for(TestSupport::HANG_BOUND));
     const std::thread::id portThread = firstRan.get();
     EXPECT_NE(std::this_thread::get_id(), portThread) << "the asking thread does not wait";
     EXPECT_EQ(portThread, secondRan.get()) << "both in the port task";
@@ -60,7 +62,7 @@ TEST_F(SubControllerLaterTest, WorkRunsInThePortTaskNotOnTheAskingThread)
     // Finished work is let go by the next call; a third piece still runs.
     std::promise<void> third;
     ASSERT_EQ(CPI::RC_OK, port.runLater(1, [&] { third.set_value(); }));
-    EXPECT_EQ(std::future_status::ready, third.get_future().wait_for(std::chrono::seconds(30)));
+    EXPECT_EQ(std::future_status::ready, third.get_future().wait_for(TestSupport::HANG_BOUND));
     stop(port);
 }
 

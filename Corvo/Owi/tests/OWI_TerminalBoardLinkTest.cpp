@@ -6,6 +6,7 @@
 #include "Cdv/CDV_RxCommunicationController.h"
 #include "Cdv/tests/CDV_RxBoardDoubles.h"
 #include "OwiConfiguredLine.h"
+#include "TestSupport.h"
 
 #include <chrono>
 #include <thread>
@@ -49,7 +50,7 @@ TEST_F(TerminalBoardLinkTest, TheBoardsVersionIsAskedAndReadOverTheLineItWasHear
 
     events.detach();
     task->stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task->waitForStop(TestSupport::HANG_BOUND_MS));
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,7 +60,7 @@ protected:
         m_container.setConfigurator(nullptr);
         m_container.setSystemController(nullptr);
         m_system.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_system.waitForStop(TestSupport::HANG_BOUND_MS));
         m_system.cleanup(BSS::TSK::StopModeT{});
         m_system.getEventController()->detachMEController(&engine());
         m_configurator.reset();

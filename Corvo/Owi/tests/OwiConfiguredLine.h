@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -139,14 +141,14 @@ protected:
     {
         m_owi->disconnect(*m_configurator);
         m_owi->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_owi->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_owi->waitForStop(TestSupport::HANG_BOUND_MS));
         m_owi->cleanup(BSS::TSK::StopModeT{});
         m_owi.reset();
         m_line->stop(BSS::TSK::StopModeT{});
         m_line->cleanup(BSS::TSK::StopModeT{});
         m_line.reset();
         m_task->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
         m_task.reset();
         BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, "");
         interfaces()->stop(BSS::TSK::StopModeT{});

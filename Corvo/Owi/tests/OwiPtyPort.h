@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -46,7 +48,7 @@ public:
     ~PtyPortT()
     {
         m_port->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_port->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_port->waitForStop(TestSupport::HANG_BOUND_MS));
         m_port->cleanup(BSS::TSK::StopModeT{});
         m_port.reset();
         EXPECT_EQ(CPI::RC_OK, m_serial.close());

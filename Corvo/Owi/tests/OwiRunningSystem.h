@@ -11,6 +11,7 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "TestSupport.h"
 
 #include <cstdint>
 
@@ -100,7 +101,7 @@ public:
     {
         container.setSystemController(nullptr);
         system.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(system.waitForStop(TestSupport::HANG_BOUND_MS));
         system.cleanup(BSS::TSK::StopModeT{});
         system.disconnect(engine.engine);
         static_cast<CSC::CommonSystemControllerC&>(system).disconnect(engine.engine);

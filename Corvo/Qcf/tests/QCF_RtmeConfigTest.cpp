@@ -85,11 +85,12 @@ public:
     }
     long disconnectPort(unsigned char index) override { return record("disconnect " + std::to_string(index)); }
 
-    // The calls once `count` have arrived from the command task (or all
-    // that arrived within a generous bound).
+    // The calls once `count` have arrived from the command task; the test
+    // fails when fewer arrive within a generous bound.
     std::vector<std::string> awaitCalls(size_t count)
     {
-        TestSupport::eventually([&] { return calls().size() >= count; });
+        EXPECT_TRUE(TestSupport::eventually([&] { return calls().size() >= count; }))
+            << calls().size() << " of " << count << " calls arrived";
         return calls();
     }
 
@@ -203,7 +204,7 @@ TEST_F(RtmeConfigTest, NtripInputAndCmrOutputReachTheOutsideWorldInterfaceInOrde
     EXPECT_EQ(all, connector.awaitCalls(all.size()));
 
     task->stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task->waitForStop(TestSupport::HANG_BOUND_MS));
     interfaces->setOWIPortConnector(nullptr);
 }
 

@@ -63,7 +63,7 @@ public:
     bool waitForEnd()
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::seconds(60), [&] { return m_ended; });
+        return m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_ended; });
     }
     CountsT counts()
     {
@@ -296,7 +296,7 @@ TEST(ReplayDispatcher, ARecordedLogReplaysThroughEachMask)
             dispatcher.start(BSS::TSK::StartModeT{});
             EXPECT_TRUE(seen.waitForEnd());
             dispatcher.stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(dispatcher.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(dispatcher.waitForStop(TestSupport::HANG_BOUND_MS));
             dispatcher.cleanup(BSS::TSK::StopModeT{});
 
             EXPECT_EQ(seen.counts(), withoutZeros(c.expected));
@@ -429,10 +429,10 @@ TEST(ReplayDispatcher, ReplayedMeasurementsAndEphemeridesReachTheirStores)
         dispatcher.start(BSS::TSK::StartModeT{});
         EXPECT_TRUE(seen.waitForEnd());
         dispatcher.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(dispatcher.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(dispatcher.waitForStop(TestSupport::HANG_BOUND_MS));
         dispatcher.cleanup(BSS::TSK::StopModeT{});
         engine.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(engine.waitForStop(TestSupport::HANG_BOUND_MS));
         engine.cleanup(BSS::TSK::StopModeT{});
     }
     GpsC::c_llSysTimeOffset = 0;

@@ -32,9 +32,6 @@ namespace QMN::TEST {
 
 using BytesT = std::vector<unsigned char>;
 
-// Bound of every wait, so that a broken firmware cannot hang the run.
-inline constexpr auto REPLAY_WAIT_BOUND = std::chrono::seconds(60);
-
 // Counts what a firmware subject announces.
 class SubjectCounterC : public BSS::TSK::ObserverC {
 public:
@@ -49,7 +46,7 @@ public:
     bool waitFor(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, REPLAY_WAIT_BOUND, [&] { return m_count >= count; });
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_count >= count; });
     }
 
 private:

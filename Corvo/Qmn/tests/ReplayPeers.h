@@ -49,7 +49,7 @@ public:
     // came within the bound).
     bool readUntilGga(const std::string& hhmmss)
     {
-        const auto deadline = std::chrono::steady_clock::now() + REPLAY_WAIT_BOUND;
+        const auto deadline = std::chrono::steady_clock::now() + TestSupport::HANG_BOUND;
         while (!hasGga(hhmmss)) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;

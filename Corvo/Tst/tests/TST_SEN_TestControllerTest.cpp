@@ -95,12 +95,12 @@ protected:
         m_link.disconnect();
         m_engineNotices.detach();
         m_engine.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_engine.waitForStop(TestSupport::HANG_BOUND_MS));
         m_engine.cleanup(BSS::TSK::StopModeT{});
         m_interfaces.stop(BSS::TSK::StopModeT{});
         m_interfaces.cleanup(BSS::TSK::StopModeT{});
         m_interfaceTask.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_interfaceTask.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_interfaceTask.waitForStop(TestSupport::HANG_BOUND_MS));
         m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
         GpsC::c_llSysTimeOffset = 0;
         BSS::HAL::ExtRS232PortC::setDevicePath(ENGINE_PORT, "");
@@ -113,7 +113,7 @@ protected:
     void powerOff()
     {
         m_controller.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_controller.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_controller.waitForStop(TestSupport::HANG_BOUND_MS));
         m_controller.cleanup(BSS::TSK::StopModeT{});
     }
     uint32_t executedCycles()

@@ -451,7 +451,7 @@ protected:
     ~WakeUpControllerTest() override
     {
         m_controller.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_controller.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_controller.waitForStop(TestSupport::HANG_BOUND_MS));
         m_controller.cleanup(BSS::TSK::StopModeT{});
     }
     void startController()

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <future>
 
@@ -58,10 +60,10 @@ TEST(ApplicationTaskTest, ConfigurationChangesReachTheFrameworkWhileTheTaskRuns)
     SignallingTaskC task;
     std::future<void> started = task.started.get_future();
     task.start(BSS::TSK::StartModeT{});
-    ASSERT_EQ(started.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(started.wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     configurator.getNewConfigSubject()->notify(2111, 0);
     task.stop(BSS::TSK::StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     configurator.getNewConfigSubject()->notify(2112, 0); // after the end
     EXPECT_EQ(heard.events, (std::vector<ScreenTest::EventLog::EventT>{{2111, 2111}}));
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <future>
 #include <string>
@@ -50,9 +52,9 @@ std::string startAndSee()
     SeeingTaskC task;
     std::future<std::string> seen = task.seen.get_future();
     task.start(BSS::TSK::StartModeT{});
-    const bool started = seen.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    const bool started = seen.wait_for(TestSupport::HANG_BOUND) == std::future_status::ready;
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     return started ? seen.get() : "(not started)";
 }
 
@@ -111,7 +113,7 @@ TEST_F(PresentationMgrTaskTest, ANewlyActiveSetBringsItsDisplaySettings)
     SeeingTaskC task;
     std::future<std::string> started = task.seen.get_future();
     task.start(BSS::TSK::StartModeT{});
-    ASSERT_EQ(started.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(started.wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     EXPECT_EQ(started.get(), "0 0 3 1 1");
 
     auto* units = new ABL::UnitsFormatsModelC(active);
@@ -126,13 +128,13 @@ TEST_F(PresentationMgrTaskTest, ANewlyActiveSetBringsItsDisplaySettings)
         std::promise<long> shown;
         GUI::PresentationLoopC::Post([&] { shown.set_value(GUI::ConfigC::GetUnitDistance()); });
         std::future<long> distance = shown.get_future();
-        return distance.wait_for(std::chrono::seconds(30)) == std::future_status::ready ? distance.get() : -1;
+        return distance.wait_for(TestSupport::HANG_BOUND) == std::future_status::ready ? distance.get() : -1;
     };
     EXPECT_EQ(shownAfter(2013), 0) << "one item changed";
     EXPECT_EQ(shownAfter(0xFFFE), 5) << "a newly active set";
 
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     resetToolkit();
 }
 

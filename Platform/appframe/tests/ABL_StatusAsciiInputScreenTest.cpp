@@ -76,7 +76,7 @@ protected:
         m_input.reset();
         m_line.reset();
         m_reader->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_reader->waitForStop(TestSupport::HANG_BOUND_MS));
         m_reader->cleanup(BSS::TSK::StopModeT{});
         m_reader.reset();
         m_serial.reset();

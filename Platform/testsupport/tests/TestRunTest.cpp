@@ -123,17 +123,18 @@ public:
                     dir / (name + "-output.txt"))
     {
     }
-    // The scope, once the run has chosen it (empty when it never did).
+    // The scope, once the run has chosen it; the test fails when it never
+    // does.
     std::string scope()
     {
-        (void)TestSupport::eventually([&] { return fs::exists(m_written); });
+        EXPECT_TRUE(TestSupport::eventually([&] { return fs::exists(m_written); })) << "the run wrote no scope";
         return TestSupport::readText(m_written);
     }
     pid_t pid() const { return m_process.pid(); }
     void kill()
     {
         m_process.signal(SIGKILL);
-        EXPECT_TRUE(m_process.wait(120000).has_value());
+        EXPECT_TRUE(m_process.wait(TestSupport::HANG_BOUND_MS).has_value());
     }
 
 private:

@@ -170,7 +170,7 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     EXPECT_NE(counter.thread, std::this_thread::get_id());
 
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     GUI::SubSystemC::SetRunning(false);
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screens end with the task";
 }
@@ -196,7 +196,7 @@ TEST(ApplicationTask, RunsUntilStopped)
         task.start(BSS::TSK::StartModeT{});
         EXPECT_FALSE(task.waitForStop(50)) << "it waits for the stop";
         task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     }
     EXPECT_EQ(task.runs, 2);
 }
@@ -218,7 +218,7 @@ TEST(ApplicationTask, KillWithoutStopEndsTheTask)
     task.start(BSS::TSK::StartModeT{});
     EXPECT_FALSE(task.waitForStop(50)) << "a kill's stop request is not the next run's";
     task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ std::string base64(const std::string& text)
 
 // What the caster sends an NTRIP 1.0 client of the mount point that logs in
 // with `login` ("user:password"), read until an RTCM 3 message of the base
-// (1004 or 1006) has come or the bound has passed.
+// (1004 or 1006) has come; the test fails when none comes within the bound.
 std::string casterAnswer(uint16_t port, const std::string& login)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -142,14 +142,14 @@ std::string casterAnswer(uint16_t port, const std::string& login)
             }
             return false;
         };
-        TestSupport::eventually([&] {
+        EXPECT_TRUE(TestSupport::eventually([&] {
             char buffer[4096];
             const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
             if (n > 0) {
                 answer.append(buffer, static_cast<std::size_t>(n));
             }
             return holdsBaseMessage();
-        });
+        })) << "no message of the base came";
     }
     ::close(s);
     return answer;

@@ -106,7 +106,7 @@ TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
     reader.detach(&lines);
     EXPECT_FALSE(port.getHandle()->isOpen()) << "the last consumer closed the port";
     reader.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(reader.waitForStop(TestSupport::HANG_BOUND_MS));
     reader.cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -137,7 +137,7 @@ TEST_F(SerialPortTest, APortEndsOnlyAfterItsReaderHasEnded)
     bool endedBeforeRelease = false;
     {
         std::unique_lock lock(stateMutex);
-        EXPECT_TRUE(stateChanged.wait_for(lock, std::chrono::seconds(60), [&] { return endingStarted; }));
+        EXPECT_TRUE(stateChanged.wait_for(lock, TestSupport::HANG_BOUND, [&] { return endingStarted; }));
         // The port must not end while the handle is held, so this wait only
         // gives a port that would end early the time to do it: counted from
         // the start of the ending, longer than a fixed wait for the reader
@@ -232,7 +232,7 @@ TEST_F(SerialPortTest, ADiscardBetweenTwoExchangesDeliversOnlyTheSecond)
     }
     reader.detach(&lines);
     reader.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(reader.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(reader.waitForStop(TestSupport::HANG_BOUND_MS));
     reader.cleanup(BSS::TSK::StopModeT{});
 }
 

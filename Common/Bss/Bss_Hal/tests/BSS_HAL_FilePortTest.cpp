@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -45,7 +47,7 @@ public:
     bool waitUntilHeld()
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::seconds(60), [&] { return m_held; });
+        return m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_held; });
     }
     void release()
     {
@@ -85,7 +87,7 @@ protected:
         if (m_reader) {
             m_reader->detach(&m_consumer);
             m_reader->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_reader->waitForStop(TestSupport::HANG_BOUND_MS));
         }
     }
     // Writes `content` to the file, then starts the port and its reader.
@@ -156,7 +158,7 @@ TEST_F(ReplayPortTest, BytesReadButNotStoredAtAStopComeAfterTheRestart)
     driver.stopReading();
     driver.start(BSS::TSK::StartModeT{});
     m_consumer.release();
-    EXPECT_TRUE(m_consumer.waitFor(content, std::chrono::seconds(60)))
+    EXPECT_TRUE(m_consumer.waitFor(content, TestSupport::HANG_BOUND))
         << m_consumer.text().size() << " of " << content.size() << " bytes";
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -65,7 +67,7 @@ protected:
             fs::copy_file(imagePath(), imagePath() + ".crash", fs::copy_options::overwrite_existing);
         }
         hw.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(hw.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(hw.waitForStop(TestSupport::HANG_BOUND_MS));
         hw.cleanup(BSS::TSK::StopModeT{});
         if (crash) {
             fs::rename(imagePath() + ".crash", imagePath());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -124,7 +126,7 @@ protected:
     void TearDown() override
     {
         task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     }
     // Before the members below: tasks need the manager.
     bool m_managerReady = (BSS::TSK::TEST::ensureTaskManager(), true);

@@ -76,7 +76,7 @@ protected:
     {
         if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_port.stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
             m_port.cleanup(BSS::TSK::StopModeT{});
         }
     }

@@ -99,7 +99,7 @@ TEST_F(CommandTaskTest, ContainerOfTasksRunsEveryCommandOnceInOrderAndNoneAfterS
         t.join();
     }
     container.stop(StopModeT{});
-    ASSERT_TRUE(container.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(container.waitForStop(TestSupport::HANG_BOUND_MS));
     container.cleanup(StopModeT{});
 
     for (int t = 0; t < taskCount; ++t) {
@@ -153,7 +153,7 @@ TEST_F(CommandTaskTest, OverflowRefusesUntilWorkedOffAndIsReportedOnce)
     }));
     EXPECT_EQ(overflow.m_count, 1);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     std::lock_guard lock(receiver.m_mutex);
     const std::vector<unsigned long> ran = receiver.m_runs[0];
     ASSERT_GE(ran.size(), 5u);
@@ -171,7 +171,7 @@ TEST_F(CommandTaskTest, StopInOverflowStillEndsTheTask)
     }
     task.start(StartModeT{});
     task.stop(StopModeT{}); // the stop marker itself is refused
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
 }
@@ -209,7 +209,7 @@ TEST_F(CommandTaskTest, KeptPostsOutlastTheOverflowInOrderBeforeItIsTold)
     EXPECT_EQ(overflow.m_runs, 4) << "the kept commands ran before the overflow was told";
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 4), CPI::RC_OK);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1, 2, 3, 4}));
 }
@@ -222,7 +222,7 @@ TEST_F(CommandTaskTest, AStopInOverflowRunsTheKeptPostsFirst)
     task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 1);
     task.start(StartModeT{});
     task.stop(StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
 }
@@ -277,7 +277,7 @@ TEST_F(CommandTaskTest, AStopMarkerQueuedBeforeTheOverflowRunsTheKeptPostsBefore
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 99), CPI::RC_NOTOK);
     task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 2);
     receiver.open();
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     std::lock_guard lock(receiver.m_mutex);
     // What was queued behind the marker does not run; what was kept does.
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{2}));
@@ -292,7 +292,7 @@ TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
     EXPECT_EQ(task.requestExecution(Param0T{}, nullptr, 1, 0), CPI::RC_OK);
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0), CPI::RC_OK);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     EXPECT_EQ(receiver.m_others, 1);
 }
 
@@ -307,7 +307,7 @@ TEST_F(CommandTaskTest, ObserverHandsNotificationsToTheTask)
     subject.notify(7, 70);
     subject.notify(7, 71);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[7], (std::vector<unsigned long>{70, 71}));
     EXPECT_EQ(receiver.m_threads, std::set<TaskC*>{&task});
@@ -351,7 +351,7 @@ protected:
     {
         receiver.open();
         task.stop(StopModeT{});
-        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     }
 
     // Before the members below: tasks need the manager.

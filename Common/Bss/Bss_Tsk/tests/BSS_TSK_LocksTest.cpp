@@ -140,7 +140,7 @@ TEST(UseCountC, ARemovalWaitsForTheUsesBegunBeforeItOnly)
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
         << "returned while a use begun before was running";
     count.end(earlier);
-    ASSERT_EQ(waiting.wait_for(std::chrono::minutes(2)), std::future_status::ready)
+    ASSERT_EQ(waiting.wait_for(TestSupport::HANG_BOUND), std::future_status::ready)
         << "still waiting for a use begun after the removal";
     count.end(later);
     count.awaitNone(); // nothing runs any more

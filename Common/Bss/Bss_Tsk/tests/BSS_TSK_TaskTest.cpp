@@ -132,7 +132,7 @@ TEST_F(TaskTest, TaskBelowNormalPriorityRunsAtTheStartersPriority)
     task.start(StartModeT{});
     task.go.set_value(); // start() has set the thread's priority
     EXPECT_LE(nice.get(), getpriority(PRIO_PROCESS, static_cast<id_t>(OS::ThisThread::id())));
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
 }
 
 TEST_F(TaskTest, TaskThatReturnsAtOnceEndsAndStartsAgain)
@@ -142,7 +142,7 @@ TEST_F(TaskTest, TaskThatReturnsAtOnceEndsAndStartsAgain)
     EXPECT_EQ(TaskC::getSelf(), nullptr);
     for (int run = 1; run <= 2; ++run) {
         task.start(StartModeT{});
-        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
         EXPECT_FALSE(task.isRunning());
         EXPECT_EQ(task.runs, run);
         EXPECT_EQ(task.self, &task);
@@ -166,7 +166,7 @@ TEST_F(TaskTest, StartingARunningTaskThrows)
     }
     EXPECT_FALSE(task.waitForStop(0));
     letGo.letGo();
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
 }
 
 // A task whose thread does not answer the request to end is waited for:
@@ -246,7 +246,7 @@ TEST_F(TaskTest, TasksOfALaterTestFindAManagerOnceAFirmwareRunsManagerIsGone)
     TaskMgrC* manager = TaskMgrC::getInstance();
     QuickTaskC task;
     task.start(StartModeT{});
-    const bool stopped = task.waitForStop(BSS::TSK::TEST::kStopWaitMs);
+    const bool stopped = task.waitForStop(TestSupport::HANG_BOUND_MS);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(manager, nullptr);
     EXPECT_TRUE(stopped);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -38,11 +40,11 @@ public:
         m_cv.notify_all();
     }
     void onBusy(unsigned short, unsigned long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    // Waits (generously) until `count` firings were recorded.
+    // Waits until `count` firings were recorded (at most the hang bound).
     std::vector<FiringT> waitFor(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_firings.size() >= count; });
+        m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_firings.size() >= count; });
         return m_firings;
     }
     size_t count()
@@ -67,7 +69,7 @@ protected:
     void TearDown() override
     {
         task.stop(StopModeT{});
-        EXPECT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
         GpsC::c_llSysTimeOffset = 0;
     }
     // Before the members below: tasks need the manager.
@@ -197,9 +199,9 @@ TEST_F(TimeServiceRequestTest, RequestOfAStoppedTaskStopsFiring)
 {
     TimeServiceRequestC request(BSS::TIM::RateC(20), 0, &FiringsC::onFire, &firings, false);
     ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
-    firings.waitFor(2);
+    ASSERT_GE(firings.waitFor(2).size(), 2u);
     task.stop(StopModeT{});
-    ASSERT_TRUE(task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
     const size_t stopped = firings.count();
     // Nothing to wait on, as above: the firings must not come.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -20,14 +20,9 @@
 
 namespace BSS::TSK::TEST {
 
-// How long a pass waits for its task: far beyond what any test leaves a task
-// to work off, on a loaded machine too, so that only a task that hangs (or
-// waits for the thread that waits here) runs into it, and the test fails
-// saying so instead of hanging until the test run's own time-out.
-constexpr std::chrono::milliseconds kBarrierBound = std::chrono::minutes(2);
-
-// Waits for a barrier's signal up to `bound`; false, and the test fails with
-// the reason, when it does not come.
+// Waits for a barrier's signal up to `bound` (for a barrier the hang bound:
+// only a task that hangs, or waits for the thread that waits here, runs into
+// it); false, and the test fails with the reason, when it does not come.
 inline bool waitForBarrier(OS::SemaphoreC& done, std::chrono::milliseconds bound, const char* what)
 {
     if (done.wait(long(bound.count()))) {
@@ -159,7 +154,7 @@ public:
     }
     // A failed wait leaves the pass queued: a later wait waits for the same
     // pass.
-    bool waitPassed(std::chrono::milliseconds bound = kBarrierBound)
+    bool waitPassed(std::chrono::milliseconds bound = TestSupport::HANG_BOUND)
     {
         if (!m_pass) {
             ADD_FAILURE() << "a task barrier waited for without a post that its task took";

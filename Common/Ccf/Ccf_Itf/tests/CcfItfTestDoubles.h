@@ -421,7 +421,7 @@ protected:
         }
         // Reloads still queued run before the collection goes.
         m_task->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
         m_interf.reset();
         m_task.reset();
     }

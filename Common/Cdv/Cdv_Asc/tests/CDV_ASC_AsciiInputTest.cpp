@@ -11,8 +11,6 @@
 namespace CDV::ASC {
 namespace {
 
-using CDV::COM::TEST::LINE_BOUND_MS;
-
 // Keeps each announcement with the record the device data controller holds
 // at that moment.
 class AnnouncementsC : public BSS::TSK::ObserverC {
@@ -36,7 +34,7 @@ public:
     bool waitFor(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(LINE_BOUND_MS), [&] { return m_seen.size() >= count; });
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_seen.size() >= count; });
     }
     std::vector<SeenT> seen()
     {

@@ -7,6 +7,7 @@
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "TestSupport.h"
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ public:
     bool waitFor(int state)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] {
             return std::find(m_states.begin(), m_states.end(), state) != m_states.end();
         });
     }
@@ -92,7 +93,7 @@ protected:
     void stop(TestModemC& modem)
     {
         modem.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(modem.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(modem.waitForStop(TestSupport::HANG_BOUND_MS));
         modem.cleanup(BSS::TSK::StopModeT{});
     }
 
@@ -107,7 +108,7 @@ TEST_F(AtEngineTest, TheFirstLineAfterTheEchoOrTheEmptyLineAnswersTheRequest)
         peer.answer("ATI\r", {"\r\nOK\r\n"});
         auto modem = makeModem();
         BSS::BIO::SimpleBufferC reply(64);
-        ASSERT_EQ(CPI::RC_OK, modem->request("ATI\r", LINE_BOUND_MS, &reply));
+        ASSERT_EQ(CPI::RC_OK, modem->request("ATI\r", TestSupport::HANG_BOUND_MS, &reply));
         EXPECT_EQ((std::vector<std::string>{"OK\r\n"}), modem->judged()) << "the echo is never judged";
         const std::string text(reinterpret_cast<const char*>(reply.getBuffer()));
         EXPECT_EQ(echo ? "ATI#\r\nOK\r\n" : "\r\nOK\r\n", text) << "an echo's own carriage return is marked";
@@ -121,7 +122,7 @@ TEST_F(AtEngineTest, TheAddressTakesThePlaceholdersPlace)
     auto modem = makeModem();
     modem->setAddress("0791234567");
     EXPECT_STREQ("0791234567", modem->getAddress());
-    EXPECT_EQ(CPI::RC_OK, modem->request("ATD^#;\r", LINE_BOUND_MS, nullptr));
+    EXPECT_EQ(CPI::RC_OK, modem->request("ATD^#;\r", TestSupport::HANG_BOUND_MS, nullptr));
     const std::string longAddress(60, '7');
     modem->setAddress(longAddress.c_str());
     EXPECT_EQ(std::string(47, '7'), modem->getAddress()) << "cut to the address's room";
@@ -137,7 +138,7 @@ TEST_F(AtEngineTest, SilenceTimesOutAndAnOverlongReplyIsCutAndFails)
     // 300 characters without a line end for a 256-byte buffer.
     peer.answer("ATI\r", {"\r\n" + std::string(300, 'x')});
     BSS::BIO::SimpleBufferC reply(CDDeviceBaseC::REPLY_SIZE);
-    EXPECT_EQ(CPI::RC_NOTOK, modem->request("ATI\r", LINE_BOUND_MS, &reply));
+    EXPECT_EQ(CPI::RC_NOTOK, modem->request("ATI\r", TestSupport::HANG_BOUND_MS, &reply));
     EXPECT_EQ(CDDeviceBaseC::REPLY_SIZE - 1, std::strlen(reinterpret_cast<const char*>(reply.getBuffer())))
         << "nothing past the buffer";
 }
@@ -174,8 +175,8 @@ TEST_F(AtEngineTest, APinNeverReachesTheTraceOrTheConsole)
     auto modem = makeModem();
     modem->setDebugLevel(RS232ControllerC::DEBUG_REQUEST | RS232ControllerC::DEBUG_REPLY);
     testing::internal::CaptureStdout();
-    const long secret = modem->request("AT+CPIN=4711\r", LINE_BOUND_MS, nullptr);
-    const long plain = modem->request("ATI\r", LINE_BOUND_MS, nullptr);
+    const long secret = modem->request("AT+CPIN=4711\r", TestSupport::HANG_BOUND_MS, nullptr);
+    const long plain = modem->request("ATI\r", TestSupport::HANG_BOUND_MS, nullptr);
     const std::string console = testing::internal::GetCapturedStdout();
     BSS::DBG::DbgLogMgrC::removeFile("devtrc");
     ASSERT_EQ(CPI::RC_OK, secret);

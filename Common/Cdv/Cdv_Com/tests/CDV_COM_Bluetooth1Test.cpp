@@ -5,6 +5,7 @@
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "TestSupport.h"
 
 namespace CDV::COM::TEST {
 namespace {
@@ -27,7 +28,7 @@ public:
     bool waitForCount(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_events.size() >= count; });
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_events.size() >= count; });
     }
     std::vector<unsigned short> events()
     {
@@ -56,7 +57,7 @@ protected:
     void TearDown() override
     {
         m_module->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_module->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_module->waitForStop(TestSupport::HANG_BOUND_MS));
         m_module->cleanup(BSS::TSK::StopModeT{});
         m_module.reset();
         m_peer.reset();

@@ -6,6 +6,7 @@
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
 #include "Cdv/Cdv_Com/tests/StubbornDevice.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "TestSupport.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -232,7 +233,7 @@ public:
     bool waitForSteps(int count)
     {
         std::unique_lock lock(m_mutex);
-        return m_stepped.wait_for(lock, std::chrono::milliseconds(LINE_BOUND_MS), [&] { return m_steps >= count; });
+        return m_stepped.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_steps >= count; });
     }
 
 private:
@@ -259,7 +260,7 @@ TEST(DeviceControlTaskTest, TheTaskOfThePortStepsTheDeviceAndMarksItStopped)
 
     EXPECT_FALSE(device.isStopRequested());
     device.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(device.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(device.waitForStop(TestSupport::HANG_BOUND_MS));
     EXPECT_TRUE(device.isStopRequested()) << "a stopped device takes no more commands";
     device.cleanup(BSS::TSK::StopModeT{});
 }

@@ -67,7 +67,8 @@ TEST_F(PhoneDialogueTest, CommandTextsSendTheirCommandsWithTheirInsertsAndJudgeT
             c.before();
         }
         const std::size_t first = peer.commands().size();
-        EXPECT_EQ(c.result, phone.doAtCommandSequence(c.text, std::string(c.text) == "+++" ? 300 : LINE_BOUND_MS));
+        const long bound = std::string(c.text) == "+++" ? 300 : TestSupport::HANG_BOUND_MS;
+        EXPECT_EQ(c.result, phone.doAtCommandSequence(c.text, bound));
         EXPECT_EQ(c.sent, since(peer, first));
     }
     EXPECT_EQ((std::vector<long>{P::RC_PHONE_APN_MISSING}), m_events.codes()) << "reported forced";

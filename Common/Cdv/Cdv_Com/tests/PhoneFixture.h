@@ -13,6 +13,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
+#include "TestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,14 +91,14 @@ protected:
     {
         if (m_phone) {
             m_phone->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_phone->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_phone->waitForStop(TestSupport::HANG_BOUND_MS));
             m_phone->cleanup(BSS::TSK::StopModeT{});
             m_phone.reset();
         }
         BSS::DBG::DbgLogMgrC::removeFile("phonetrc");
         m_interfaces->getStationProxyCollection()->disconnect(&m_stations);
         m_task->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
         m_configurator.reset();
         m_interfaces.reset();
         m_task.reset();

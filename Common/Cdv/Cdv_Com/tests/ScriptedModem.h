@@ -58,7 +58,7 @@ public:
     bool waitForCommand(const std::string& command, int times = 1)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] {
             return std::count(m_commands.begin(), m_commands.end(), command) >= times;
         });
     }

@@ -83,7 +83,7 @@ public:
     bool waitForRequest(const std::string& request, int times = 1)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] {
             return std::count(m_requests.begin(), m_requests.end(), request) >= times;
         });
     }

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,15 +22,7 @@
 
 namespace CDV::COM::TEST {
 
-// Bound for anything that travels over the line; never reached when the
-// code works.
-constexpr int LINE_BOUND_MS = 10000;
-
-// Waits until `condition` holds, at most the line's bound.
-inline bool eventually(const std::function<bool()>& condition)
-{
-    return TestSupport::eventually(condition, std::chrono::milliseconds(LINE_BOUND_MS));
-}
+using TestSupport::eventually;
 
 // Collects what it is given.
 class CollectorC : public BSS::BIO::ReadConsumerC {
@@ -47,7 +38,7 @@ public:
     bool waitForTail(const std::string& tail)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(LINE_BOUND_MS), [&] {
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] {
             return m_text.size() >= tail.size() && m_text.compare(m_text.size() - tail.size(), tail.size(), tail) == 0;
         });
     }
@@ -84,7 +75,7 @@ protected:
     {
         m_port.reset();
         m_reader->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_reader->waitForStop(TestSupport::HANG_BOUND_MS));
         m_reader->cleanup(BSS::TSK::StopModeT{});
         m_reader.reset();
         m_serial.reset();
@@ -95,7 +86,7 @@ protected:
     // What the far end received, at most `count` bytes.
     std::string farEndReads(std::size_t count)
     {
-        const std::vector<std::uint8_t> bytes = m_pty.read(count, LINE_BOUND_MS);
+        const std::vector<std::uint8_t> bytes = m_pty.read(count, TestSupport::HANG_BOUND_MS);
         return std::string(bytes.begin(), bytes.end());
     }
 

@@ -102,12 +102,12 @@ protected:
     {
         if (m_controller) {
             m_controller->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_controller->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_controller->waitForStop(TestSupport::HANG_BOUND_MS));
             m_controller->cleanup(BSS::TSK::StopModeT{});
             m_controller.reset();
         }
         m_reader->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_reader->waitForStop(TestSupport::HANG_BOUND_MS));
         m_reader->cleanup(BSS::TSK::StopModeT{});
         m_reader.reset();
         m_engine.reset();

@@ -86,7 +86,7 @@ public:
         disconnect();
         if (m_reader) {
             m_reader->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_reader->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_reader->waitForStop(TestSupport::HANG_BOUND_MS));
             m_reader->cleanup(BSS::TSK::StopModeT{});
             m_reader.reset();
         }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -79,7 +81,7 @@ inline std::map<int64_t, BytesT> baseRtcm3Stream()
         frames[epoch.time.getTotalMs()] = wire.take();
     }
     out.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
     out.detachFromPos();
     return frames;
 }

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -170,7 +172,7 @@ protected:
         out.start(BSS::TSK::StartModeT{});
         EXPECT_TRUE(TestSupport::eventually([&] { return done(wire.take()); }));
         out.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
         out.detachFromPos();
     }
 
@@ -663,7 +665,7 @@ TEST(CMROutputRoundTrip, HandedOutEpochsComeBackThroughTheInputWithinQuantisatio
     EXPECT_EQ(stat.ucNumSats, 3);
     EXPECT_EQ(stat.ucNumSatsL2, 2);
     out.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
     out.detachFromPos();
 
     POS::REF::init();

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <arpa/inet.h>
 #include <unistd.h>
 
@@ -139,7 +141,7 @@ public:
     {
         if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_port.stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
             m_port.cleanup(BSS::TSK::StopModeT{});
         }
         m_port.disconnect(m_controller);
@@ -177,7 +179,7 @@ protected:
     {
         if (m_input.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_input.stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_input.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_input.waitForStop(TestSupport::HANG_BOUND_MS));
         }
         EXPECT_EQ(m_input.enableNtrip(false, nullptr), RC_OK);
         m_input.setReader(nullptr);
@@ -324,7 +326,7 @@ protected:
     void TearDown() override
     {
         m_task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
     }
     // Returns once the holder holds the task.
     void holdTask()
@@ -351,8 +353,10 @@ TEST_F(NtripLinkStop, AStopRefusedByAFullQueueRunsAfterWhatWasQueuedBeforeIt)
     }
     std::thread stopping([&] { link.shutDown(); });
     // A stop run beside the held task would show here at once; one that
-    // waits for its turn shows nothing until the task goes on.
-    TestSupport::eventually([&] { return link.steps().size() > 1; }, std::chrono::milliseconds(300));
+    // waits for its turn shows nothing until the task goes on. What must not
+    // come cannot be waited for: the short look gives a wrong stop time to
+    // show, and the steps checked below tell.
+    (void)TestSupport::eventually([&] { return link.steps().size() > 1; }, std::chrono::milliseconds(300));
     m_holder.m_release.set_value();
     stopping.join();
     // The start, its restart, then the stop, which runs before the end of
@@ -571,7 +575,7 @@ TEST_F(NtripClientTest, AnOnlineNoticeOfTheConnectionTheStartClosesSendsNoReques
     device.subject.notify(1, 1);
     // The stop runs after every notice handed on before it.
     m_input.stop(BSS::TSK::StopModeT{});
-    ASSERT_TRUE(m_input.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(m_input.waitForStop(TestSupport::HANG_BOUND_MS));
     const RelTest::BytesT bytes = written.take();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "") << "a request went out on the connection the start closes";
     m_input.setDeviceController(nullptr);
@@ -841,7 +845,7 @@ protected:
     {
         if (m_output.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
             m_output.stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_output.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_output.waitForStop(TestSupport::HANG_BOUND_MS));
         }
         EXPECT_EQ(m_output.enableNtrip(false, nullptr), RC_OK);
         m_output.setReader(nullptr);
@@ -918,7 +922,7 @@ struct ServerSideT {
     ~ServerSideT()
     {
         output.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(output.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(output.waitForStop(TestSupport::HANG_BOUND_MS));
         output.detachFromPos();
         events.detach();
         EXPECT_EQ(output.enableNtrip(false, nullptr), RC_OK);
@@ -1045,7 +1049,8 @@ TEST(NtripServerLogin, OurOutputReachesAClientThroughARealCaster)
             }
         }
         // All the caster took has reached the client.
-        TestSupport::eventually([&] { return receivedBytes >= relayedBytes; });
+        EXPECT_TRUE(TestSupport::eventually([&] { return receivedBytes >= relayedBytes; }))
+            << receivedBytes.load() << " of " << relayedBytes.load() << " bytes reached the client";
     }
     // The output's link is down: the relay ends, then str2str ends the client.
     relay.join();

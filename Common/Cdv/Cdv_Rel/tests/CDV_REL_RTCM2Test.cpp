@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -342,7 +344,7 @@ protected:
     {
         if (m_orbits) {
             m_orbits->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_orbits->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_orbits->waitForStop(TestSupport::HANG_BOUND_MS));
             m_orbits.reset();
         }
         RTCM2InputTest::TearDown();
@@ -821,23 +823,22 @@ TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
     decoder.attach(&seen);
     const uint32_t id = 21 | RTCM2ProcessorC::STATION_ID_TAG;
     POS_REF_POINT l1{}, arp{};
-    bool both = false;
-    TestSupport::eventually([&] {
+    const bool came = TestSupport::eventually([&] {
         const RelTest::BytesT bytes = wire.take();
         port.feed(bytes);
         for (size_t at = 0; at < bytes.size(); at += 512) {
             decoder.procReadData(bytes.data() + at, static_cast<unsigned short>(std::min<size_t>(512, bytes.size() - at)));
         }
-        both = POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &l1) == RC_OK &&
-               POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_ARP, &arp) == RC_OK;
-        return both && seen.types.count(23) && seen.types.count(24);
+        return POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &l1) == RC_OK &&
+               POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_ARP, &arp) == RC_OK && seen.types.count(23) &&
+               seen.types.count(24);
     });
     decoder.detach(&seen);
     out.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
     out.detachFromPos();
     input.setReader(nullptr);
-    ASSERT_TRUE(both) << "the station messages did not come";
+    ASSERT_TRUE(came) << "the station messages did not come";
     EXPECT_EQ(seen.types.count(23), 1u) << "antenna type definition";
     EXPECT_EQ(seen.types.count(24), 1u) << "antenna reference point";
     for (int k = 0; k < 3; ++k) {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <map>
 
@@ -85,7 +87,7 @@ std::map<int64_t, BytesT> referenceEngineStream()
         frames[time.getTotalMs()] = wire.take();
     }
     out.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
     out.detachFromPos();
     return frames;
 }

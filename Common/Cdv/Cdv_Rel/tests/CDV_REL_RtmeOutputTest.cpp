@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -155,10 +157,10 @@ TEST(RtmeOutTimeSlicing, SlotOffsetsLimitsAndScheduling)
     RanAtC command;
     std::future<BSS::TIM::GpsC> at = command.m_at.get_future();
     out.delayOutObsProcessing(BSS::TSK::Param0T(&RanAtC::ran), &command);
-    ASSERT_EQ(at.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(at.wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     EXPECT_EQ(at.get(), BSS::TIM::GpsC(1316, 518400333));
     out.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
 }
 
 // Two engine epochs of three satellites, one of them without L2.
@@ -236,7 +238,7 @@ TEST(RTCM3OutputRoundTrip, HandedOutEpochsComeBackThroughTheInputWithinQuantisat
     EXPECT_EQ(stat.ucNumSats, 3);
     EXPECT_EQ(stat.ucNumSatsL2, 2);
     out.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
     out.detachFromPos();
 
     POS::REF::init();

@@ -195,7 +195,6 @@ private:
 // fails the test and leaves the two threads, and what they use, behind.
 TEST(CorrectionScan, ClosingTheScanWhileAStationsMessageIsDeliveredEndsBoth)
 {
-    constexpr auto neverEnds = std::chrono::seconds(60);
     struct SharedT {
         const RelTest::BytesT message = observationOf(7);
         ScanControllerC scan;
@@ -212,15 +211,15 @@ TEST(CorrectionScan, ClosingTheScanWhileAStationsMessageIsDeliveredEndsBoth)
     std::packaged_task<void()> delivery([&s] { s.port.feed(s.message); });
     std::future<void> delivered = delivery.get_future();
     std::thread readerTask(std::move(delivery));
-    const bool held = entered.wait_for(neverEnds) == std::future_status::ready;
+    const bool held = entered.wait_for(TestSupport::HANG_BOUND) == std::future_status::ready;
 
     std::packaged_task<void()> close([&s] { s.scan.setReader(nullptr); });
     std::future<void> closed = close.get_future();
     std::thread presentation(std::move(close));
-    const bool closing = held && detaching.wait_for(neverEnds) == std::future_status::ready;
+    const bool closing = held && detaching.wait_for(TestSupport::HANG_BOUND) == std::future_status::ready;
     s.held.release();
 
-    const auto deadline = std::chrono::steady_clock::now() + neverEnds;
+    const auto deadline = std::chrono::steady_clock::now() + TestSupport::HANG_BOUND;
     const bool deliveryEnded = delivered.wait_until(deadline) == std::future_status::ready;
     const bool closeEnded = closed.wait_until(deadline) == std::future_status::ready;
     if (!deliveryEnded || !closeEnded) {

@@ -74,18 +74,17 @@ public:
 
 // What an output running on its own task writes for one epoch of the
 // reference store: the epoch is handed out again until the output, activated
-// on its task, has written something (nothing after 30 s: empty).
+// on its task, has written something (nothing within the hang bound:
+// empty, which the caller's check of what came fails on).
 inline BytesT outputOfEpoch(BufferWriterC& wire, const POS_OBSERVATION& epoch)
 {
     BytesT written;
-    TestSupport::eventually(
-        [&] {
-            POS::REF::handOutObservations(0, &epoch, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            written = wire.take();
-            return !written.empty();
-        },
-        std::chrono::seconds(30));
+    (void)TestSupport::eventually([&] {
+        POS::REF::handOutObservations(0, &epoch, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        written = wire.take();
+        return !written.empty();
+    });
     return written;
 }
 

@@ -21,6 +21,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "os/DeferredWakes.h"
+#include "TestSupport.h"
 
 #include <chrono>
 #include <cmath>
@@ -120,7 +121,7 @@ public:
             ADD_FAILURE() << "a barrier through two tasks waited for without a post that its first task took";
             return false;
         }
-        if (!m_pass->waitPassed(BSS::TSK::TEST::kBarrierBound, "a barrier through two tasks")) {
+        if (!m_pass->waitPassed(TestSupport::HANG_BOUND, "a barrier through two tasks")) {
             return false;
         }
         // The second task refused it (a full queue being worked off): the
@@ -170,7 +171,7 @@ public:
     ~RunningEngine()
     {
         engine.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(engine.waitForStop(TestSupport::HANG_BOUND_MS));
         engine.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::PathMapC::setCFCardPath(nullptr);
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;

@@ -80,7 +80,7 @@ protected:
     {
         if (m_manager) {
             m_manager->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_manager->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_manager->waitForStop(TestSupport::HANG_BOUND_MS));
             m_manager.reset();
         }
         EXPECT_EQ(POS::ORB::OrbitManagerC::getInstance(), nullptr);
@@ -188,7 +188,7 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
 {
     BSS::TSK::SubjectC* time = BSS::TIM::GpsC::getCurrentTimeSubject();
     m_manager->stop(BSS::TSK::StopModeT{});
-    ASSERT_TRUE(m_manager->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    ASSERT_TRUE(m_manager->waitForStop(TestSupport::HANG_BOUND_MS));
     const uint16_t idle = time->getNumObservers();
     std::atomic<bool> done{false};
     std::thread stepper([&] {
@@ -205,7 +205,7 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
         // The start has subscribed and its passes are under way.
         ASSERT_TRUE(started.pass(task)) << "round " << round;
         m_manager->stop(BSS::TSK::StopModeT{});
-        ASSERT_TRUE(m_manager->waitForStop(BSS::TSK::TEST::kStopWaitMs)) << "round " << round;
+        ASSERT_TRUE(m_manager->waitForStop(TestSupport::HANG_BOUND_MS)) << "round " << round;
         EXPECT_EQ(time->getNumObservers(), idle) << "round " << round;
     }
     done = true;

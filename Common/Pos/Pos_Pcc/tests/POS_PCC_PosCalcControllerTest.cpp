@@ -75,7 +75,7 @@ protected:
     void TearDown() override
     {
         m_controller->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_controller->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_controller->waitForStop(TestSupport::HANG_BOUND_MS));
         m_controller->cleanup(BSS::TSK::StopModeT{});
         m_controller.reset();
         BSS::HAL::PathMapC::setCFCardPath(nullptr);

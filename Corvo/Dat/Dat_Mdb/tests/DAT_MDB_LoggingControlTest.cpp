@@ -20,6 +20,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "SDI_NexoMdbInterface.h"
+#include "TestSupport.h"
 
 #include <sys/wait.h>
 
@@ -381,9 +382,9 @@ TEST_F(LoggingControlTest, TheNextStartAfterAKilledLoggerContinuesTheSeries)
         const auto size = std::filesystem::file_size(ready, ec);
         return ec ? 0 : size;
     };
-    TestSupport::eventually([&] { return logged() >= 50; });
+    ASSERT_TRUE(TestSupport::eventually([&] { return logged() >= 50; })) << "the logger acknowledged " << logged();
     child.signal(SIGKILL);
-    const std::optional<int> status = child.wait(60000);
+    const std::optional<int> status = child.wait(TestSupport::HANG_BOUND_MS);
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFSIGNALED(*status)) << TestSupport::readText(work / "child.txt");
     const uint32_t acknowledged = static_cast<uint32_t>(logged());
@@ -533,7 +534,7 @@ TEST_F(LoggingControlTest, ExternalEventsOfALoggedInputBecomePoints)
     m_control.setSystemController(nullptr);
     system.getEventController()->detachMEController(&engine);
     system.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(system.waitForStop(TestSupport::HANG_BOUND_MS));
     system.cleanup(BSS::TSK::StopModeT{});
 
     const FileT file = readMdb(m_drives.logDir() / "events.m00");
@@ -597,7 +598,7 @@ TEST_F(LoggingControlTest, NewMeteoAndTiltDataOfTheSensorStoreAreLogged)
     ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
     m_control.setSystemController(nullptr);
     system.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(system.waitForStop(TestSupport::HANG_BOUND_MS));
     system.cleanup(BSS::TSK::StopModeT{});
     system.disconnect(store);
 
@@ -915,7 +916,7 @@ TEST_F(LoggingControlTest, SurveyLogsStartedAndStoppedWhileTheControlStopsAndSta
         });
         toggles.wait(0);
         m_control.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_control.waitForStop(TestSupport::HANG_BOUND_MS));
         stopped = true;
         survey.join();
         EXPECT_FALSE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
@@ -1039,7 +1040,7 @@ TEST_F(LoggingControlTest, AReferenceOccupationsOutputPointIsLoggedWhenItsStatic
     reference.detach();
     m_control.setSystemController(nullptr);
     system.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(system.waitForStop(TestSupport::HANG_BOUND_MS));
     system.cleanup(BSS::TSK::StopModeT{});
     POS::REF::cleanup();
 
@@ -1120,7 +1121,7 @@ TEST_F(LoggingControlTest, RingBuffersSetBeforeTheStartRunFromItWhereTheirMedium
     EXPECT_TRUE(control.isRecorderStarted(4));
 
     control.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(control.waitForStop(TestSupport::HANG_BOUND_MS));
     control.cleanup(BSS::TSK::StopModeT{});
 }
 

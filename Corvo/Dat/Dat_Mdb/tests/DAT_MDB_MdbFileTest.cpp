@@ -608,9 +608,10 @@ TEST_F(MdbFileTest, EveryAcknowledgedRecordSurvivesAKilledWriter)
         const auto size = std::filesystem::file_size(ready, ec);
         return ec ? 0 : size;
     };
-    TestSupport::eventually([&] { return acknowledgedSoFar() >= 2000; });
+    ASSERT_TRUE(TestSupport::eventually([&] { return acknowledgedSoFar() >= 2000; }))
+        << "the writer acknowledged " << acknowledgedSoFar() << " bytes of records";
     child.signal(SIGKILL);
-    const std::optional<int> status = child.wait(60000);
+    const std::optional<int> status = child.wait(TestSupport::HANG_BOUND_MS);
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFSIGNALED(*status)) << TestSupport::readText(work / "child.txt");
 

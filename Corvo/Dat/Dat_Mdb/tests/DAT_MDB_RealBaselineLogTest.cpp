@@ -14,6 +14,7 @@
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_Occupation.h"
+#include "TestSupport.h"
 
 #include <array>
 #include <cmath>
@@ -147,7 +148,7 @@ TEST_F(RealBaselineLogTest, LoggedSessionCarriesTheEpochsSatellitesAndPositions)
     ASSERT_EQ(control.storePoint(&position, &meas, point), CPI::RC_OK);
     ASSERT_EQ(control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
     control.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(control.waitForStop(TestSupport::HANG_BOUND_MS));
     control.cleanup(BSS::TSK::StopModeT{});
 
     const DatTest::FileT file = DatTest::readMdb(drives.logDir() / "baseline.m00");
@@ -225,10 +226,10 @@ protected:
             return;
         }
         control.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(control.waitForStop(TestSupport::HANG_BOUND_MS));
         control.cleanup(BSS::TSK::StopModeT{});
         system.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(system.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(system.waitForStop(TestSupport::HANG_BOUND_MS));
         system.cleanup(BSS::TSK::StopModeT{});
         system.disconnect(feed.engine.engine);
         static_cast<CSC::CommonSystemControllerC&>(system).disconnect(feed.engine.engine);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 namespace DatTest {
 
 // The task manager must be there before the logging task is made.
@@ -31,7 +33,7 @@ protected:
     ~LoggingFixture() override
     {
         m_control.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_control.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_control.waitForStop(TestSupport::HANG_BOUND_MS));
         m_control.cleanup(BSS::TSK::StopModeT{});
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;
     }

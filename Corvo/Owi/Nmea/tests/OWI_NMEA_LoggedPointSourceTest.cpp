@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -51,7 +53,7 @@ protected:
     {
         m_container.setEventPositionSource(nullptr);
         m_port.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
         m_port.cleanup(BSS::TSK::StopModeT{});
     }
 
@@ -214,7 +216,7 @@ public:
     void update(unsigned short, unsigned long) override
     {
         inside = true;
-        TestSupport::eventually([this] { return switching.load(); });
+        EXPECT_TRUE(TestSupport::eventually([this] { return switching.load(); })) << "the switch never began";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         POS::PositionC position;
         POS::GPSMeasDataC meas;

@@ -120,7 +120,7 @@ protected:
     ~OwiNmeaSentenceTest() override
     {
         m_port.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_port.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_port.waitForStop(TestSupport::HANG_BOUND_MS));
         m_port.cleanup(BSS::TSK::StopModeT{});
     }
 
@@ -143,10 +143,11 @@ protected:
         const std::string text = m_writer.take();
         return text.empty() ? std::vector<TEST::ParsedT>() : TEST::parseIndependently(text);
     }
-    // Waits until the port wrote something (empty when it never did).
+    // Waits until the port wrote something and takes it; the test fails
+    // when the port never does.
     std::string awaitWritten()
     {
-        (void)TestSupport::eventually([this] { return !m_writer.text().empty(); });
+        EXPECT_TRUE(TestSupport::eventually([this] { return !m_writer.text().empty(); })) << "the port wrote nothing";
         return m_writer.take();
     }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -102,7 +104,7 @@ protected:
     {
         if (device) {
             device->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(device->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(device->waitForStop(TestSupport::HANG_BOUND_MS));
             device.reset();
         }
     }
@@ -474,7 +476,7 @@ TEST(LaskoCmdProcTest, ACatcherEndsWhileAnswersArrive)
     int failedRound = -1;
     for (int round = 0; round < 2000 && failedRound < 0; ++round) {
         QDV::HPT::LaskoCmdProcC catcher(&meter);
-        if (catcher.wait(30000) != CPI::RC_OK || catcher.getVerdict() != CPI::RC_OK) {
+        if (catcher.wait(TestSupport::HANG_BOUND_MS) != CPI::RC_OK || catcher.getVerdict() != CPI::RC_OK) {
             failedRound = round;
         }
     }

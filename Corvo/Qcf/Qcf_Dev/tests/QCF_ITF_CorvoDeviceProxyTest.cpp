@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -152,7 +154,7 @@ protected:
             devices()->disconnect(&m_list);
         }
         m_task->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
         m_interf.reset();
         m_task.reset();
     }

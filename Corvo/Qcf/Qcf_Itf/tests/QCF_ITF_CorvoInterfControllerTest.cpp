@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -97,7 +99,7 @@ protected:
             m_interf->getDeviceProxyCollection()->disconnect(&m_list);
         }
         m_task->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
         m_interf.reset();
         CDV::COM::DevControllerMakerI::install(nullptr);
         m_task.reset();
@@ -252,7 +254,7 @@ TEST_F(CorvoInterfControllerTest, InterfacesAttachedAndRemovedWhileTheController
         });
         changes.wait(0);
         m_interf->stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_interf->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_interf->waitForStop(TestSupport::HANG_BOUND_MS));
         stopped = true;
         configuration.join();
         m_interf->cleanup(BSS::TSK::StopModeT{});
@@ -263,7 +265,7 @@ TEST_F(CorvoInterfControllerTest, InterfacesAttachedAndRemovedWhileTheController
     ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, &deleted)));
     m_interf->stop(BSS::TSK::StopModeT{});
     EXPECT_TRUE(deleted) << "the stop removes the interfaces";
-    EXPECT_TRUE(m_interf->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(m_interf->waitForStop(TestSupport::HANG_BOUND_MS));
     m_interf->cleanup(BSS::TSK::StopModeT{});
 }
 
@@ -1119,7 +1121,7 @@ TEST_F(CorvoInterfPortsTest, TheMeasurementEngineTalksOverThePortItIsGiven)
     EXPECT_EQ(nullptr, engine.getReadPort());
     EXPECT_EQ(nullptr, engine.getWritePort());
     engine.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(engine.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+    EXPECT_TRUE(engine.waitForStop(TestSupport::HANG_BOUND_MS));
     engine.cleanup(BSS::TSK::StopModeT{});
 }
 

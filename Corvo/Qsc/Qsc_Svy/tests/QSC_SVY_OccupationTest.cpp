@@ -135,7 +135,7 @@ protected:
     {
         m_survey.stop(BSS::TSK::StopModeT{});
         m_task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
     }
 
     TaskManagerT m_manager;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 namespace {
 
 using DAT::MDB::MultiMDBControlC;
@@ -41,9 +43,9 @@ protected:
         m_survey.deactivateSurvey();
         m_survey.stop(BSS::TSK::StopModeT{});
         m_task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
         m_manager.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_manager.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_manager.waitForStop(TestSupport::HANG_BOUND_MS));
         m_manager.cleanup(BSS::TSK::StopModeT{});
         POS::ROV::cleanup();
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -168,11 +170,11 @@ protected:
             common().disconnect(m_feed->engine.engine);
         }
         m_task.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
         if (m_logging) {
             m_survey->disconnect(*m_logging);
             m_logging->stop(BSS::TSK::StopModeT{});
-            EXPECT_TRUE(m_logging->waitForStop(BSS::TSK::TEST::kStopWaitMs));
+            EXPECT_TRUE(m_logging->waitForStop(TestSupport::HANG_BOUND_MS));
             m_logging->cleanup(BSS::TSK::StopModeT{});
             m_logging.reset();
         }
@@ -684,7 +686,7 @@ struct HeldOutputT {
     ~HeldOutputT()
     {
         out.stop(BSS::TSK::StopModeT{});
-        EXPECT_TRUE(out.waitForStop(BSS::TSK::TEST::kStopWaitMs));
+        EXPECT_TRUE(out.waitForStop(TestSupport::HANG_BOUND_MS));
     }
     // The millisecond of the last epoch the output sent; -1 before any.
     int64_t lastSent()

@@ -1561,8 +1561,8 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
                                       std::string(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE) + "=" + scope}),
         m_dir / "writer-output.txt");
     if (end == WriterEnd::Killed) {
-        TestSupport::eventually([&] { return fs::exists(m_dir / "ready"); });
-        ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
+        ASSERT_TRUE(TestSupport::eventually([&] { return fs::exists(m_dir / "ready"); }))
+            << TestSupport::readText(m_dir / "writer-output.txt");
         // Killed somewhere in its writes: where does not matter, as every
         // point must leave a readable store (the kill sweeps try each one),
         // so there is nothing to wait for.
