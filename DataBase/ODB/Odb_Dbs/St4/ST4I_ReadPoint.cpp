@@ -550,7 +550,7 @@ short ST4_GetMain(short handle, const char* pointId, ST4_PNTCOORD& record)
 short ST4_Read(short handle, ST4_PNTCOORD& record, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence,
                unsigned long budget)
 {
-    return ST4I_ReadPoint(handle, record, sequence, 28, state, std::uint32_t(budget));
+    return ST4I_ReadPoint(handle, record, sequence, ST4I_TypeOf(record), state, std::uint32_t(budget));
 }
 
 short ST4_Read(short handle, ST4_PNTINFO& record, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence,
@@ -558,7 +558,7 @@ short ST4_Read(short handle, ST4_PNTINFO& record, ST4_ITERATORSTATE& state, ST4_
 {
     ST4_PNTCOORD lent{};
     lent.stPntInfo = record;
-    const short rc = ST4I_ReadPoint(handle, lent, sequence, 6, state, std::uint32_t(budget));
+    const short rc = ST4I_ReadPoint(handle, lent, sequence, ST4I_TypeOf(record), state, std::uint32_t(budget));
     record = lent.stPntInfo;
     return rc;
 }
@@ -568,7 +568,7 @@ short ST4_Read(short handle, ST4_COORD& record, ST4_ITERATORSTATE& state, ST4_SE
 {
     ST4_PNTCOORD lent{};
     lent.stCoord = record;
-    const short rc = ST4I_ReadPoint(handle, lent, sequence, 7, state, std::uint32_t(budget));
+    const short rc = ST4I_ReadPoint(handle, lent, sequence, ST4I_TypeOf(record), state, std::uint32_t(budget));
     record = lent.stCoord;
     return rc;
 }

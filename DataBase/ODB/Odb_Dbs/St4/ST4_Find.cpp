@@ -583,46 +583,47 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
 
 }  // namespace
 
-#define ST4_FIND_TYPED(Record, Type)                                                                               \
+#define ST4_FIND_TYPED(Record)                                                                                     \
     short ST4_Find(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison, \
                    unsigned long budget)                                                                           \
     {                                                                                                              \
-        ST4I_CountCall(Type, g_ST4I_CountedFinds);                                                                 \
-        return findTyped(handle, Type, &record, sizeof record, state, key, comparison, std::uint32_t(budget));    \
+        constexpr ST4_RECTYPE type = Record::c_recordType;                                                         \
+        ST4I_CountCall(type, g_ST4I_CountedFinds);                                                                 \
+        return findTyped(handle, type, &record, sizeof record, state, key, comparison, std::uint32_t(budget));     \
     }
-ST4_FIND_TYPED(ST4_FREECODE, 33)
-ST4_FIND_TYPED(ST4_CODEGROUP, 14)
-ST4_FIND_TYPED(ST4_CODE_DESCRIPTOR, 15)
-ST4_FIND_TYPED(ST4_ATTRIB_DESCRIPTOR, 17)
-ST4_FIND_TYPED(ST4_CODE_INSTANCE, 49)
-ST4_FIND_TYPED(ST4_ATTRIB_INSTANCE, 50)
-ST4_FIND_TYPED(ST4_PNT_RESULTS, 41)
-ST4_FIND_TYPED(ST4_APPLICATION, 42)
-ST4_FIND_TYPED(ST4_VECTOR, 43)
-ST4_FIND_TYPED(ST4_REXA_CORRECTION, 44)
-ST4_FIND_TYPED(ST4_INSTRUMENT_INFO, 45)
-ST4_FIND_TYPED(ST4_INSTRUMENT_SETUP, 46)
-ST4_FIND_TYPED(ST4_REXA_MEASUREMENT, 48)
-ST4_FIND_TYPED(ST4_REXA_CALIBRATION, 47)
-ST4_FIND_TYPED(ST4_REFELLIPS, 23)
-ST4_FIND_TYPED(ST4_GEOIDMODEL, 32)
-ST4_FIND_TYPED(ST4_TESSEL, 40)
-ST4_FIND_TYPED(ST4_MAPPRJ, 22)
-ST4_FIND_TYPED(ST4_TRANSFORM, 21)
-ST4_FIND_TYPED(ST4_TRF_CONTROL, 36)
-ST4_FIND_TYPED(ST4_TRFSET, 20)
-ST4_FIND_TYPED(ST4_FEATURERELATION, 11)
-ST4_FIND_TYPED(ST4_FEATURE_RESULTS, 12)
-ST4_FIND_TYPED(ST4_ROAD_STATIONING, 52)
-ST4_FIND_TYPED(ST4_ROAD_STATION_EQUATION, 53)
-ST4_FIND_TYPED(ST4_ATTACHMENT, 55)
-ST4_FIND_TYPED(ST4_GPS_REFERENCESTATION, 54)
+ST4_FIND_TYPED(ST4_FREECODE)
+ST4_FIND_TYPED(ST4_CODEGROUP)
+ST4_FIND_TYPED(ST4_CODE_DESCRIPTOR)
+ST4_FIND_TYPED(ST4_ATTRIB_DESCRIPTOR)
+ST4_FIND_TYPED(ST4_CODE_INSTANCE)
+ST4_FIND_TYPED(ST4_ATTRIB_INSTANCE)
+ST4_FIND_TYPED(ST4_PNT_RESULTS)
+ST4_FIND_TYPED(ST4_APPLICATION)
+ST4_FIND_TYPED(ST4_VECTOR)
+ST4_FIND_TYPED(ST4_REXA_CORRECTION)
+ST4_FIND_TYPED(ST4_INSTRUMENT_INFO)
+ST4_FIND_TYPED(ST4_INSTRUMENT_SETUP)
+ST4_FIND_TYPED(ST4_REXA_MEASUREMENT)
+ST4_FIND_TYPED(ST4_REXA_CALIBRATION)
+ST4_FIND_TYPED(ST4_REFELLIPS)
+ST4_FIND_TYPED(ST4_GEOIDMODEL)
+ST4_FIND_TYPED(ST4_TESSEL)
+ST4_FIND_TYPED(ST4_MAPPRJ)
+ST4_FIND_TYPED(ST4_TRANSFORM)
+ST4_FIND_TYPED(ST4_TRF_CONTROL)
+ST4_FIND_TYPED(ST4_TRFSET)
+ST4_FIND_TYPED(ST4_FEATURERELATION)
+ST4_FIND_TYPED(ST4_FEATURE_RESULTS)
+ST4_FIND_TYPED(ST4_ROAD_STATIONING)
+ST4_FIND_TYPED(ST4_ROAD_STATION_EQUATION)
+ST4_FIND_TYPED(ST4_ATTACHMENT)
+ST4_FIND_TYPED(ST4_GPS_REFERENCESTATION)
 #undef ST4_FIND_TYPED
 
 short ST4_Find(short handle, ST4_PNTCOORD& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key,
                ST4_COMPTYPE comparison, unsigned long budget)
 {
-    return findPoint(handle, record, 28, state, key, comparison, std::uint32_t(budget));
+    return findPoint(handle, record, ST4I_TypeOf(record), state, key, comparison, std::uint32_t(budget));
 }
 
 short ST4_Find(short handle, ST4_PNTINFO& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison,
@@ -630,7 +631,7 @@ short ST4_Find(short handle, ST4_PNTINFO& record, ST4_ITERATORSTATE& state, ST4_
 {
     ST4_PNTCOORD lent{};
     lent.stPntInfo = record;
-    const short rc = findPoint(handle, lent, 6, state, key, comparison, std::uint32_t(budget));
+    const short rc = findPoint(handle, lent, ST4I_TypeOf(record), state, key, comparison, std::uint32_t(budget));
     record = lent.stPntInfo;
     return rc;
 }
@@ -640,7 +641,7 @@ short ST4_Find(short handle, ST4_COORD& record, ST4_ITERATORSTATE& state, ST4_KE
 {
     ST4_PNTCOORD lent{};
     lent.stCoord = record;
-    const short rc = findPoint(handle, lent, 7, state, key, comparison, std::uint32_t(budget));
+    const short rc = findPoint(handle, lent, ST4I_TypeOf(record), state, key, comparison, std::uint32_t(budget));
     record = lent.stCoord;
     return rc;
 }
