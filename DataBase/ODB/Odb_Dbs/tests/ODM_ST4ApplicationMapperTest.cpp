@@ -5,7 +5,6 @@
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper.h"
-#include "ODB/Odb_Dbs/ODM_ST4ApplicationIterator.h"
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
@@ -57,7 +56,7 @@ class ST4ApplicationMapperTest : public OdmTest::ST4MapperFixture {
 protected:
     // The record layer counts the finds and reads of application records
     // while a test runs.
-    ST4ApplicationMapperTest() { ST4_CountReadsOf(ODM::ST4ApplicationRecordTraitsT::c_recordType); }
+    ST4ApplicationMapperTest() { ST4_CountReadsOf(ST4_APPLICATION::c_recordType); }
     ~ST4ApplicationMapperTest() override { ST4_CountReadsOf(0); }
 
     // Commits `count` applications numbered 1 .. count (identifier "A<n>",
