@@ -241,4 +241,9 @@ public:
 // file in `folder` (left there for no longer than the call) shows.
 bool kernelLinksOwnDescriptors(const std::filesystem::path& folder);
 
+// Whether a flock on the file or folder `path` waits for another one (a
+// waiting flock shows in /proc/locks with "->" before it): a test learns so
+// that a thread of its own has come to a lock another holds.
+bool flockWaitsOn(const std::filesystem::path& path);
+
 } // namespace TestSupport

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -31,24 +30,6 @@ using Bytes = std::vector<std::uint8_t>;
 class ReplaceFileTest : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::writeBytes(m_path, m_old); }
-
-    // Whether a lock on the folder `folder` waits for another one: a flock
-    // that waits shows in /proc/locks with "->" before it.
-    static bool folderLockWaits(const fs::path& folder)
-    {
-        struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0) {
-            return false;
-        }
-        const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-        std::ifstream locks("/proc/locks");
-        for (std::string line; std::getline(locks, line);) {
-            if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     std::vector<fs::path> entries() const
     {
@@ -328,7 +309,7 @@ TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
                                swept = std::async(std::launch::async,
                                                   [&] { return OS::sweepStaleReplacements(m_dir.path().c_str()); });
                                while (swept.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-                                      !folderLockWaits(m_dir.path())) {
+                                      !TestSupport::flockWaitsOn(m_dir.path())) {
                                    std::this_thread::yield();
                                }
                            })
