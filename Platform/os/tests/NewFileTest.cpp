@@ -101,8 +101,8 @@ TEST_F(NewFileTest, EveryWayOfMakingAFileGivesItItsNameReadyAndLeavesNothingElse
 // Where files are made under their names, a sweep of stale temporaries in
 // this process that comes while a temporary is made and not yet held waits
 // for its hold: it never takes a live maker's file. (The sweep runs on
-// another thread while the maker stands between the making and the hold; it
-// is given a moment to finish there, which it has only without the wait.)
+// another thread while the maker stands between the making and the hold
+// until the sweep has ended or waits for the folder's lock.)
 TEST_F(NewFileTest, WithoutFilesWithoutANameASweepInThisProcessWaitsForTheMakersHold)
 {
     const TestSupport::RefusedFileWays refused(OS::UNNAMED_FILES);
@@ -113,7 +113,10 @@ TEST_F(NewFileTest, WithoutFilesWithoutANameASweepInThisProcessWaitsForTheMakers
         AT_FDCWD, temporary.c_str(), 0644,
         [&](int made) {
             sweep = std::async(std::launch::async, [&] { return OS::sweepStaleReplacements(m_dir.path().c_str()); });
-            (void)sweep.wait_for(std::chrono::milliseconds(200));
+            EXPECT_TRUE(TestSupport::eventually([&] {
+                return sweep.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
+                       TestSupport::flockWaitsOn(m_dir.path());
+            })) << "the sweep neither ended nor came to the folder's lock";
             return ::flock(made, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
         },
         fd);
