@@ -18,7 +18,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -308,10 +307,10 @@ TEST_F(ReplaceFileTest, ASweepRightAfterTheTemporaryIsNamedLeavesItToItsWriter)
                            [&] {
                                swept = std::async(std::launch::async,
                                                   [&] { return OS::sweepStaleReplacements(m_dir.path().c_str()); });
-                               while (swept.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-                                      !TestSupport::flockWaitsOn(m_dir.path())) {
-                                   std::this_thread::yield();
-                               }
+                               EXPECT_TRUE(TestSupport::eventually([&] {
+                                   return swept.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
+                                          TestSupport::flockWaitsOn(m_dir.path());
+                               })) << "the sweep neither ended nor came to the folder's lock";
                            })
                 .run(0, publish);
         ASSERT_TRUE(swept.valid());
