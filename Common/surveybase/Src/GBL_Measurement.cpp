@@ -1080,18 +1080,21 @@ GUI::ControllerC* MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* dat
 void MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
 {
     if (screen.GetController(id) != nullptr) {
-        (void)screen.DestroyController(id); // present just above
+        // Present just above.
+        (void)Expect(screen.DestroyController(id), __FILE__, __LINE__, "DestroyController( id )");
     }
     GUI::ControllerC* averaging = CreatePntAverageController(database);
     if (averaging == nullptr) {
         return; // no averaged point kept: nothing to show
     }
-    if (!screen.AddController(id, averaging, false)) {
+    if (!Expect(screen.AddController(id, averaging, false), __FILE__, __LINE__,
+                "AddController( id, averaging, false )")) {
         delete averaging; // refused: nothing to show
         return;
     }
     // Added just now; the screen's keys are not the editor's.
-    (void)screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden);
+    (void)Expect(screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                 "SetActiveController( id )");
 }
 
 void MeasurementC::ReportPointAveraging(const std::function<void()>& showAveragingPage)

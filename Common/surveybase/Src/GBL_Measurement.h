@@ -220,7 +220,8 @@ protected:
     // when they keep none or it cannot be added. A page open already goes
     // first: it shows the average it was made on, and a store since (the
     // automatic one at the end of an occupation, while the page is up) may
-    // have averaged another point in.
+    // have averaged another point in. A destroy, add or activation refused
+    // is logged.
     void ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
     // After a point was stored with averaging allowed, the averaging told on
     // the message line (common texts): averaging state 0: 6130 with the
