@@ -328,15 +328,18 @@ long MultiMDBControlC::ringBufferSpace(unsigned char slot, unsigned long* bytes)
 
 long MultiMDBControlC::getReservedSpace(BSS::HAL::MemDeviceType medium, unsigned long* bytes)
 {
-    if (bytes == nullptr || m_reservedRing == REFUSED) {
+    // Read once: the memory devices ask on their own thread while a ring
+    // buffer is started or stopped.
+    const unsigned char slot = m_reservedRing.load();
+    if (bytes == nullptr || slot == REFUSED) {
         return RC_NOTOK;
     }
-    const MdbConfigRecorderC& s = m_settings[m_reservedRing];
+    const MdbConfigRecorderC& s = m_settings[slot];
     if (s.getStorageMedia() != medium || !s.getRingBufferStatus()) {
         *bytes = 0;
         return RC_OK;
     }
-    return ringBufferSpace(m_reservedRing, bytes);
+    return ringBufferSpace(slot, bytes);
 }
 
 long MultiMDBControlC::startRingBuffer(unsigned char slot)
@@ -360,9 +363,8 @@ long MultiMDBControlC::startRingBuffer(unsigned char slot)
 long MultiMDBControlC::stopRingBuffer(unsigned char slot)
 {
     (void)stopLogging(slot); // a ring buffer that was not running is stopped already
-    if (m_reservedRing == slot) {
-        m_reservedRing = REFUSED;
-    }
+    unsigned char reserved = slot;
+    (void)m_reservedRing.compare_exchange_strong(reserved, REFUSED); // another slot's reservation stays
     return RC_OK;
 }
 

@@ -19,6 +19,7 @@
 #include "SDI_GPSMeasData.h"
 #include "SDI_NexoMdbInterface.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,7 +197,9 @@ private:
     QSS::HAL::HardwareControllerC* m_firmwareHardware = nullptr;
     QCF::CorvoConfiguratorC* m_configurator = nullptr;
     SurveyInfoDataT m_survey;
-    unsigned char m_reservedRing = REFUSED;
+    // The ring buffer whose space is reserved; read by the memory devices'
+    // queries beside the starts and stops that set it.
+    std::atomic<unsigned char> m_reservedRing{REFUSED};
     bool m_started = false;
 };
 
