@@ -57,6 +57,8 @@ public:
     static constexpr long TIMEOUT_STEP_RESTARTED = 8500;
     static constexpr unsigned LINE_BUFFER_SIZE = 2048;
     static constexpr unsigned CB_COPY_SIZE = 200;
+    // How long a stop waits for the engine's task before it kills it.
+    static constexpr long TASK_STOP_WAIT_MS = 200;
 
     MeQX2StateMachineC(MeasEngControllerC* owner, bool downloadMode);
     ~MeQX2StateMachineC() override;
@@ -66,7 +68,7 @@ public:
     void init(BSS::TSK::StartModeT mode) override;
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
+    [[nodiscard]] bool waitForStop(long milliseconds) override;
     void cleanup(BSS::TSK::StopModeT mode) override;
 
     BSS::TSK::MutexC& getLock() { return m_lock; }

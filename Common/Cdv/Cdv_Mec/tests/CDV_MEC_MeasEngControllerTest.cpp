@@ -1,11 +1,12 @@
 // The measurement-engine controller against a scripted engine on a
 // pseudo-terminal: the initialisation sequence, settings held back until
 // the sequence reaches them, the watchdog, observations, navigation data,
-// raw messages.
+// raw messages; and a stop of the engine's task that runs out.
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_StateMachine.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
 #include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -14,12 +15,16 @@
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
 #include "../../../Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "TestSupport.h"
+#include "os/Thread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 
 using namespace CDV::MEC;
 using namespace CDV::MEC::TEST;
@@ -789,4 +794,46 @@ TEST_F(MeasEngControllerTest, BluetoothModuleAnswersAreJudgedLineByLine)
     EXPECT_EQ(c.setBluetoothDefaultParameter(), RC_OK);
     EXPECT_NE(std::find(commands->begin(), commands->end(), "AT*AGFP=4711,1\r"), commands->end());
     EXPECT_EQ(commands->back(), "AT*ADDM\r");
+}
+
+namespace {
+
+// A command on the engine's task that ignores the stop: it runs until its
+// thread is asked to end, as a kill asks (TaskC::kill).
+class StubbornCommandC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    void run(unsigned short, unsigned long)
+    {
+        running = true;
+        while (!OS::ThisThread::stopRequested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        running = false;
+    }
+
+    std::atomic<bool> running{false};
+};
+
+} // namespace
+
+TEST(MeasEngStateMachineTest, AStopKillsTheEnginesTaskWhenItDoesNotEndInTime)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    StubbornCommandC command; // outlives the task that runs it
+    MeasEngControllerC owner(nullptr, true);
+    MeQX2StateMachineC machine(&owner, true);
+    machine.init(BSS::TSK::StartModeT{});
+    machine.getTask().start(BSS::TSK::StartModeT{});
+    ASSERT_EQ(machine.getTask().requestExecution(&StubbornCommandC::run, &command, 0, 0), RC_OK);
+    ASSERT_TRUE(eventually([&] { return command.running.load(); }));
+
+    machine.stop(BSS::TSK::StopModeT{});
+    EXPECT_FALSE(command.running) << "the command went on after the stop";
+    EXPECT_FALSE(machine.getTask().isRunning());
+    EXPECT_TRUE(machine.waitForStop(0));
+    machine.cleanup(BSS::TSK::StopModeT{});
 }
