@@ -74,7 +74,7 @@ public:
     void stop(BSS::TSK::StopModeT mode) override;
     // The walks over the tasks and ports: a port connected or disconnected
     // meanwhile (from the interfaces' task) waits until the walk is done.
-    bool waitForStop(long milliseconds) override;
+    [[nodiscard]] bool waitForStop(long milliseconds) override;
     void kill(BSS::TSK::StopModeT mode) override;
     void cleanup(BSS::TSK::StopModeT mode) override;
 

@@ -10,7 +10,7 @@ ApplicationTaskC::ApplicationTaskC() : GUI::DesktopTaskC(TASK_ID) {}
 ApplicationTaskC::~ApplicationTaskC()
 {
     stop(BSS::TSK::StopModeT{});
-    waitForStop(-1);
+    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
 }
 
 void ApplicationTaskC::OnTaskStart()

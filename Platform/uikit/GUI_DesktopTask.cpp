@@ -7,7 +7,7 @@ namespace GUI {
 DesktopTaskC::~DesktopTaskC()
 {
     stop(BSS::TSK::StopModeT{});
-    waitForStop(-1);
+    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
 }
 
 void DesktopTaskC::start(BSS::TSK::StartModeT mode)

@@ -26,7 +26,7 @@ SubSystemC::SubSystemC(unsigned char taskId) : TaskC(taskId) {}
 SubSystemC::~SubSystemC()
 {
     stop(BSS::TSK::StopModeT{});
-    waitForStop(-1);
+    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
 }
 
 void SubSystemC::start(BSS::TSK::StartModeT mode)

@@ -40,7 +40,7 @@ void SioSimDriverC::stop(BSS::TSK::StopModeT)
 void SioSimDriverC::stopReading()
 {
     stop(BSS::TSK::StopModeT{});
-    waitForStop(WAIT_UNTIL_ENDED);
+    (void)waitForStop(WAIT_UNTIL_ENDED); // true: it returns once the main loop has ended
     cleanup(BSS::TSK::StopModeT{});
 }
 

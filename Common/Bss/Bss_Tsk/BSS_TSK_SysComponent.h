@@ -20,7 +20,8 @@ public:
     virtual void init(StartModeT mode);
     virtual void start(StartModeT mode);
     virtual void stop(StopModeT mode);
-    virtual bool waitForStop(long milliseconds);
+    // True once the component has stopped; false when the wait ran out.
+    [[nodiscard]] virtual bool waitForStop(long milliseconds);
     virtual void kill(StopModeT mode);
     virtual void cleanup(StopModeT mode);
     virtual long test(TestModeT mode);

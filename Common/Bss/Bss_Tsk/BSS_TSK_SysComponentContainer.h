@@ -12,7 +12,7 @@ public:
     void init(StartModeT mode) override;
     void start(StartModeT mode) override;
     void stop(StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
+    [[nodiscard]] bool waitForStop(long milliseconds) override;
     void kill(StopModeT mode) override;
     void cleanup(StopModeT mode) override;
     long test(TestModeT mode) override;

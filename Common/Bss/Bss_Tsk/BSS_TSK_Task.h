@@ -31,7 +31,7 @@ public:
     // when the thread cannot be created.
     void start(StartModeT mode) override;
     void stop(StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
+    [[nodiscard]] bool waitForStop(long milliseconds) override;
     void kill(StopModeT mode) override;
 
     virtual void main() = 0;

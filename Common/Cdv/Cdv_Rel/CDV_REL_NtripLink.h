@@ -48,7 +48,7 @@ public:
     }
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
-    bool waitForStop(long milliseconds) override;
+    [[nodiscard]] bool waitForStop(long milliseconds) override;
 
     void watchDevice(COM::DevControllerC* device);
     void startResending();

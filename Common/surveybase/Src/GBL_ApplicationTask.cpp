@@ -34,7 +34,7 @@ ApplicationTaskC::~ApplicationTaskC()
 {
     // The end hook uses the members: the task ends before they go.
     stop(BSS::TSK::StopModeT{});
-    waitForStop(-1);
+    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
     if (GUI::SubSystemC::GetStopFirmwareHandler() == m_stopHandler.get()) {
         GUI::SubSystemC::SetStopFirmwareHandler(nullptr);
     }

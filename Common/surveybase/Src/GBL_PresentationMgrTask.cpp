@@ -6,7 +6,7 @@ GblPresentationMgrTaskC::~GblPresentationMgrTaskC()
 {
     // The hooks use the members: the task ends before they go.
     stop(BSS::TSK::StopModeT{});
-    waitForStop(-1);
+    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
 }
 
 void GblPresentationMgrTaskC::OnTaskStart()

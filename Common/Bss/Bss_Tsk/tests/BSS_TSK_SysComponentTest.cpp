@@ -26,7 +26,7 @@ public:
             static_cast<SysComponentContainerC*>(m_container)->removeWhileTraversing(this);
         }
     }
-    bool waitForStop(long ms) override
+    [[nodiscard]] bool waitForStop(long ms) override
     {
         note("wait" + std::to_string(ms));
         return m_stops;

@@ -57,7 +57,7 @@ public:
         if (kill.valid()) {
             kill.wait();
         } else if (held) {
-            m_task.waitForStop(-1);
+            (void)m_task.waitForStop(-1); // true: an unbounded wait returns once the thread has ended
         }
     }
     LetGoOnExitC(const LetGoOnExitC&) = delete;

@@ -48,7 +48,7 @@ public:
 private:
     struct TaskT : DevCtrlTaskC {
         using DevCtrlTaskC::DevCtrlTaskC;
-        bool waitForStop(long) override { return DevCtrlTaskC::waitForStop(0); }
+        [[nodiscard]] bool waitForStop(long) override { return DevCtrlTaskC::waitForStop(0); }
     };
 
     StubbornStepsT& m_steps;
