@@ -137,6 +137,20 @@ protected:
         }
         return count;
     }
+    // The survey screen on a new job `job`, the raw data log started, and
+    // two measurements of point A1 stored.
+    static void OpenWithA1StoredTwice(const char* job, SurveyControllerC*& screen)
+    {
+        GBL::TEST::activateSurveyJob(job);
+        screen = GBL::TEST::openSurveyScreen();
+        ASSERT_NE(screen, nullptr);
+        GBL::TEST::startSurveyRawDataLog();
+        for (int stored = 0; stored < 2; ++stored) {
+            StopWithPoint(*screen, u"A1");
+            GBL::TEST::pressKeys({GUI::KEY_F1});
+            ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+        }
+    }
 };
 
 TEST_F(GblSurveyControllerTest, F1StoresTheStoppedPointUnderApplSurveyAndTheKeysFollowTheState)
@@ -422,15 +436,8 @@ TEST_F(GblSurveyControllerTest, TheAveragingEditorAndTheSettingsShowOnlyTheirOwn
     constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
     constexpr uint16_t SHIFT_F3 = GUI::KEY_F9;
     constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
-    GBL::TEST::activateSurveyJob("OWNKEYS");
-    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
-    ASSERT_NE(screen, nullptr);
-    GBL::TEST::startSurveyRawDataLog();
-    for (int stored = 0; stored < 2; ++stored) {
-        StopWithPoint(*screen, u"A1");
-        GBL::TEST::pressKeys({GUI::KEY_F1});
-        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
-    }
+    SurveyControllerC* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithA1StoredTwice("OWNKEYS", screen));
     const struct {
         const char* name;
         long averaging; // the results' averaging state: 0 averaging (SHIFT F2 the editor), 2 over (the settings)
@@ -540,16 +547,8 @@ TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
 TEST_F(GblSurveyControllerTest, ShiftF2OpensTheAveragingEditorOnTheStoredAverage)
 {
     constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
-    GBL::TEST::activateSurveyJob("AVERAGE");
-    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
-    ASSERT_NE(screen, nullptr);
-    GBL::TEST::startSurveyRawDataLog();
-    StopWithPoint(*screen, u"A1");
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
-    StopWithPoint(*screen, u"A1");
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    SurveyControllerC* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithA1StoredTwice("AVERAGE", screen));
     EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetMessage().View()), "2 positions averaged");
     ASSERT_EQ(KeyToken(*screen, GUI::FK_SHF2), SurveyControllerC::TOK_AVERAGE_NONE);
 
@@ -572,15 +571,8 @@ TEST_F(GblSurveyControllerTest, ShiftF2OpensTheAveragingEditorOnTheStoredAverage
 TEST_F(GblSurveyControllerTest, AStoreBeyondTheLimitUnderTheAveragingEditorShowsItOnTheNewAverage)
 {
     constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
-    GBL::TEST::activateSurveyJob("REAVERAGE");
-    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
-    ASSERT_NE(screen, nullptr);
-    GBL::TEST::startSurveyRawDataLog();
-    for (int stored = 0; stored < 2; ++stored) {
-        StopWithPoint(*screen, u"A1");
-        GBL::TEST::pressKeys({GUI::KEY_F1});
-        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
-    }
+    SurveyControllerC* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithA1StoredTwice("REAVERAGE", screen));
     GBL::TEST::pressKeys({SHIFT_F2});
     ASSERT_EQ(screen->GetActiveControllerID(), SurveyControllerC::CTL_PointAveraging);
     ASSERT_EQ(GUI::DesktopC::Instance()->GetScreenText().lines.size(), 4u) << "tabs, headings and two measurements";
