@@ -402,6 +402,32 @@ protected:
         return placing == run.calls.end() ? 0 : long(placing - run.calls.begin()) + 1;
     }
 
+    // What the next opener finds of a writer killed around a checkpoint
+    // that adds point C1.
+    struct LeftJob {
+        std::string comment; // the job record's
+        bool checkpointThere = false;
+        TripleCount count;
+    };
+    LeftJob reopenAfterKill()
+    {
+        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+        short handle = 0;
+        EXPECT_EQ(ST4_OK, open("PRJ0001", handle));
+        ST4_PROJECT job{};
+        std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+        EXPECT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+        ST4_PNTCOORD c1{};
+        std::strcpy(c1.stPntInfo.szPointId, "C1");
+        ST4_ITERATORSTATE state{};
+        LeftJob left;
+        left.checkpointThere = ST4_Find(handle, c1, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK;
+        left.count = countRecords(handle);
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        left.comment = job.szComment;
+        return left;
+    }
+
     static JobReferents s_referents;
     jtfs::path m_pristine;
 };
@@ -748,19 +774,10 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     const KillSweep::Run whole = sweep.quickOnRequest(40).sweep(writer, [&](const KillSweep::Run& run) {
         ++tried;
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
-        short reopened = 0;
-        EXPECT_EQ(ST4_OK, open("PRJ0001", reopened));
-        ST4_PROJECT left{};
-        std::snprintf(left.szFileName, sizeof left.szFileName, "PRJ0001");
-        EXPECT_EQ(ST4_OK, ST4_Find(left, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
-        ST4_PNTCOORD c1{};
-        std::strcpy(c1.stPntInfo.szPointId, "C1");
-        ST4_ITERATORSTATE state{};
-        const bool checkpointThere = ST4_Find(reopened, c1, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK;
-        const TripleCount found = countRecords(reopened);
-        EXPECT_EQ(ST4_OK, ST4_Close(reopened));
-        EXPECT_EQ(checkpointThere ? "C1" : original, std::string(left.szComment))
+        const LeftJob left = reopenAfterKill();
+        const bool checkpointThere = left.checkpointThere;
+        const TripleCount& found = left.count;
+        EXPECT_EQ(checkpointThere ? "C1" : original, left.comment)
             << "the point and the job record apart";
         if (run.last(kCheckpoint, -1) == ST4_OK) {
             EXPECT_TRUE(checkpointThere) << "the checkpoint that returned was lost";
@@ -826,20 +843,11 @@ TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNot
             .sweep(writer, [&](const KillSweep::Run& run) {
                 ++tried;
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
-                short handle = 0;
-                EXPECT_EQ(ST4_OK, open("PRJ0001", handle));
-                ST4_PROJECT job{};
-                std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
-                EXPECT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
-                ST4_PNTCOORD c1{};
-                std::strcpy(c1.stPntInfo.szPointId, "C1");
-                ST4_ITERATORSTATE state{};
-                const bool checkpointThere = ST4_Find(handle, c1, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK;
-                const TripleCount count = countRecords(handle);
-                EXPECT_EQ(ST4_OK, ST4_Close(handle));
+                const LeftJob left = reopenAfterKill();
+                const bool checkpointThere = left.checkpointThere;
+                const TripleCount& count = left.count;
                 const bool laterThere = count.results == 1;
-                EXPECT_EQ(laterThere ? "C2" : checkpointThere ? "C1" : original, std::string(job.szComment))
+                EXPECT_EQ(laterThere ? "C2" : checkpointThere ? "C1" : original, left.comment)
                     << "the points and the job records apart";
                 if (run.last(kCheckpoint, -1) == ST4_OK) {
                     EXPECT_TRUE(checkpointThere) << "the checkpoint that returned was lost";
