@@ -12,6 +12,29 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// An alertable thread's body: waits until asked to stop and runs the calls
+// queued to it meanwhile, counting in `wakes` the waits they ended.
+void runQueuedCallsUntilStopped(std::atomic<int>* wakes = nullptr)
+{
+    OS::SemaphoreC never(0, 1);
+    for (;;) {
+        const OS::WaitResultT r = never.waitAlertable(-1);
+        if (r == OS::WaitResultT::StopRequested) {
+            return;
+        }
+        if (r == OS::WaitResultT::CallsQueued) {
+            if (wakes != nullptr) {
+                ++*wakes;
+            }
+            OS::ThisThread::runQueuedCalls();
+        }
+    }
+}
+
+} // namespace
+
 TEST(ThreadC, QueuedCallsRunOnTheThreadWhileItWaits)
 {
     OS::SemaphoreC done(0, 1);
@@ -19,19 +42,7 @@ TEST(ThreadC, QueuedCallsRunOnTheThreadWhileItWaits)
     std::atomic<int> wakes{0};
     OS::ThreadC thread;
     ASSERT_TRUE(thread.start(
-        [&] {
-            OS::SemaphoreC never(0, 1);
-            for (;;) {
-                const OS::WaitResultT r = never.waitAlertable(-1);
-                if (r == OS::WaitResultT::StopRequested) {
-                    return;
-                }
-                if (r == OS::WaitResultT::CallsQueued) {
-                    ++wakes;
-                    OS::ThisThread::runQueuedCalls();
-                }
-            }
-        },
+        [&wakes] { runQueuedCallsUntilStopped(&wakes); },
         0));
     ASSERT_TRUE(thread.queueCall([&] { ranOn.set_value(OS::ThisThread::id()); }));
     EXPECT_EQ(ranOn.get_future().get(), thread.id());
@@ -48,18 +59,7 @@ TEST(ThreadC, QueuedCallsRunOnTheThreadWhileItWaits)
 TEST(ThreadC, CallsQueuedWhileItIsStartedAgainGoToARunOrAreRefused)
 {
     OS::ThreadC thread;
-    const auto body = [] {
-        OS::SemaphoreC never(0, 1);
-        for (;;) {
-            const OS::WaitResultT r = never.waitAlertable(-1);
-            if (r == OS::WaitResultT::StopRequested) {
-                return;
-            }
-            if (r == OS::WaitResultT::CallsQueued) {
-                OS::ThisThread::runQueuedCalls();
-            }
-        }
-    };
+    const auto body = [] { runQueuedCallsUntilStopped(); };
     std::atomic<bool> done{false};
     std::atomic<int> accepted{0};
     std::atomic<int> ran{0};
