@@ -320,10 +320,19 @@ private:
         std::deque<RunT> runs;
         std::vector<std::uint32_t> places;
         std::size_t given = 0;   // keys in `places`
-        std::size_t keys = 0;    // keys reserved
         bool holdsZero = false;
+        // Every key reserved so far lies below it. The record layer hands
+        // its keys out rising, so keys it hands out from here on are none of
+        // them: only keys below it are looked for.
+        std::uint64_t above = 0;
 
-        // Appends the `count` keys from `first` on (none reserved yet).
+        // How many keys are reserved.
+        [[nodiscard]] std::size_t count() const;
+        // Whether one of the `count` keys from `first` on is reserved; the
+        // first one found goes to `held`.
+        [[nodiscard]] bool holdsAnyOf(std::uint32_t first, std::uint32_t count, std::uint32_t& held) const;
+        // Appends the `count` keys from `first` on (none reserved yet: asked of
+        // holdsAnyOf first).
         void appendRun(std::uint32_t first, std::uint32_t count);
         // Appends `key` unless it is reserved already.
         void append(std::uint32_t key);
@@ -342,10 +351,11 @@ private:
         void expectOne();
     };
     // Takes `count` keys of the class, one after the other, with one record
-    // operation of its file, appended to `reserve` as one run when given;
-    // answers the first. Fewer where the keys end: those are appended, then
-    // the refusal is thrown.
-    std::uint32_t takeKeys(DomainClassIDEnumT classId, std::uint32_t count, ReservedKeysT* reserve);
+    // operation of its file, appended to the class's reserve as one run when
+    // `reserve`; answers the first. Fewer where the keys end: those are
+    // appended, then the refusal is thrown. Keys the reserve holds already
+    // are refused (10004): they would be handed out twice.
+    std::uint32_t takeKeys(DomainClassIDEnumT classId, std::uint32_t count, bool reserve);
     std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;
     std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;

@@ -378,6 +378,55 @@ void ST4StorageC::ReservedKeysT::expectOne()
     }
 }
 
+std::size_t ST4StorageC::ReservedKeysT::count() const
+{
+    // Each entry but a run's stands for one key.
+    std::size_t keys = oldestFirst.size() - runs.size();
+    for (const RunT& run : runs) {
+        keys += run.end - run.first;
+    }
+    return keys;
+}
+
+bool ST4StorageC::ReservedKeysT::holdsAnyOf(std::uint32_t first, std::uint32_t count, std::uint32_t& held) const
+{
+    if (count == 0 || first >= above) {
+        return false;
+    }
+    const std::uint64_t end = std::uint64_t(first) + count;
+    if (holdsZero && first == 0) {
+        held = 0;
+        return true;
+    }
+    for (const RunT& run : runs) {
+        if (run.first < end && first < run.end) {
+            held = std::max(run.first, first);
+            return true;
+        }
+    }
+    if (given == 0) {
+        return false;
+    }
+    // The keys given back are looked up one by one or their table is read
+    // through, whichever is shorter.
+    if (count < places.size()) {
+        for (std::uint64_t key = std::max<std::uint32_t>(first, 1); key < end; ++key) {
+            if (find(std::uint32_t(key)) != places.size()) {
+                held = std::uint32_t(key);
+                return true;
+            }
+        }
+        return false;
+    }
+    const auto found = std::find_if(places.begin(), places.end(),
+                                    [first, end](std::uint32_t key) { return key != 0 && first <= key && key < end; });
+    if (found == places.end()) {
+        return false;
+    }
+    held = *found;
+    return true;
+}
+
 void ST4StorageC::ReservedKeysT::appendRun(std::uint32_t first, std::uint32_t count)
 {
     if (count == 0) {
@@ -385,7 +434,7 @@ void ST4StorageC::ReservedKeysT::appendRun(std::uint32_t first, std::uint32_t co
     }
     runs.push_back(RunT{first, first + count});
     oldestFirst.push_back(EntryT{0, true});
-    keys += count;
+    above = std::max(above, std::uint64_t(first) + count);
 }
 
 void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
@@ -394,7 +443,7 @@ void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
         if (!holdsZero) {
             holdsZero = true;
             oldestFirst.push_back(EntryT{key, false});
-            ++keys;
+            above = std::max<std::uint64_t>(above, 1);
         }
         return;
     }
@@ -406,7 +455,7 @@ void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
         insert(key);
         ++given;
         oldestFirst.push_back(EntryT{key, false});
-        ++keys;
+        above = std::max(above, std::uint64_t(key) + 1);
     }
 }
 
@@ -415,7 +464,6 @@ bool ST4StorageC::ReservedKeysT::takeOldest(std::uint32_t& key)
     if (oldestFirst.empty()) {
         return false;
     }
-    --keys;
     if (oldestFirst.front().run) {
         RunT& run = runs.front();
         key = run.first++;
@@ -448,9 +496,9 @@ void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t co
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
-    ReservedKeysT& reserve = m_reservedKeys[classId];
-    if (count > reserve.keys) {
-        (void)takeKeys(classId, std::uint32_t(count - reserve.keys), &reserve);
+    const std::size_t reserved = m_reservedKeys[classId].count();
+    if (count > reserved) {
+        (void)takeKeys(classId, std::uint32_t(count - reserved), true);
     }
 }
 
@@ -475,10 +523,10 @@ std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT classId)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
-    return takeKeys(classId, 1, nullptr);
+    return takeKeys(classId, 1, false);
 }
 
-std::uint32_t ST4StorageC::takeKeys(DomainClassIDEnumT classId, std::uint32_t count, ReservedKeysT* reserve)
+std::uint32_t ST4StorageC::takeKeys(DomainClassIDEnumT classId, std::uint32_t count, bool reserve)
 {
     const ST4_RECTYPE type = keyType(classId);
     if (type == 0) {
@@ -488,8 +536,16 @@ std::uint32_t ST4StorageC::takeKeys(DomainClassIDEnumT classId, std::uint32_t co
     std::uint32_t first = 0;
     std::uint32_t taken = 0;
     const short rc = ST4_GetPrimaryKeys(m_projectHandle, type, count, first, taken);
-    if (reserve != nullptr) {
-        reserve->appendRun(first, taken);
+    ReservedKeysT& reserved = m_reservedKeys[classId];
+    std::uint32_t held = 0;
+    if (reserved.holdsAnyOf(first, taken, held)) {
+        failTransaction(10004,
+                        "Key " + number(held) + "of class id " + number(classId) +
+                            "was handed out by ST4_GetPrimaryKeys() while it is reserved already\n",
+                        __LINE__);
+    }
+    if (reserve) {
+        reserved.appendRun(first, taken);
     }
     if (rc != ST4_OK) {
         getRet(rc, "ST4_GetPrimaryKeys()", 10004, kST4StorageTransactionsSource, __LINE__);

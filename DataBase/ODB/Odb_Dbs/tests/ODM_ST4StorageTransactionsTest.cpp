@@ -137,6 +137,59 @@ TEST_F(ST4StorageTransactionTest, AReserveWhereTheKeysEndKeepsTheKeysThereWereAn
     storage().abortTransaction();
 }
 
+// A key the record layer hands out while the reserve holds it (its counter
+// set back below keys it handed out, or a key given back that it never
+// handed out) is refused with the key: handed out, it would be twice. The
+// reserve stays as it was and hands each of its keys out once.
+TEST_F(ST4StorageTransactionTest, AKeyHandedOutWhileReservedIsRefused)
+{
+    struct CaseT {
+        const char* what;
+        std::function<void(KRF_Context*)> arrange;  // the counter at 100 before it
+        std::function<void()> take;
+        std::uint32_t held;
+        std::vector<std::uint32_t> reserved;  // handed out after the refusal, oldest first
+    };
+    const auto counterAt = [](KRF_Context* vectors, std::int32_t next) {
+        ASSERT_EQ(0, KRF_SetNextRecordNumber(vectors, next));
+    };
+    const std::vector<CaseT> cases = {
+        {"a run over an older run",
+         [&](KRF_Context* vectors) {
+             storage().reservePrimaryKey(DCI_Vector, 3);
+             counterAt(vectors, 102);
+         },
+         [&] { storage().reservePrimaryKey(DCI_Vector, 6); }, 102, {100, 101, 102}},
+        {"a run over a key given back",
+         [&](KRF_Context*) { storage().freeReservedPrimaryKey(DCI_Vector, 101); },
+         [&] { storage().reservePrimaryKey(DCI_Vector, 3); }, 101, {101}},
+        {"a single key of a run",
+         [&](KRF_Context* vectors) {
+             storage().reservePrimaryKey(DCI_Vector, 2);
+             counterAt(vectors, 100);
+         },
+         [&] { (void)storage().newPrimaryKey(DCI_Vector); }, 100, {100, 101}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage().beginTransaction(false);
+        (void)storage().getReservedPrimaryKey(DCI_Vector);  // the vectors' file made
+        KRF_Context* vectors = ST4I_SlotContext(ST4I_SessionSlot(ST4_VECTOR::c_recordType));
+        ASSERT_NE(nullptr, vectors);
+        counterAt(vectors, 100);
+        c.arrange(vectors);
+        std::string text;
+        EXPECT_EQ(10004u, dbErrorOf(c.take, &text));
+        EXPECT_NE(std::string::npos, text.find("Key " + std::to_string(c.held) + " of class id 6 ")) << text;
+        for (const std::uint32_t key : c.reserved) {
+            EXPECT_EQ(key, storage().getReservedPrimaryKey(DCI_Vector));
+        }
+        counterAt(vectors, 200);
+        EXPECT_EQ(200u, storage().getReservedPrimaryKey(DCI_Vector)) << "none was reserved twice";
+        storage().abortTransaction();
+    }
+}
+
 TEST_F(ST4StorageTransactionTest, KeysAreRefusedWithAReason)
 {
     ODM::ST4StorageC reader;
