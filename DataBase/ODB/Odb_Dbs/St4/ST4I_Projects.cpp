@@ -104,7 +104,8 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 // the same; the tail stays to write, so the next close writes it again). A write-protected
 // control file that lacks no more than the stamp of the last change answers 3363 instead: no
 // close that follows could write it. A transaction that could never commit and was taken back
-// answers 3370 (never 3349: the files are closed).
+// answers 3370 (never 3349: the files are closed), and says on standard error why it did not
+// commit.
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
@@ -112,9 +113,14 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // commit keeps every file open in it, for a close that follows to try
     // again: closed one by one, each would commit on its own. One that can
     // never commit is taken back, and the close goes on.
-    const bool committed = !session.transaction || ST4I_Committed(ST4I_CommitJobTransaction(session));
+    const short commit = session.transaction ? ST4I_CommitJobTransaction(session) : ST4_OK;
+    const bool committed = ST4I_Committed(commit);
     if (!committed && session.transaction) {
         return ST4_ERR_CLOSE;
+    }
+    if (!committed) {
+        std::fprintf(stderr, "jobstore: the transaction of job %s could not be committed (%d) and was taken back\n",
+                     session.project.szFileName, int(commit));
     }
     // A committed job record still staged takes its place now, or at the
     // next open (with the tail it was staged with: the close writes none

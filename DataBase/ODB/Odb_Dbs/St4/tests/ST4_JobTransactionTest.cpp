@@ -1262,7 +1262,13 @@ TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_OpenFileSlot(kPointSlot));
         EXPECT_EQ(ST4I_SLOT_PRESENT, session.project.aucSlotState[kPointSlot]);
     }
-    EXPECT_EQ(ST4_ERR_TAKEN_BACK, ST4_Close(handle)) << "the transaction was lost";
+    // The answer tells of the loss, standard error of its cause: the
+    // engine's refusal to commit the broken group.
+    ::testing::internal::CaptureStderr();
+    const short closed = ST4_Close(handle);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ST4_ERR_TAKEN_BACK, closed) << "the transaction was lost";
+    EXPECT_NE(std::string::npos, said.find("job PRJ0001 could not be committed (3328) and was taken back")) << said;
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_Close(handle)) << "the first close finished";
     EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
