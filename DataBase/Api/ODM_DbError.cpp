@@ -104,6 +104,7 @@ constexpr ErrorTextT kErrorTexts[] = {
     {30023, "The database name cannot be changed."},
     {30024, "Cannot open the database because its semantics version number differs from that of the ST4 library."},
     {30025, "The open transaction could not be committed and was taken back."},
+    {30026, "The database was closed; the date of its last change could not be written to its medium."},
     {39999, "A runtime error occured."},
     {40000, "A database constraint was violated. "},
     {40001, "Cannot create persistent object in database"},

@@ -4,6 +4,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
 #include <array>
+#include <optional>
 
 namespace ODM {
 
@@ -12,12 +13,12 @@ namespace {
 struct ReturnCodeRowT {
     short code;
     const char* text;
-    unsigned long kind;
+    std::optional<unsigned long> kind;  // none: the caller's default kind
 };
 
 // Codes without a row (ST4_ERR_INIT_MODE, ST4_ERR_LOCK, ST4_ERR_QUALITY, ...)
 // take the caller's default kind.
-constexpr std::array<ReturnCodeRowT, 30> c_returnCodes{{
+constexpr std::array<ReturnCodeRowT, 31> c_returnCodes{{
     {ST4_OK, "(okay)\n", 0},
     {ST4_ERR_NOT_IMPLEMENTED, "(functionality not implemented)\n", 20001},
     {ST4_ERR_CREATE, "(the database file could not be created)\n", 30020},
@@ -48,6 +49,8 @@ constexpr std::array<ReturnCodeRowT, 30> c_returnCodes{{
     {ST4_ERR_NO_MORE_KEYS, "(no more primary keys available)\n", 10004},
     {ST4_ERR_MEANING, "(the database version has a different semantic meaning)\n", 30024},
     {ST4_ERR_TAKEN_BACK, "(the open transaction could not be committed and was taken back)\n", 30025},
+    // A write the medium refused: what it means is the caller's.
+    {ST4_ERR_ACCESS_DENIED, "(access denied: write-protected medium or locked drive)\n", std::nullopt},
 }};
 
 }  // namespace
@@ -60,7 +63,7 @@ void appendReturnCodeText(short code, std::string& message, unsigned long& kind,
     for (const ReturnCodeRowT& row : c_returnCodes) {
         if (row.code == code) {
             message += row.text;
-            kind = row.kind;
+            kind = row.kind.value_or(defaultKind);
             return;
         }
     }

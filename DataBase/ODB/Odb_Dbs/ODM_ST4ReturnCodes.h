@@ -12,9 +12,9 @@
 namespace ODM {
 
 // Appends " returned ", the code in decimal with one trailing blank and the
-// code's text to `message`, and stores the code's error kind in `kind`; a
-// code the table does not know appends "(unspecified error)\n" and stores
-// `defaultKind`.
+// code's text to `message`, and stores the code's error kind in `kind`
+// (`defaultKind` for a code whose meaning is the caller's); a code the table
+// does not know appends "(unspecified error)\n" and stores `defaultKind`.
 void appendReturnCodeText(short code, std::string& message, unsigned long& kind, unsigned long defaultKind);
 
 // The line naming the unique id of the object concerned with which such a
@@ -22,7 +22,8 @@ void appendReturnCodeText(short code, std::string& message, unsigned long& kind,
 [[nodiscard]] std::string uniqueIdText(std::uint32_t uniqueId);
 
 // Throws the error for a failed record call: the kind the code maps to (the
-// default kind for code 0 and for unknown codes), its table text, "\n", the
+// default kind for code 0, for unknown codes and for those whose meaning is
+// the caller's), its table text, "\n", the
 // message (the name of the failed call, with the code's text for a non-zero
 // code), "\n\t\tSource: ", file, " (Ln:", line, ")\n". A default kind outside
 // the four error ranges throws 10000 naming that kind instead.

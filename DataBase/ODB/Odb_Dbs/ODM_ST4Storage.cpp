@@ -509,9 +509,10 @@ void ST4StorageC::closeDatabase()
     m_database.release();
     if (closed != ST4_OK) {
         // Closed all the same: the answer tells what the job could not store
-        // (its last change's stamp on write-protected media), or that a
-        // record-layer transaction could not commit and was taken back (30025).
-        failedCall(closed, "ST4_Close()", 30019, __LINE__);
+        // (its last change's stamp on write-protected media, 3363: 30026), or
+        // that a record-layer transaction could not commit and was taken back
+        // (3370: 30025).
+        failedCall(closed, "ST4_Close()", 30026, __LINE__);
     }
 }
 

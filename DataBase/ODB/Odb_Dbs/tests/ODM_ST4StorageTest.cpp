@@ -408,9 +408,15 @@ TEST_F(ST4Storage, AJobClosedOnWriteProtectedMediaIsClosedAndSaysWhy)
     constexpr std::int32_t kClosed = 1;
     constexpr std::int32_t kStatus = 2;
     constexpr std::int32_t kOpenedElsewhere = 3;
+    constexpr std::int32_t kSaysClosed = 4;
     const auto closer = [&] {
         m_first.openDatabase("Site", AS_Exclusive, DatabaseRefC());
-        TestSupport::KillSweep::note(kClosed, std::int64_t(dbErrorOf([&] { m_first.closeDatabase(); })));
+        std::string text;
+        TestSupport::KillSweep::note(kClosed, std::int64_t(dbErrorOf([&] { m_first.closeDatabase(); }, &text)));
+        TestSupport::KillSweep::note(
+            kSaysClosed, text.find("The database was closed;") == 0 &&
+                             text.find("ST4_Close() returned 3363 (access denied: write-protected medium") !=
+                                 std::string::npos);
         TestSupport::KillSweep::note(kStatus, m_first.getAccessStatus());
         TestSupport::KillSweep::note(
             kOpenedElsewhere,
@@ -424,7 +430,8 @@ TEST_F(ST4Storage, AJobClosedOnWriteProtectedMediaIsClosedAndSaysWhy)
     ASSERT_EQ(1u, made.size());
     const TestSupport::KillSweep::Run refused =
         TestSupport::KillSweep(m_work).before(asLeft).failCall(made.front(), EROFS).run(0, closer);
-    EXPECT_EQ(30019, refused.last(kClosed, -1));
+    EXPECT_EQ(30026, refused.last(kClosed, -1)) << "a failure to close was reported";
+    EXPECT_EQ(1, refused.last(kSaysClosed, -1));
     EXPECT_EQ(AS_Not_Open, refused.last(kStatus, -1));
     EXPECT_EQ(0, refused.last(kOpenedElsewhere, -1));
 }
