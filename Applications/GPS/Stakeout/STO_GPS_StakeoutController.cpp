@@ -244,12 +244,13 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
 
 void StakeoutControllerC::ShowAveraging()
 {
-    ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase());
+    (void)ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase(),
+                            *GetMeasResults()->GetAverageHelper()); // a page refused is logged
 }
 
 void StakeoutControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging([this] { ShowAveraging(); });
+    ReportPointAveraging(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase());
 }
 
 bool StakeoutControllerC::ConfirmClose(bool ask)

@@ -1062,74 +1062,73 @@ bool MeasurementC::IsPointIdEmpty()
     return true;
 }
 
-GUI::ControllerC* MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* database)
+MeasurementC::AveragingReportT MeasurementC::AveragingReport(long mode, unsigned long count, bool outOfLimit)
 {
-    ABL::AverageHelperC* averaging = m_data->results.GetAverageHelper();
-    if (averaging->GetAveragePoint().IsNull()) {
-        return nullptr;
+    constexpr long MODE_AVERAGE = 0;
+    constexpr long MODE_TWO_POSITIONS = 1;
+    if (mode == MODE_AVERAGE) {
+        if (outOfLimit) {
+            return {TOK_AVERAGE_OUT_OF_LIMIT, false, true};
+        }
+        return count > 1 ? AveragingReportT{TOK_AVERAGED, true, false} : AveragingReportT{};
     }
-    auto* model = new ABL::DMPointEditModelC;
-    model->SetFunctionalityMode(1);
-    model->SetDatabase(database);
-    model->SetAverageHelper(averaging);
-    model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
-    model->SetTechnicalPointRef(averaging->GetAveragePoint());
-    return new ABL::DMPointEditControllerC(model);
+    if (mode == MODE_TWO_POSITIONS) {
+        if (count == 2) {
+            return outOfLimit ? AveragingReportT{TOK_DIFFERENCE_OUT_OF_LIMIT, false, true}
+                              : AveragingReportT{TOK_AVERAGED, true, false};
+        }
+        return count > 1 ? AveragingReportT{TOK_TWO_POINTS_NEEDED, true, false} : AveragingReportT{};
+    }
+    return {};
 }
 
-void MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
+MeasurementC::AveragingReportT MeasurementC::TellAveraging(const ABL::AverageHelperC& averaging, long mode,
+                                                           bool outOfLimit)
+{
+    const unsigned long count = averaging.GetNumOfPoints();
+    const AveragingReportT report = AveragingReport(mode, count, outOfLimit);
+    if (report.withCount) {
+        StringC text;
+        (void)text.Format(StringC(0, report.message).c_str(), count); // a text without the number shows as it is
+        GUI::DesktopC::Instance()->MessageShow(text);
+    } else if (report.message != 0) {
+        GUI::DesktopC::Instance()->MessageShow(report.message);
+    }
+    return report;
+}
+
+bool MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database,
+                                     ABL::AverageHelperC& averaging)
 {
     if (screen.GetController(id) != nullptr) {
         // Present just above.
         (void)Expect(screen.DestroyController(id), __FILE__, __LINE__, "DestroyController( id )");
     }
-    GUI::ControllerC* averaging = CreatePntAverageController(database);
-    if (averaging == nullptr) {
-        return; // no averaged point kept: nothing to show
+    if (averaging.GetAveragePoint().IsNull()) {
+        return false; // no averaged point kept: nothing to show
     }
-    if (!Expect(screen.AddController(id, averaging, false), __FILE__, __LINE__,
-                "AddController( id, averaging, false )")) {
-        delete averaging; // refused: nothing to show
-        return;
+    auto* model = new ABL::DMPointEditModelC;
+    model->SetFunctionalityMode(1);
+    model->SetDatabase(database);
+    model->SetAverageHelper(&averaging);
+    model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
+    model->SetTechnicalPointRef(averaging.GetAveragePoint());
+    auto* page = new ABL::DMPointEditControllerC(model);
+    if (!Expect(screen.AddController(id, page, false), __FILE__, __LINE__, "AddController( id, page, false )")) {
+        delete page; // refused: nothing to show
+        return false;
     }
     // Added just now; the screen's keys are not the editor's.
-    (void)Expect(screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
-                 "SetActiveController( id )");
+    return Expect(screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
+                  "SetActiveController( id )");
 }
 
-void MeasurementC::ReportPointAveraging(const std::function<void()>& showAveragingPage)
+void MeasurementC::ReportPointAveraging(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
 {
-    constexpr unsigned short TOK_AVERAGED_COUNT = 6000;
-    constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
-    constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
-    constexpr unsigned short TOK_AVERAGED = 6130;
     MeasResultsC& results = m_data->results;
-    const unsigned long count = results.GetAverageHelper()->GetNumOfPoints();
-    const bool outOfLimit = results.IsPointAveragingOutOfLimit();
-    const auto showCount = [count](unsigned short token) {
-        StringC text;
-        (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
-        GUI::DesktopC::Instance()->MessageShow(text);
-    };
-    switch (results.GetPointAveragingState()) {
-    case 0:
-        if (outOfLimit) {
-            GUI::DesktopC::Instance()->MessageShow(TOK_AVERAGE_OUT_OF_LIMIT);
-            showAveragingPage();
-        } else {
-            showCount(TOK_AVERAGED);
-        }
-        break;
-    case 1:
-        if (count == 2 && outOfLimit) {
-            GUI::DesktopC::Instance()->MessageShow(TOK_DIFFERENCE_OUT_OF_LIMIT);
-            showAveragingPage();
-        } else {
-            showCount(count == 2 ? TOK_AVERAGED : TOK_AVERAGED_COUNT);
-        }
-        break;
-    default:
-        break;
+    ABL::AverageHelperC& averaging = *results.GetAverageHelper();
+    if (TellAveraging(averaging, results.GetPointAveragingState(), results.IsPointAveragingOutOfLimit()).page) {
+        (void)ShowAveragingPage(screen, id, database, averaging); // a page refused is logged
     }
 }
 

@@ -47,7 +47,6 @@
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_Timer.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,6 +60,7 @@ class ControllerC;
 class MessageDialogC;
 }
 namespace ABL {
+class AverageHelperC;
 class IdGeneratorC;
 }
 namespace ODM {
@@ -121,6 +121,43 @@ public:
     static constexpr unsigned long MSG_KNOWN_INIT_FAILED = 1655;
     static constexpr unsigned short TOK_KNOWN_INIT_FAILED = 6108;
     static constexpr long ID_CATEGORY_POINTS = 0;
+    // What point averaging tells (common texts); 6000 and 6130 take the
+    // number of points.
+    static constexpr unsigned short TOK_TWO_POINTS_NEEDED = 6000;
+    static constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
+    static constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
+    static constexpr unsigned short TOK_AVERAGED = 6130;
+
+    // What follows an average, for every screen that stores points under
+    // an id the job may hold: the message-line text (0: none), whether it
+    // takes the number of points, and whether the averaging page opens for
+    // the user to decide.
+    struct AveragingReportT {
+        unsigned short message = 0;
+        bool withCount = false;
+        bool page = false;
+    };
+    // By the averaging mode (the job's: 0 averages, 1 wants exactly two
+    // positions, any other averages nothing), the number of points averaged
+    // and whether one lies beyond the job's limits. Mode 0: beyond, 6129 and
+    // the page; within, 6130 with the number. Mode 1, two points: beyond,
+    // 6001 and the page; within, 6130 with the number; any other number,
+    // 6000 with it. Fewer than two points (nothing averaged) and other
+    // modes tell nothing; mode 0 beyond the limits tells whatever the number.
+    [[nodiscard]] static AveragingReportT AveragingReport(long mode, unsigned long count, bool outOfLimit);
+    // The report of the last average `averaging` made (in `mode`, beyond
+    // the limits or not) told on the desktop's message line; returned.
+    static AveragingReportT TellAveraging(const ABL::AverageHelperC& averaging, long mode, bool outOfLimit);
+    // The averaging page (the point editor on the average point `averaging`
+    // keeps in `database`) active as the child `id` of `screen`, the
+    // screen's keys held off the bar while it shows; true when it shows.
+    // Nothing when `averaging` keeps no average point. A page open already
+    // goes first: it shows the average it was made on, and a store since
+    // (the automatic one at the end of an occupation, while the page is
+    // up) may have averaged another point in. A destroy, add or activation
+    // refused is logged.
+    static bool ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database,
+                                  ABL::AverageHelperC& averaging);
 
     MeasurementC();
     virtual ~MeasurementC();
@@ -212,24 +249,11 @@ protected:
     [[nodiscard]] ODM::DbApplicationRefC CreateApplication(const char16_t* name,
                                                            ODM::DbApplicationC::ApplDomainKindT kind,
                                                            unsigned long number, unsigned long version);
-    // The point editor on the averaging page of the average point the
-    // measurement results kept in `database`; null when they kept none.
-    [[nodiscard]] GUI::ControllerC* CreatePntAverageController(ODM::DbDatabaseC* database);
-    // The averaging page active as the child `id` of `screen`, made from the
-    // average point the measurement results keep in `database` now; nothing
-    // when they keep none or it cannot be added. A page open already goes
-    // first: it shows the average it was made on, and a store since (the
-    // automatic one at the end of an occupation, while the page is up) may
-    // have averaged another point in. A destroy, add or activation refused
-    // is logged.
-    void ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
-    // After a point was stored with averaging allowed, the averaging told on
-    // the message line (common texts): averaging state 0: 6130 with the
-    // number of averaged points, or 6129 and `showAveragingPage` when the
-    // average is out of limit; state 1: 6130 for two points within the
-    // limit, 6001 and `showAveragingPage` for two out of it, 6000 with the
-    // number for any other number; other states nothing.
-    void ReportPointAveraging(const std::function<void()>& showAveragingPage);
+    // After a point was stored with averaging allowed: the measurement
+    // results' average told (TellAveraging, by the results' averaging
+    // state) and, when it asks for it, the averaging page as child `id` of
+    // `screen` (ShowAveragingPage).
+    void ReportPointAveraging(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
     // What the measuring state decides about closing the screen: not asked,
     // a running occupation is aborted and closing is allowed; asked, an
     // occupation keeps the screen, and a point occupied but not stored is

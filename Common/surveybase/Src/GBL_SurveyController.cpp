@@ -575,12 +575,13 @@ void SurveyControllerC::OnTemplateChanged(unsigned short flags, unsigned long)
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging([this] { ShowPointAveragingPanel(); });
+    ReportPointAveraging(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
 }
 
 void SurveyControllerC::ShowPointAveragingPanel()
 {
-    ShowAveragingPage(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
+    (void)ShowAveragingPage(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB),
+                            *GetMeasResults()->GetAverageHelper()); // a page refused is logged
 }
 
 void SurveyControllerC::ShowConfigPanel()

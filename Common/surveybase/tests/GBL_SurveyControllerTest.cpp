@@ -167,9 +167,12 @@ TEST_F(GblSurveyControllerTest, F1StoresTheStoppedPointUnderApplSurveyAndTheKeys
     StopWithPoint(*screen, u"S1");
     EXPECT_EQ(KeyToken(*screen, GUI::FK_F1), SurveyControllerC::TOK_STORE);
     EXPECT_EQ(KeyToken(*screen, GUI::FK_SHF6), FKDef::NO_KEY) << "no quitting with a point not stored";
+    const std::string shown = ScreenTest::Utf8(GUI::DesktopC::Instance()->GetMessage().View());
     GBL::TEST::pressKeys({GUI::KEY_F1});
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
     EXPECT_EQ(KeyToken(*screen, GUI::FK_F1), SurveyControllerC::TOK_OCCUPY);
+    EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetMessage().View()), shown)
+        << "a new id: nothing averaged, nothing told of it";
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     GBL::SurveyController()->deactivateSurvey();
@@ -542,6 +545,44 @@ TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
     EXPECT_EQ(GUI::DesktopC::Instance()->GetCanvas().GetPixel(onPath.x, onPath.y), GUI::CanvasC::WHITE);
 }
 
+// What follows an average, by the job's averaging mode, the number of
+// points averaged and whether one lies beyond the job's limits.
+TEST(GblAveragingReport, TheDecisionTable)
+{
+    using M = GBL::MeasurementC;
+    struct RowT {
+        long mode;
+        unsigned long points;
+        bool outOfLimit;
+        unsigned short message;
+        bool withCount, page;
+    };
+    const RowT rows[] = {
+        {0, 2, true, M::TOK_AVERAGE_OUT_OF_LIMIT, false, true},
+        {0, 5, true, M::TOK_AVERAGE_OUT_OF_LIMIT, false, true},
+        {0, 1, true, M::TOK_AVERAGE_OUT_OF_LIMIT, false, true},
+        {0, 3, false, M::TOK_AVERAGED, true, false},
+        {0, 1, false, 0, false, false},
+        {0, 0, false, 0, false, false},
+        {1, 2, true, M::TOK_DIFFERENCE_OUT_OF_LIMIT, false, true},
+        {1, 2, false, M::TOK_AVERAGED, true, false},
+        {1, 3, true, M::TOK_TWO_POINTS_NEEDED, true, false},
+        {1, 3, false, M::TOK_TWO_POINTS_NEEDED, true, false},
+        {1, 1, true, 0, false, false},
+        {1, 0, false, 0, false, false},
+        {2, 3, true, 0, false, false},
+        {-1, 2, true, 0, false, false},
+    };
+    for (const RowT& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "mode " << r.mode << " points " << r.points << " beyond the limits "
+                                          << r.outOfLimit);
+        const M::AveragingReportT report = M::AveragingReport(r.mode, r.points, r.outOfLimit);
+        EXPECT_EQ(report.message, r.message);
+        EXPECT_EQ(report.withCount, r.withCount);
+        EXPECT_EQ(report.page, r.page);
+    }
+}
+
 // A point stored twice is averaged; SHIFT+F2 opens the point editor on the
 // averaging page of the average point the job keeps, and its ESC closes it.
 TEST_F(GblSurveyControllerTest, ShiftF2OpensTheAveragingEditorOnTheStoredAverage)
@@ -582,7 +623,8 @@ TEST_F(GblSurveyControllerTest, AStoreBeyondTheLimitUnderTheAveragingEditorShows
     ASSERT_TRUE(screen->Store()); // as the end of an automatic occupation stores
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
-    EXPECT_EQ(std::u16string(GUI::DesktopC::Instance()->GetMessage().c_str()), StringC(0, 6129).c_str())
+    EXPECT_EQ(std::u16string(GUI::DesktopC::Instance()->GetMessage().c_str()),
+              StringC(0, GBL::MeasurementC::TOK_AVERAGE_OUT_OF_LIMIT).c_str())
         << "the average is out of limit";
     ASSERT_EQ(screen->GetActiveControllerID(), SurveyControllerC::CTL_PointAveraging);
     const GUI::ScreenTextT text = GUI::DesktopC::Instance()->GetScreenText();

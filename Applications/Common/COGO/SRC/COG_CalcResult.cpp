@@ -5,14 +5,14 @@
 #include "COG_MapView.h"
 #include "COG_Texts.h"
 
+#include "GBL_Measurement.h"
+
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "appframe/ABL_AppSystemInfo.h"
-#include "appframe/ABL_DMPointEditController.h"
-#include "appframe/ABL_DMPointEditModel.h"
 #include "appframe/ABL_DataExchange.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
@@ -23,7 +23,6 @@
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
-#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -198,24 +197,6 @@ bool CalcResultControllerC::Store()
     return true;
 }
 
-CalcResultControllerC::AveragingStepT CalcResultControllerC::AveragingStep(long mode, unsigned long points,
-                                                                           bool outOfLimit)
-{
-    if (mode == 0) {
-        if (outOfLimit) {
-            return {6129, false, true};
-        }
-        return points > 1 ? AveragingStepT{6130, true, false} : AveragingStepT{};
-    }
-    if (mode == 1) {
-        if (points == 2) {
-            return outOfLimit ? AveragingStepT{6001, false, true} : AveragingStepT{6130, true, false};
-        }
-        return points > 1 ? AveragingStepT{6000, true, false} : AveragingStepT{};
-    }
-    return {};
-}
-
 bool CalcResultControllerC::HandlePointAveraging()
 {
     ABL::DMPointNewModelC* model = GetPointNewModel();
@@ -245,44 +226,18 @@ bool CalcResultControllerC::HandlePointAveraging()
     m_averageHelper->SetExampleRefTP(point);
     m_averageHelper->SetRefTP(point);
     bool outOfLimit = false;
-    if (!m_averageHelper->CalculateAverage(outOfLimit)) {
-        outOfLimit = false; // nothing averaged: GetNumOfPoints says 0
-    }
-    const AveragingStepT step =
-        AveragingStep(m_averageHelper->GetAverageMode(), m_averageHelper->GetNumOfPoints(), outOfLimit);
-    m_toldAveraging = step.message != 0;
-    if (step.message != 0) {
-        if (step.withCount) {
-            StringC text;
-            text.Format(StringC(0, step.message).c_str(), static_cast<int>(m_averageHelper->GetNumOfPoints()));
-            GUI::DesktopC::Instance()->MessageShow(text);
-        } else {
-            GUI::DesktopC::Instance()->MessageShow(step.message, 0);
-        }
-    }
-    if (step.panel) {
-        ShowPointAveragingPanel();
-    }
-    return step.panel;
+    (void)m_averageHelper->CalculateAverage(outOfLimit); // nothing averaged: no points, nothing beyond the limits
+    const GBL::MeasurementC::AveragingReportT report =
+        GBL::MeasurementC::TellAveraging(*m_averageHelper, m_averageHelper->GetAverageMode(), outOfLimit);
+    m_toldAveraging = report.message != 0;
+    return report.page && ShowPointAveragingPanel();
 }
 
-void CalcResultControllerC::ShowPointAveragingPanel()
+bool CalcResultControllerC::ShowPointAveragingPanel()
 {
-    if (GetController(AVERAGING_PANEL_ID) != nullptr) {
-        (void)DestroyController(AVERAGING_PANEL_ID); // present just above
-    }
-    auto* model = new ABL::DMPointEditModelC;
-    model->SetFunctionalityMode(1);
-    model->SetDatabase(ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false));
-    model->SetAverageHelper(m_averageHelper.get());
-    model->SetTechnicalPointRef(m_averageHelper->GetAveragePoint());
-    model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
-    auto* panel = new ABL::DMPointEditControllerC(model);
-    if (!AddController(AVERAGING_PANEL_ID, panel, false)) {
-        delete panel;
-        return;
-    }
-    (void)SetActiveController(AVERAGING_PANEL_ID, true); // added just above
+    return GBL::MeasurementC::ShowAveragingPage(*this, AVERAGING_PANEL_ID,
+                                                ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false),
+                                                *m_averageHelper);
 }
 
 bool CalcResultControllerC::ConfirmClose(bool ask)

@@ -11,8 +11,9 @@
 // Averaging. After a store under an id the job held already, the
 // framework's averaging helper averages the id's points of class 35 by the
 // job's averaging mode; what the user is told, and whether the point
-// editor opens on its averaging page (child AVERAGING_PANEL_ID, the screen staying open
-// until it closes), follows AveragingStep. The averaging runs after the
+// editor opens on its averaging page (child AVERAGING_PANEL_ID, the screen
+// staying open until it closes), is the measuring layer's report
+// (GBL::MeasurementC::AveragingReport). The averaging runs after the
 // store's commit (the helper works in transactions of its own).
 #include "appframe/ABL_DMPointNewController.h"
 
@@ -46,23 +47,14 @@ public:
     // "NE", "SE", "SW" or "NW" of a direction brought into [0, 2 pi).
     static StringC DetermineQuadrant(double direction);
 
-    // What follows an average of `mode` over `points` points, `outOfLimit`
-    // whether a point lies beyond the job's limits: a message of text
-    // application 0 (0: none), whether it names the number of points, and
-    // whether the averaging page opens (for the user to decide).
-    struct AveragingStepT {
-        unsigned short message = 0;
-        bool withCount = false;
-        bool panel = false;
-    };
-    static AveragingStepT AveragingStep(long mode, unsigned long points, bool outOfLimit);
-
     // True when the averaging page has been opened.
     [[nodiscard]] bool HandlePointAveraging();
     // Whether the last store's averaging told the user its outcome on the
     // message line: the calculation screen then leaves it there.
     [[nodiscard]] bool ToldAveraging() const { return m_toldAveraging; }
-    void ShowPointAveragingPanel();
+    // The averaging page (GBL::MeasurementC::ShowAveragingPage) on the
+    // measurement job; true when it shows.
+    bool ShowPointAveragingPanel();
     bool ConfirmClose(bool ask) override;
     void OnActiveControllerClosed(long id, long code) override;
     void OnF5Pressed() override;

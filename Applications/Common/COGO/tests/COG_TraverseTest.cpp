@@ -15,7 +15,10 @@
 #include "COG_TraverseRecords.h"
 #include "COG_TraverseResult.h"
 
+#include "GBL_Measurement.h"
+
 #include "CogoJobFixture.h"
+#include "GblInitMenuKeys.h"
 #include "KillSweep.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
@@ -676,34 +679,6 @@ TEST_F(CogoTraverseTest, TheEllipsoidDistanceIsTheGeodesic)
     }
 }
 
-// What follows an average, by the job's averaging mode, the number of
-// points and whether an average point was made.
-TEST(CogoAveraging, TheDecisionTable)
-{
-    struct RowT {
-        long mode;
-        unsigned long points;
-        bool outOfLimit;
-        unsigned short message;
-        bool withCount, panel;
-    };
-    const RowT rows[] = {
-        {0, 2, true, 6129, false, true},  {0, 5, true, 6129, false, true},  {0, 1, true, 6129, false, true},
-        {0, 3, false, 6130, true, false}, {0, 1, false, 0, false, false},   {0, 0, false, 0, false, false},
-        {1, 2, true, 6001, false, true},  {1, 2, false, 6130, true, false}, {1, 3, true, 6000, true, false},
-        {1, 3, false, 6000, true, false}, {1, 1, true, 0, false, false},    {1, 0, false, 0, false, false},
-        {2, 3, true, 0, false, false},    {-1, 2, true, 0, false, false},
-    };
-    for (const RowT& r : rows) {
-        SCOPED_TRACE(::testing::Message() << "mode " << r.mode << " points " << r.points << " beyond the limits " << r.outOfLimit);
-        const COG::CalcResultControllerC::AveragingStepT step =
-            COG::CalcResultControllerC::AveragingStep(r.mode, r.points, r.outOfLimit);
-        EXPECT_EQ(step.message, r.message);
-        EXPECT_EQ(step.withCount, r.withCount);
-        EXPECT_EQ(step.panel, r.panel);
-    }
-}
-
 // A leg stored under the id of a measured point (class 35) of the job, the
 // framework's question answered yes: the two points of the id are
 // averaged (the job's mode 0). Within the job's limits the screen closes
@@ -742,7 +717,16 @@ TEST_F(CogoTraverseTest, AStoreUnderAMeasuredIdIsAveraged)
             ASSERT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), result)
                 << "the screen stays while the averaging page is open\n" << Screen().Dump();
             ASSERT_NE(result->GetController(COG::CalcResultControllerC::AVERAGING_PANEL_ID), nullptr);
-            EXPECT_EQ(Utf8(StringC(0, 6129).c_str()).rfind(Utf8(Screen().message), 0), 0u) << Screen().Dump();
+            const std::string beyond = Utf8(StringC(0, GBL::MeasurementC::TOK_AVERAGE_OUT_OF_LIMIT).c_str());
+            EXPECT_EQ(beyond.rfind(Utf8(Screen().message), 0), 0u) << Screen().Dump();
+            // The editor is a screen of its own: the result screen's keys
+            // (F5, the stake-out) neither show nor run under it.
+            EXPECT_EQ(GBL::TEST::KeyBar(false), "STORE||||||");
+            const std::size_t told = m_system.LoggedTexts().size();
+            Press({GUI::KEY_F5});
+            EXPECT_EQ(result->GetActiveControllerID(), COG::CalcResultControllerC::AVERAGING_PANEL_ID);
+            EXPECT_EQ(result->GetController(COG::CalcResultControllerC::STAKEOUT_ID), nullptr) << "F5 started nothing";
+            EXPECT_EQ(m_system.LoggedTexts().size(), told) << "nor told anything";
             Press({GUI::KEY_ESC});
         }
         EXPECT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), nullptr) << Screen().Dump();

@@ -469,7 +469,8 @@ void SurveyControllerC::OnF5Pressed()
 void SurveyControllerC::OnSHF2Pressed()
 {
     if (GetSurveyState() == GBL::SS_Ready && GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
-        ShowAveragingPage(*this, SUB_AVERAGING, GetDatabase());
+        (void)ShowAveragingPage(*this, SUB_AVERAGING, GetDatabase(),
+                                *GetMeasResults()->GetAverageHelper()); // a page refused is logged
     }
 }
 
@@ -497,7 +498,7 @@ void SurveyControllerC::OnSHF6Pressed()
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging([this] { ShowAveragingPage(*this, SUB_AVERAGING, GetDatabase()); });
+    ReportPointAveraging(*this, SUB_AVERAGING, GetDatabase());
 }
 
 void SurveyControllerC::OnActiveControllerClosed(long id, long code)

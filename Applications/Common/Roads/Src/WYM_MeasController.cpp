@@ -555,7 +555,8 @@ unsigned long MeasControllerC::GetNumOfAveragedPoints() const
 
 void MeasControllerC::ShowPointAveragingPanel()
 {
-    ShowAveragingPage(*this, ID_AVERAGING, ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false));
+    (void)ShowAveragingPage(*this, ID_AVERAGING, ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false),
+                            *GetMeasResults()->GetAverageHelper()); // a page refused is logged
 }
 
 void MeasControllerC::InitPointResult()

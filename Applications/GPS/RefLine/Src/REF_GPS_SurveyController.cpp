@@ -352,7 +352,8 @@ void SurveyControllerC::OnSHF2Pressed()
         return;
     }
     if (GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
-        ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase());
+        (void)ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase(),
+                                *GetMeasResults()->GetAverageHelper()); // a page refused is logged
         return;
     }
     const SurveyDialogC* dialog = GetSurveyDialog();
@@ -367,7 +368,7 @@ void SurveyControllerC::OnSHF2Pressed()
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging([this] { ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase()); });
+    ReportPointAveraging(*this, AVERAGING_CONTROLLER_ID, GetDatabase());
 }
 
 bool SurveyControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point, bool stored)
