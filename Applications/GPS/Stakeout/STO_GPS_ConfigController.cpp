@@ -28,8 +28,8 @@ constexpr unsigned short TOK_HELP_HEIGHTS = 113;
 
 } // namespace
 
-ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC* model, bool withDefaults)
-    : STO::ConfigControllerC(parent, withDefaults)
+ConfigControllerC::ConfigControllerC(STO::ConfigModelC* model, bool withDefaults)
+    : STO::ConfigControllerC(withDefaults)
 {
     ConfigModelC* own = dynamic_cast<ConfigModelC*>(model);
     if (own == nullptr) {

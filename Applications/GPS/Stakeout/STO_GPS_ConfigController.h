@@ -15,7 +15,7 @@ public:
     static constexpr long DLG_PAGES = 0;
 
     // Without a model the controller makes one of its own.
-    ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC* model, bool withDefaults);
+    ConfigControllerC(STO::ConfigModelC* model, bool withDefaults);
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ConfigModelC* GetGpsConfigModel() const { return static_cast<ConfigModelC*>(GetModel()); }

@@ -63,9 +63,9 @@ GUI::ControllerC* StakeoutApplC::CreateBeginPanelController()
     return new GBL::GPSBeginPanelControllerC(this);
 }
 
-GUI::ControllerC* StakeoutApplC::CreateConfigController(GUI::ControllerC* parent)
+GUI::ControllerC* StakeoutApplC::CreateConfigController()
 {
-    return new ConfigControllerC(parent, nullptr, true); // before the stake-out: with its defaults
+    return new ConfigControllerC(nullptr, true); // before the stake-out: with its defaults
 }
 
 GUI::ControllerC* StakeoutApplC::CreateStakeoutController()

@@ -31,7 +31,7 @@ public:
 
 protected:
     GUI::ControllerC* CreateBeginPanelController() override;
-    GUI::ControllerC* CreateConfigController(GUI::ControllerC* parent) override;
+    GUI::ControllerC* CreateConfigController() override;
     GUI::ControllerC* CreateStakeoutController() override;
 };
 

@@ -92,7 +92,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
         delete map; // refused: the map controller makes a map of its own
     }
     if (withConfigController) {
-        auto* configController = new ConfigControllerC(this, config, false); // inside the stake-out: no defaults
+        auto* configController = new ConfigControllerC(config, false); // inside the stake-out: no defaults
         if (!AddController(CONFIG_CONTROLLER_ID, configController, false)) {
             delete configController;
         }

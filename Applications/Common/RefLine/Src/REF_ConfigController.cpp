@@ -8,7 +8,7 @@
 
 namespace REF {
 
-ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/, bool withDefaults)
+ConfigControllerC::ConfigControllerC(bool withDefaults)
     : ABL::AppConfigControllerC(APPLICATION_NUMBER)
 {
     SetTxtApplicationId(static_cast<long>(APPLICATION_NUMBER));

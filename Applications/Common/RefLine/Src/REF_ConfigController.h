@@ -25,7 +25,7 @@ public:
 
     // Without `withDefaults` the screen offers no F5 (defaults): so it is
     // when opened from a running step.
-    ConfigControllerC(GUI::ControllerC* parent, bool withDefaults);
+    explicit ConfigControllerC(bool withDefaults);
 
     // The reference line part of the model; null without a model.
     ConfigModelC* GetRefConfigModel() const;

@@ -747,7 +747,7 @@ void DefRefMainPageControllerC::AddConfigController()
     if (model == nullptr || application == nullptr || GetController(CONFIG_CONTROLLER_ID) != nullptr) {
         return;
     }
-    GUI::ControllerC* config = application->CreateConfigController(this, model->GetConfiguration(), false);
+    GUI::ControllerC* config = application->CreateConfigController(model->GetConfiguration(), false);
     if (config != nullptr && !AddController(CONFIG_CONTROLLER_ID, config, false)) {
         delete config;
     }

@@ -211,7 +211,7 @@ void DefGridControllerC::OnSHF2Pressed()
     auto* application = dynamic_cast<RefLineApplC*>(GetAppBaseHost());
     const RefLineModelC* reference = model != nullptr ? model->GetRefLineModel() : nullptr;
     if (GetController(CONFIG_CONTROLLER_ID) == nullptr && application != nullptr && reference != nullptr) {
-        GUI::ControllerC* config = application->CreateConfigController(this, reference->GetConfiguration(), false);
+        GUI::ControllerC* config = application->CreateConfigController(reference->GetConfiguration(), false);
         if (config != nullptr && !AddController(CONFIG_CONTROLLER_ID, config, false)) {
             delete config;
         }

@@ -63,7 +63,7 @@ GUI::ControllerC* RefLineApplC::CreateBeginPanel()
     if (!dtmJobLastUsed().IsEmpty()) {
         panel->SetDtmJobLastUsed(dtmJobLastUsed());
     }
-    GUI::ControllerC* config = CreateConfigController(panel, nullptr, true);
+    GUI::ControllerC* config = CreateConfigController(nullptr, true);
     if (config != nullptr && !panel->AddConfigPanelController(config)) {
         delete config;
         config = nullptr;

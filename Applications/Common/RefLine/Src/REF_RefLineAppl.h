@@ -58,10 +58,9 @@ public:
     // a begin panel.
     ConfigModelC* GetConfigModel() const { return m_configModel; }
 
-    // The settings screen under `parent` on `configuration` (null: a model
-    // of its own); without `withDefaults` it offers no defaults key.
-    virtual GUI::ControllerC* CreateConfigController(GUI::ControllerC* parent, ConfigModelC* configuration,
-                                                     bool withDefaults) = 0;
+    // The settings screen on `configuration` (null: a model of its own);
+    // without `withDefaults` it offers no defaults key.
+    virtual GUI::ControllerC* CreateConfigController(ConfigModelC* configuration, bool withDefaults) = 0;
     // Makes the step when it does not exist yet and makes it the active
     // one; false when it could not be made or shown.
     [[nodiscard]] virtual bool ActivateController(long step, bool activate);

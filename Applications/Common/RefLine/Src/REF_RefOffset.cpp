@@ -214,7 +214,7 @@ void RefOffsetControllerC::OnSHF2Pressed()
     RefLineModelC* model = Model();
     auto* application = dynamic_cast<RefLineApplC*>(GetAppBaseHost());
     if (GetController(CONFIG_CONTROLLER_ID) == nullptr && application != nullptr && model != nullptr) {
-        GUI::ControllerC* config = application->CreateConfigController(this, model->GetConfiguration(), false);
+        GUI::ControllerC* config = application->CreateConfigController(model->GetConfiguration(), false);
         if (config != nullptr && !AddController(CONFIG_CONTROLLER_ID, config, false)) {
             delete config;
         }

@@ -343,7 +343,7 @@ void StakeOffsetControllerC::OnSHF2Pressed()
     auto* application = dynamic_cast<RefLineApplC*>(GetAppBaseHost());
     const RefLineModelC* reference = part != nullptr ? part->GetRefLineModel() : nullptr;
     if (GetController(CONFIG_CONTROLLER_ID) == nullptr && application != nullptr && reference != nullptr) {
-        GUI::ControllerC* config = application->CreateConfigController(this, reference->GetConfiguration(), false);
+        GUI::ControllerC* config = application->CreateConfigController(reference->GetConfiguration(), false);
         if (config != nullptr && !AddController(CONFIG_CONTROLLER_ID, config, false)) {
             delete config;
         }

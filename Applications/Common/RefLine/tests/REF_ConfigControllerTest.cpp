@@ -59,7 +59,7 @@ void refSampleSettings(RG::ConfigModelC* m)
 // in, the application's own log and format files.
 TEST_F(RefConfigControllerTest, FreshSetGivesTheFixedDefaults)
 {
-    RG::ConfigControllerC controller(nullptr, nullptr, true);
+    RG::ConfigControllerC controller(nullptr, true);
     const RG::ConfigModelC* m = controller.GetGpsConfigModel();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->IsConfigLoaded());
@@ -91,7 +91,7 @@ TEST_F(RefConfigControllerTest, FreshSetGivesTheFixedDefaults)
 // terminator), tag 7 unsigned 16-bit, tag 11 double.
 TEST_F(RefConfigControllerTest, ArchiveLayoutOfBothParts)
 {
-    RG::ConfigControllerC controller(nullptr, nullptr, true);
+    RG::ConfigControllerC controller(nullptr, true);
     refSampleSettings(controller.GetGpsConfigModel());
     std::vector<unsigned char> common;
     stoPutWide(common, "M1");
@@ -123,14 +123,14 @@ TEST_F(RefConfigControllerTest, ArchiveLayoutOfBothParts)
 TEST_F(RefConfigControllerTest, SettingsSurviveTheConfigurationSet)
 {
     {
-        RG::ConfigControllerC writer(nullptr, nullptr, true);
+        RG::ConfigControllerC writer(nullptr, true);
         refSampleSettings(writer.GetGpsConfigModel());
         ASSERT_TRUE(writer.StoreConfigData());
     }
     STO::ConfigModelC::SetHtOffset(0.75);
     auto* given = new RG::ConfigModelC;
     given->SetDtmUse(STO::DTM_ONLY);
-    RG::ConfigControllerC reader(nullptr, given, false);
+    RG::ConfigControllerC reader(given, false);
     ASSERT_EQ(reader.GetGpsConfigModel(), given);
     EXPECT_EQ(given->GetDisplayMaskName(), StringC(u"M1"));
     EXPECT_EQ(given->GetDisplayMask(), StringC(u"M1"));
@@ -170,7 +170,7 @@ TEST_F(RefConfigControllerTest, OrientationToAKnownPointNeedsOne)
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* controller = new RG::ConfigControllerC(nullptr, nullptr, true);
+        auto* controller = new RG::ConfigControllerC(nullptr, true);
         RG::ConfigModelC* model = controller->GetGpsConfigModel();
         model->AddRef();
         model->SetOrientation(SG::ORI_NORTH); // whatever the case before stored
@@ -198,7 +198,7 @@ TEST_F(RefConfigControllerTest, OrientationToAKnownPointNeedsOne)
 // edit height to both parts.
 TEST_F(RefConfigControllerTest, ChecksAndHeightsPages)
 {
-    auto* controller = new RG::ConfigControllerC(nullptr, nullptr, true);
+    auto* controller = new RG::ConfigControllerC(nullptr, true);
     RG::ConfigModelC* model = controller->GetGpsConfigModel();
     model->AddRef();
     OpenScreen(controller);
@@ -220,7 +220,7 @@ TEST_F(RefConfigControllerTest, ChecksAndHeightsPages)
     EXPECT_EQ(model->STO::ConfigModelC::GetEditHeight(), STO::YES);
     (void)model->Release();
 
-    RG::ConfigControllerC reader(nullptr, nullptr, true);
+    RG::ConfigControllerC reader(nullptr, true);
     EXPECT_EQ(reader.GetGpsConfigModel()->GetHeightSetting(), REF::ConfigModelC::HS_DTM);
     EXPECT_TRUE(reader.IsDtmJobUsed());
 }

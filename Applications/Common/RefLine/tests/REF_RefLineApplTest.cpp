@@ -280,7 +280,7 @@ TEST_F(RefLineApplTest, HeightsFromTheTerrainModelNeedItsJob)
         EXPECT_TRUE(Showed(before, "Message 5204: No DTM job available"));
     }
     {
-        RG::ConfigControllerC stored(nullptr, nullptr, true);
+        RG::ConfigControllerC stored(nullptr, true);
         stored.GetGpsConfigModel()->SetHeightSetting(REF::ConfigModelC::HS_DTM);
         ASSERT_TRUE(stored.StoreConfigData());
     }
@@ -397,7 +397,7 @@ TEST_F(RefLineApplTest, HeightSettingIsChosenOnlyFromTheBeginPanel)
     ASSERT_TRUE(app->ActivateController(Step::STEP_SURVEY, true));
     GUI::ControllerC* step = app->GetController(Step::STEP_SURVEY);
     REF::ConfigModelC* settings = app->GetRefLineModel()->GetConfiguration();
-    GUI::ControllerC* config = app->CreateConfigController(step, settings, false);
+    GUI::ControllerC* config = app->CreateConfigController(settings, false);
     ASSERT_TRUE(step->AddController(0, config, true));
     GUI::PresentationLoopC::ProcessPending();
     auto* tabs = static_cast<GUI::TabbedDialogC*>(config->GetDialog(RG::ConfigControllerC::DLG_PAGES));

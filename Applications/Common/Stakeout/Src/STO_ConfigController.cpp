@@ -7,7 +7,7 @@
 
 namespace STO {
 
-ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/, bool withDefaults)
+ConfigControllerC::ConfigControllerC(bool withDefaults)
     : ABL::AppConfigControllerC(APPLICATION_NUMBER)
 {
     if (!withDefaults) {

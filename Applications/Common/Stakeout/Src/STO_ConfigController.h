@@ -22,10 +22,10 @@ public:
     static constexpr unsigned long CONFIG_KEY = 1;
     static constexpr unsigned short APP_NAME_TOKEN = 74;
 
-    // The parent adopts the controller when it adds it; the model comes with
-    // SetModel (a STO::ConfigModelC only). Without `withDefaults` the screen
-    // offers no F5 (defaults): so the running stake-out opens it.
-    ConfigControllerC(GUI::ControllerC* parent, bool withDefaults);
+    // The model comes with SetModel (a STO::ConfigModelC only). Without
+    // `withDefaults` the screen offers no F5 (defaults): so the running
+    // stake-out opens it.
+    explicit ConfigControllerC(bool withDefaults);
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ConfigModelC* GetStakeConfigModel() const { return static_cast<ConfigModelC*>(GetModel()); }

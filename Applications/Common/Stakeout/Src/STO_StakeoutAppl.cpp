@@ -88,7 +88,7 @@ void StakeoutApplC::CreateControllers()
     if (!m_dtmJobLastUsed.IsEmpty()) {
         panel->SetDtmJobLastUsed(m_dtmJobLastUsed);
     }
-    GUI::ControllerC* config = CreateConfigController(panel);
+    GUI::ControllerC* config = CreateConfigController();
     if (config != nullptr && !panel->AddConfigPanelController(config)) {
         delete config;
         config = nullptr;

@@ -36,7 +36,7 @@ public:
 
 protected:
     virtual GUI::ControllerC* CreateBeginPanelController() = 0;
-    virtual GUI::ControllerC* CreateConfigController(GUI::ControllerC* parent) = 0;
+    virtual GUI::ControllerC* CreateConfigController() = 0;
     virtual GUI::ControllerC* CreateStakeoutController() = 0;
     // Reads the two job names; a missing or unreadable section, or one of
     // another version (logged), leaves both empty. Always true.

@@ -33,7 +33,7 @@ protected:
 // Switched to yes, the limit is typed and CONT stores both.
 TEST_F(StakeoutConfigPagesTest, ACheckSwitchedOnEnablesItsLimit)
 {
-    auto* controller = new SG::ConfigControllerC(nullptr, nullptr, true);
+    auto* controller = new SG::ConfigControllerC(nullptr, true);
     SG::ConfigModelC* model = controller->GetGpsConfigModel();
     model->AddRef();
     OpenScreen(controller);
@@ -55,7 +55,7 @@ TEST_F(StakeoutConfigPagesTest, ACheckSwitchedOnEnablesItsLimit)
     EXPECT_EQ(model->GetHtCheck(), STO::YES);
     (void)model->Release();
 
-    SG::ConfigControllerC reader(nullptr, nullptr, true);
+    SG::ConfigControllerC reader(nullptr, true);
     EXPECT_EQ(reader.GetGpsConfigModel()->GetPosCheck(), STO::YES);
     EXPECT_DOUBLE_EQ(reader.GetGpsConfigModel()->GetPosLimit(), 0.05);
 }
@@ -64,7 +64,7 @@ TEST_F(StakeoutConfigPagesTest, ACheckSwitchedOnEnablesItsLimit)
 // set: it stays.
 TEST_F(StakeoutConfigPagesTest, DefaultsKeepTheHeightOffset)
 {
-    auto* controller = new SG::ConfigControllerC(nullptr, nullptr, true);
+    auto* controller = new SG::ConfigControllerC(nullptr, true);
     SG::ConfigModelC* model = controller->GetGpsConfigModel();
     model->AddRef();
     model->SetHtOffset(0.25);
@@ -100,7 +100,7 @@ TEST_F(StakeoutConfigPagesTest, OrientationsToAPointOrLineNeedOneChosen)
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* controller = new SG::ConfigControllerC(nullptr, nullptr, true);
+        auto* controller = new SG::ConfigControllerC(nullptr, true);
         SG::ConfigModelC* model = controller->GetGpsConfigModel();
         model->AddRef();
         model->SetOrientation(SG::ORI_NORTH); // whatever the case before stored
@@ -130,7 +130,7 @@ namespace {
 // cursor does not reach it. The height offset typed becomes the process's.
 TEST_F(StakeoutConfigPagesTest, HeightsPageOutsideTheBeginPanel)
 {
-    auto* controller = new SG::ConfigControllerC(nullptr, nullptr, true);
+    auto* controller = new SG::ConfigControllerC(nullptr, true);
     SG::ConfigModelC* model = controller->GetGpsConfigModel();
     model->AddRef();
     OpenScreen(controller);
@@ -155,7 +155,7 @@ namespace {
 // read back from the set.
 TEST_F(StakeoutConfigPagesTest, TheDisplayMaskIsChosenOnTheGeneralPage)
 {
-    auto* controller = new SG::ConfigControllerC(nullptr, nullptr, true);
+    auto* controller = new SG::ConfigControllerC(nullptr, true);
     SG::ConfigModelC* model = controller->GetGpsConfigModel();
     model->AddRef();
     int announced = 0;
@@ -180,7 +180,7 @@ TEST_F(StakeoutConfigPagesTest, TheDisplayMaskIsChosenOnTheGeneralPage)
     count.observer.Detach();
     (void)model->Release();
 
-    SG::ConfigControllerC reader(nullptr, nullptr, true);
+    SG::ConfigControllerC reader(nullptr, true);
     EXPECT_EQ(reader.GetGpsConfigModel()->GetDisplayMask(), second);
 }
 

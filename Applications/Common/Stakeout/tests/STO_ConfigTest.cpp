@@ -62,7 +62,7 @@ void stoSampleSettings(SG::ConfigModelC* m)
 // format file names.
 TEST_F(StakeoutConfigTest, FreshSetGivesTheFixedDefaults)
 {
-    SG::ConfigControllerC controller(nullptr, nullptr, true);
+    SG::ConfigControllerC controller(nullptr, true);
     const SG::ConfigModelC* m = controller.GetGpsConfigModel();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->IsConfigLoaded());
@@ -93,7 +93,7 @@ TEST_F(StakeoutConfigTest, FreshSetGivesTheFixedDefaults)
 // terminator), tag 7 unsigned 16-bit, tag 11 double.
 TEST_F(StakeoutConfigTest, ArchiveLayoutOfBothParts)
 {
-    SG::ConfigControllerC controller(nullptr, nullptr, true);
+    SG::ConfigControllerC controller(nullptr, true);
     stoSampleSettings(controller.GetGpsConfigModel());
     std::vector<unsigned char> common;
     stoPutWide(common, "M1");
@@ -129,11 +129,11 @@ TEST_F(StakeoutConfigTest, ArchiveLayoutOfBothParts)
 TEST_F(StakeoutConfigTest, SettingsSurviveTheConfigurationSet)
 {
     {
-        SG::ConfigControllerC writer(nullptr, nullptr, true);
+        SG::ConfigControllerC writer(nullptr, true);
         stoSampleSettings(writer.GetGpsConfigModel());
         ASSERT_TRUE(writer.StoreConfigData());
     }
-    SG::ConfigControllerC reader(nullptr, nullptr, true);
+    SG::ConfigControllerC reader(nullptr, true);
     const SG::ConfigModelC* m = reader.GetGpsConfigModel();
     EXPECT_EQ(m->GetDisplayMask(), StringC(u"M1"));
     EXPECT_EQ(m->GetPosCheck(), STO::YES);
@@ -144,7 +144,7 @@ TEST_F(StakeoutConfigTest, SettingsSurviveTheConfigurationSet)
     EXPECT_EQ(m->GetOrientLineStake(), StringC(u"L1"));
     EXPECT_TRUE(reader.IsDtmJobUsed());
 
-    SG::ConfigControllerC common(nullptr, nullptr, true);
+    SG::ConfigControllerC common(nullptr, true);
     SG::ConfigModelC* c = common.GetGpsConfigModel();
     c->SetOrientation(SG::ORI_TRAVEL);
     c->SetOrientLineStake(StringC(u"kept"));

@@ -382,7 +382,7 @@ TEST_F(RefLineManagementTest, TheStakeoutSettingsTakeALineOfTheJobOfTheOrientati
         SCOPED_TRACE(row.second);
         const bool stake = row.orientation == STO::GPS::ORI_LINE_STAKE;
         const auto open = [stake](STO::GPS::OrientationT orientation, const char* line) {
-            auto* controller = new STO::GPS::ConfigControllerC(nullptr, nullptr, true);
+            auto* controller = new STO::GPS::ConfigControllerC(nullptr, true);
             STO::GPS::ConfigModelC* model = controller->GetGpsConfigModel();
             model->AddRef();
             model->SetOrientation(orientation);

@@ -26,8 +26,8 @@ constexpr STO::ChecksPageDialogC::TokensT CHECKS_TOKENS = {25, 26, 27, 28, 29, 3
 
 } // namespace
 
-ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent, ConfigModelC* model, bool withDefaults)
-    : REF::ConfigControllerC(parent, withDefaults)
+ConfigControllerC::ConfigControllerC(ConfigModelC* model, bool withDefaults)
+    : REF::ConfigControllerC(withDefaults)
 {
     ConfigModelC* own = model != nullptr ? model : new ConfigModelC;
     own->SetConfigKey(CONFIG_KEY);

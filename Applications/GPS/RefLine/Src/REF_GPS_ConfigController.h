@@ -26,7 +26,7 @@ public:
     static constexpr unsigned long MSG_NO_POINT = 5403;
 
     // Without a model the controller makes one of its own.
-    ConfigControllerC(GUI::ControllerC* parent, ConfigModelC* model, bool withDefaults);
+    ConfigControllerC(ConfigModelC* model, bool withDefaults);
 
     ConfigModelC* GetGpsConfigModel() const { return dynamic_cast<ConfigModelC*>(GetModel()); }
 

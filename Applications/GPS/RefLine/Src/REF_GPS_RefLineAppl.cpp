@@ -42,10 +42,9 @@ void RefLineApplC::OnActiveControllerClosed(long id, long code)
     REF::RefLineApplC::OnActiveControllerClosed(id, code);
 }
 
-GUI::ControllerC* RefLineApplC::CreateConfigController(GUI::ControllerC* parent, REF::ConfigModelC* configuration,
-                                                       bool withDefaults)
+GUI::ControllerC* RefLineApplC::CreateConfigController(REF::ConfigModelC* configuration, bool withDefaults)
 {
-    return new ConfigControllerC(parent, dynamic_cast<ConfigModelC*>(configuration), withDefaults);
+    return new ConfigControllerC(dynamic_cast<ConfigModelC*>(configuration), withDefaults);
 }
 
 GUI::ControllerC* RefLineApplC::CreateBeginPanelController()

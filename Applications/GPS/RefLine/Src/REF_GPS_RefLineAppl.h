@@ -44,8 +44,7 @@ public:
     // takes its known point and the job's last point afresh.
     void OnPreviousAppClosed(long code) override;
 
-    GUI::ControllerC* CreateConfigController(GUI::ControllerC* parent, REF::ConfigModelC* configuration,
-                                             bool withDefaults) override;
+    GUI::ControllerC* CreateConfigController(REF::ConfigModelC* configuration, bool withDefaults) override;
 
 protected:
     GUI::ControllerC* CreateBeginPanelController() override;

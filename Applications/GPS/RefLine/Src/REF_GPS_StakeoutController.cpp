@@ -55,7 +55,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, RefLine
     (void)reference; // the model's reference: one reference per run
     HasDataJob(false); // the stake points come from the reference, the map shows the measurement job
     SetManualStakeout(true);
-    auto* settings = new ConfigControllerC(this, configuration, false);
+    auto* settings = new ConfigControllerC(configuration, false);
     if (!AddController(CONFIG_CONTROLLER_ID, settings, false)) {
         delete settings;
     }

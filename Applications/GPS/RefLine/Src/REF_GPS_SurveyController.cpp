@@ -136,7 +136,7 @@ void SurveyControllerC::OnInitController()
     const RefLineModelC* reference = GetModel() != nullptr ? GetModel()->GetRefLineModel() : nullptr;
     auto* configuration = reference != nullptr ? dynamic_cast<ConfigModelC*>(reference->GetConfiguration()) : nullptr;
     if (configuration != nullptr && GetController(CONFIG_CONTROLLER_ID) == nullptr) {
-        auto* settings = new ConfigControllerC(this, configuration, false);
+        auto* settings = new ConfigControllerC(configuration, false);
         if (!AddController(CONFIG_CONTROLLER_ID, settings, false)) {
             delete settings;
         }
