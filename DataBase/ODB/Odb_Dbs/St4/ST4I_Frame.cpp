@@ -51,7 +51,7 @@ ST4I_SESSION::ST4I_SESSION()
 {
     for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
         const bool recordFile = slot != 4 && slot != 5 && slot != 7 && slot != 17 && slot != 20 && slot != 22 &&
-                                slot != 24;
+                                slot != ST4I_SLOT_FEATURE_GEOMETRY;
         if (recordFile) {
             slotContext[std::size_t(slot)] = std::make_unique<KRF_Context>();
         }

@@ -58,7 +58,6 @@ namespace {
 
 constexpr int kGeometryFilesFeatureSlot = 16;
 constexpr int kQuadTreeSlot = 22;
-constexpr int kFeatureGeometrySlot = 24;
 constexpr std::size_t kPackedDescriptor = 9;
 
 ST4I_GEOMETRYFILES& geometry(ST4I_SESSION& session)
@@ -112,12 +111,12 @@ short openFeatureGeometry(ST4I_SESSION& session)
     if (!g.featureFile) {
         g.featureFile = new GMP::DataFileC(nullptr);
     }
-    if (state(session, kFeatureGeometrySlot) == ST4I_SLOT_OPEN && g.featureFile->IsFileOpen()) {
+    if (state(session, ST4I_SLOT_FEATURE_GEOMETRY) == ST4I_SLOT_OPEN && g.featureFile->IsFileOpen()) {
         return ST4_OK;
     }
-    const std::string path = session.slotPath(kFeatureGeometrySlot);
+    const std::string path = session.slotPath(ST4I_SLOT_FEATURE_GEOMETRY);
     if (!ST4I_FileExists(path)) {
-        state(session, kFeatureGeometrySlot) = ST4I_SLOT_ABSENT;
+        state(session, ST4I_SLOT_FEATURE_GEOMETRY) = ST4I_SLOT_ABSENT;
         return ST4_ERR_NOT_FOUND_DB;
     }
     if (g.featureFile->Open(ST4I_HostPath(path).c_str()) < 0) {
@@ -127,7 +126,7 @@ short openFeatureGeometry(ST4I_SESSION& session)
     if (rc != ST4_OK) {
         return rc;
     }
-    state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
+    state(session, ST4I_SLOT_FEATURE_GEOMETRY) = ST4I_SLOT_OPEN;
     return joinOpenedGeometry(session);
 }
 
@@ -182,9 +181,9 @@ bool storeDescriptor(ST4I_SESSION& session, std::size_t b)
 short ST4I_OpenGeometryFile(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
-    if (slot == kGeometryFilesFeatureSlot || slot == kFeatureGeometrySlot) {
+    if (slot == kGeometryFilesFeatureSlot || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
         const short rc = openFeatureGeometry(session);
-        if (rc != ST4_OK || slot == kFeatureGeometrySlot) {
+        if (rc != ST4_OK || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
             return rc;
         }
         return ST4_OK;  // the caller goes on with the record file of slot 16
@@ -216,15 +215,15 @@ short ST4I_CreateGeometryFile(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
     ST4I_GEOMETRYFILES& g = geometry(session);
-    if (slot == kGeometryFilesFeatureSlot || slot == kFeatureGeometrySlot) {
+    if (slot == kGeometryFilesFeatureSlot || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
         if (!g.featureFile) {
             g.featureFile = new GMP::DataFileC(nullptr);
         }
-        const std::string path = session.slotPath(kFeatureGeometrySlot);
+        const std::string path = session.slotPath(ST4I_SLOT_FEATURE_GEOMETRY);
         if (ST4I_FileExists(path)) {
-            if (slot == kFeatureGeometrySlot) {
-                if (state(session, kFeatureGeometrySlot) != ST4I_SLOT_OPEN) {
-                    state(session, kFeatureGeometrySlot) = ST4I_SLOT_PRESENT;
+            if (slot == ST4I_SLOT_FEATURE_GEOMETRY) {
+                if (state(session, ST4I_SLOT_FEATURE_GEOMETRY) != ST4I_SLOT_OPEN) {
+                    state(session, ST4I_SLOT_FEATURE_GEOMETRY) = ST4I_SLOT_PRESENT;
                 }
                 return ST4_ERR_CREATE;
             }
@@ -240,7 +239,7 @@ short ST4I_CreateGeometryFile(int slot)
         if (rc != ST4_OK) {
             return rc;
         }
-        state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
+        state(session, ST4I_SLOT_FEATURE_GEOMETRY) = ST4I_SLOT_OPEN;
         return joinOpenedGeometry(session) == ST4_OK ? ST4_OK : ST4_ERR_CREATE;
     }
     const std::string path = session.slotPath(kQuadTreeSlot);
@@ -537,8 +536,8 @@ short ST4I_CloseFeatureGeometryFile(ST4I_SESSION& session)
         return ST4_OK;
     }
     const bool closed = session.geometry->featureFile->Close() >= 0;
-    if (session.project.aucSlotState[kFeatureGeometrySlot] == ST4I_SLOT_OPEN) {
-        session.project.aucSlotState[kFeatureGeometrySlot] = ST4I_SLOT_PRESENT;
+    if (session.project.aucSlotState[ST4I_SLOT_FEATURE_GEOMETRY] == ST4I_SLOT_OPEN) {
+        session.project.aucSlotState[ST4I_SLOT_FEATURE_GEOMETRY] = ST4I_SLOT_PRESENT;
     }
     return closed ? ST4_OK : ST4_ERR_CLOSE;
 }
@@ -572,7 +571,7 @@ short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)
             *file = nullptr;
         }
     }
-    for (int slot : {kQuadTreeSlot, kFeatureGeometrySlot}) {
+    for (int slot : {kQuadTreeSlot, ST4I_SLOT_FEATURE_GEOMETRY}) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
         }
