@@ -38,35 +38,36 @@ struct AddRule {
     AddCheck checks[6];
 };
 
-#define RULE(type, structure, store, release, ...) {type, sizeof(structure), AddStore::store, release, {__VA_ARGS__, End}}
+#define RULE(structure, store, release, ...) \
+    {structure::c_recordType, sizeof(structure), AddStore::store, release, {__VA_ARGS__, End}}
 const AddRule kAddRules[] = {
-    RULE(33, ST4_FREECODE, Project, false, Number, Validate, References),
-    RULE(14, ST4_CODEGROUP, CodeList, true, Number, NameUnique),
-    RULE(15, ST4_CODE_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
-    RULE(17, ST4_ATTRIB_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
-    RULE(49, ST4_CODE_INSTANCE, Project, false, Validate, Number, Link, References),
-    RULE(50, ST4_ATTRIB_INSTANCE, Project, false, Number, Link, References),
-    RULE(41, ST4_PNT_RESULTS, Project, true, Validate, Number, References),
-    RULE(42, ST4_APPLICATION, Project, true, Validate, Number, References),
-    RULE(43, ST4_VECTOR, Project, false, Validate, NameUnique, Number, References),
-    RULE(44, ST4_REXA_CORRECTION, Project, true, Validate, Number, References),
-    RULE(45, ST4_INSTRUMENT_INFO, Project, true, Validate, Number, References),
-    RULE(46, ST4_INSTRUMENT_SETUP, Project, true, Validate, Number, References),
-    RULE(48, ST4_REXA_MEASUREMENT, Project, true, Validate, Number, References),
-    RULE(47, ST4_REXA_CALIBRATION, Project, true, Validate, Number, References),
-    RULE(23, ST4_REFELLIPS, CoordSys, false, Number, NameUnique),
-    RULE(32, ST4_GEOIDMODEL, CoordSys, false, Number, NameUnique),
-    RULE(40, ST4_TESSEL, CoordSys, false, Number, NameUnique),
-    RULE(22, ST4_MAPPRJ, CoordSys, false, Number, NameUnique),
-    RULE(21, ST4_TRANSFORM, CoordSys, false, Number, NameUnique, References),
-    RULE(36, ST4_TRF_CONTROL, CoordSys, true, Number, References),
-    RULE(20, ST4_TRFSET, CoordSys, true, SingleTrfSet, Number, NameUnique, References),
-    RULE(11, ST4_FEATURERELATION, Project, false, Number, Link, References),
-    RULE(12, ST4_FEATURE_RESULTS, Project, false, Validate, Number, References),
-    RULE(52, ST4_ROAD_STATIONING, Project, true, Number, References),
-    RULE(53, ST4_ROAD_STATION_EQUATION, Project, false, Number, References),
-    RULE(54, ST4_GPS_REFERENCESTATION, Project, true, Validate, Number, References),
-    RULE(55, ST4_ATTACHMENT, Project, false, Validate, Number, References),
+    RULE(ST4_FREECODE, Project, false, Number, Validate, References),
+    RULE(ST4_CODEGROUP, CodeList, true, Number, NameUnique),
+    RULE(ST4_CODE_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
+    RULE(ST4_ATTRIB_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
+    RULE(ST4_CODE_INSTANCE, Project, false, Validate, Number, Link, References),
+    RULE(ST4_ATTRIB_INSTANCE, Project, false, Number, Link, References),
+    RULE(ST4_PNT_RESULTS, Project, true, Validate, Number, References),
+    RULE(ST4_APPLICATION, Project, true, Validate, Number, References),
+    RULE(ST4_VECTOR, Project, false, Validate, NameUnique, Number, References),
+    RULE(ST4_REXA_CORRECTION, Project, true, Validate, Number, References),
+    RULE(ST4_INSTRUMENT_INFO, Project, true, Validate, Number, References),
+    RULE(ST4_INSTRUMENT_SETUP, Project, true, Validate, Number, References),
+    RULE(ST4_REXA_MEASUREMENT, Project, true, Validate, Number, References),
+    RULE(ST4_REXA_CALIBRATION, Project, true, Validate, Number, References),
+    RULE(ST4_REFELLIPS, CoordSys, false, Number, NameUnique),
+    RULE(ST4_GEOIDMODEL, CoordSys, false, Number, NameUnique),
+    RULE(ST4_TESSEL, CoordSys, false, Number, NameUnique),
+    RULE(ST4_MAPPRJ, CoordSys, false, Number, NameUnique),
+    RULE(ST4_TRANSFORM, CoordSys, false, Number, NameUnique, References),
+    RULE(ST4_TRF_CONTROL, CoordSys, true, Number, References),
+    RULE(ST4_TRFSET, CoordSys, true, SingleTrfSet, Number, NameUnique, References),
+    RULE(ST4_FEATURERELATION, Project, false, Number, Link, References),
+    RULE(ST4_FEATURE_RESULTS, Project, false, Validate, Number, References),
+    RULE(ST4_ROAD_STATIONING, Project, true, Number, References),
+    RULE(ST4_ROAD_STATION_EQUATION, Project, false, Number, References),
+    RULE(ST4_GPS_REFERENCESTATION, Project, true, Validate, Number, References),
+    RULE(ST4_ATTACHMENT, Project, false, Validate, Number, References),
 };
 #undef RULE
 
@@ -102,11 +103,11 @@ short openOrCreate(AddStore store, int slot)
 double timeStamp(ST4_RECTYPE type, const void* record)
 {
     switch (type) {
-    case 20: return static_cast<const ST4_TRFSET*>(record)->dTime;
-    case 21: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
-    case 22: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
-    case 23: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
-    case 32: return static_cast<const ST4_GEOIDMODEL*>(record)->dTime;
+    case ST4_TRFSET::c_recordType: return static_cast<const ST4_TRFSET*>(record)->dTime;
+    case ST4_TRANSFORM::c_recordType: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
+    case ST4_MAPPRJ::c_recordType: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
+    case ST4_REFELLIPS::c_recordType: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
+    case ST4_GEOIDMODEL::c_recordType: return static_cast<const ST4_GEOIDMODEL*>(record)->dTime;
     default: return static_cast<const ST4_TESSEL*>(record)->dTime;
     }
 }
@@ -129,12 +130,12 @@ short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
     }
     const double stamp = timeStamp(type, record);
     std::string name;
-    name = type == 20 ? static_cast<ST4_TRFSET*>(record)->szName
-           : type == 21 ? static_cast<ST4_TRANSFORM*>(record)->szName
-           : type == 22 ? static_cast<ST4_MAPPRJ*>(record)->szName
-           : type == 23 ? static_cast<ST4_REFELLIPS*>(record)->szName
-           : type == 32 ? static_cast<ST4_GEOIDMODEL*>(record)->szName
-                        : static_cast<ST4_TESSEL*>(record)->szName;
+    name = type == ST4_TRFSET::c_recordType       ? static_cast<ST4_TRFSET*>(record)->szName
+           : type == ST4_TRANSFORM::c_recordType  ? static_cast<ST4_TRANSFORM*>(record)->szName
+           : type == ST4_MAPPRJ::c_recordType     ? static_cast<ST4_MAPPRJ*>(record)->szName
+           : type == ST4_REFELLIPS::c_recordType  ? static_cast<ST4_REFELLIPS*>(record)->szName
+           : type == ST4_GEOIDMODEL::c_recordType ? static_cast<ST4_GEOIDMODEL*>(record)->szName
+                                                  : static_cast<ST4_TESSEL*>(record)->szName;
     std::vector<std::int32_t> numbers;
     if (const short walked = ST4I_EqualKeyRecords(ctx, 1, name.c_str(), numbers, tag); walked != ST4_OK) {
         return walked;
@@ -184,7 +185,7 @@ short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
     }
     for (std::int32_t number : numbers) {
         ctx->currentRecord = number;
-        if (ST4I_ReadCurrentOf(17) != ST4_OK) {
+        if (ST4I_ReadCurrentOf(ST4_ATTRIB_DESCRIPTOR::c_recordType) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         if (std::uint32_t(number) != own && std::strcmp(image.szAttrName, name) == 0) {
@@ -212,8 +213,8 @@ short vectorNameRule(const ST4_VECTOR& r, std::uint32_t own)
 short uniqueNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
 {
     switch (type) {
-    case 14: {
-        const short rc = ST4I_CheckUnique(14, record, 1);
+    case ST4_CODEGROUP::c_recordType: {
+        const short rc = ST4I_CheckUnique(ST4_CODEGROUP::c_recordType, record, 1);
         if (rc == ST4_OK) {
             return std::uint32_t(ST4I_Session().slotContext[std::size_t(ST4I_Session().codeListSlot)]->currentRecord) != own
                        ? ST4_ERR_DUPLICATE
@@ -221,7 +222,7 @@ short uniqueNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
         }
         return rc == ST4_ERR_NOT_FOUND ? ST4_OK : rc;
     }
-    case 15: {
+    case ST4_CODE_DESCRIPTOR::c_recordType: {
         auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
         short rc = codeNumberRule(r, own);
         std::uint32_t found = 0;
@@ -231,10 +232,9 @@ short uniqueNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
         }
         return rc;
     }
-    case 17:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
         return attributeNameRule(*static_cast<ST4_ATTRIB_DESCRIPTOR*>(record), own);
-    case 43:
-        return vectorNameRule(*static_cast<ST4_VECTOR*>(record), own);
+    case ST4_VECTOR::c_recordType: return vectorNameRule(*static_cast<ST4_VECTOR*>(record), own);
     default:
         return sameNameRule(type, record, own);
     }
@@ -301,7 +301,7 @@ short packParameters(ST4_RECTYPE type, const void* record, PackedParameters& pac
 {
     std::uint8_t* out = nullptr;
     short rc = ST4_OK;
-    if (type == 21) {
+    if (type == ST4_TRANSFORM::c_recordType) {
         const auto& r = *static_cast<const ST4_TRANSFORM*>(record);
         rc = ST4I_PackTransformParams(r.abParams, out, packed.length, r.ucKind);
     } else {
@@ -328,15 +328,17 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
-    case 14: ST4I_StoreKeyedText(3, const_cast<void*>(record), 1); break;
-    case 15:
+    case ST4_CODEGROUP::c_recordType: ST4I_StoreKeyedText(3, const_cast<void*>(record), 1); break;
+    case ST4_CODE_DESCRIPTOR::c_recordType:
         ST4I_StoreKeyedText(4, const_cast<void*>(record), 1);
         im.codeDescriptor.ulImageValue = 0;
         break;
-    case 17: ST4I_StoreKeyedText(5, const_cast<void*>(record), 1); break;
-    case 32: ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(const_cast<void*>(record)), 1); break;
-    case 40: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(const_cast<void*>(record)), 1); break;
-    case 36:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(5, const_cast<void*>(record), 1); break;
+    case ST4_GEOIDMODEL::c_recordType:
+        ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(const_cast<void*>(record)), 1);
+        break;
+    case ST4_TESSEL::c_recordType: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(const_cast<void*>(record)), 1); break;
+    case ST4_TRF_CONTROL::c_recordType:
         im.trfControl.rec = *static_cast<const ST4_TRF_CONTROL*>(record);
         std::snprintf(im.trfControl.szKey, sizeof im.trfControl.szKey, "%d", int(im.trfControl.rec.ulTrfNum));
         break;
@@ -350,12 +352,12 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
-    case 14: ST4I_StoreKeyedText(3, record, 2); break;
-    case 15: ST4I_StoreKeyedText(4, record, 2); break;
-    case 17: ST4I_StoreKeyedText(5, record, 2); break;
-    case 32: ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(record), 2); break;
-    case 40: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(record), 2); break;
-    case 36: {
+    case ST4_CODEGROUP::c_recordType: ST4I_StoreKeyedText(3, record, 2); break;
+    case ST4_CODE_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(4, record, 2); break;
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(5, record, 2); break;
+    case ST4_GEOIDMODEL::c_recordType: ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(record), 2); break;
+    case ST4_TESSEL::c_recordType: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(record), 2); break;
+    case ST4_TRF_CONTROL::c_recordType: {
         auto& r = *static_cast<ST4_TRF_CONTROL*>(record);
         r = im.trfControl.rec;
         unsigned number = 0;
@@ -404,12 +406,13 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
     const std::uint32_t given = ST4I_RecordKey(type, record);
     ST4I_CopyIntoImage(type, record);
     PackedParameters packed;
-    if ((type == 21 || type == 22) && (rc = packParameters(type, record, packed)) != ST4_OK) {
+    if ((type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) &&
+        (rc = packParameters(type, record, packed)) != ST4_OK) {
         return rc;
     }
     KRF_FieldDesc* fields = ST4I_FieldList(type);
     ST4I_SetImageParts(type, true);
-    if (type == 21 || type == 22) {
+    if (type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) {
         fields[3].value = packed.length != 0 ? packed.bytes.get() : nullptr;
         fields[3].length = std::int16_t(packed.length);
     }
@@ -421,7 +424,7 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
     ST4I_WriteJournal journal;
     rc = ST4I_AddRecord(slot, fields);
     ST4I_SetImageParts(type, false);
-    if (type == 21 || type == 22) {
+    if (type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) {
         fields[3].value = nullptr;
         fields[3].length = 0;
     }
@@ -452,7 +455,7 @@ short ST4I_AddSessionInfo(short handle, ST4_SESSIONINFO& record)
     ctx->statusByte = 20;
     ctx->presetRecordNumber = -1;
     ST4I_WriteJournal journal;
-    rc = ST4I_AddRecord(0, ST4I_FieldList(5));
+    rc = ST4I_AddRecord(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
     // Coordinates name their session by a 16-bit number: a record number that
     // does not fit is refused, never cut.
     if (rc == ST4_OK && ctx->recordNumber > 0xFFFF) {

@@ -32,20 +32,33 @@ struct DeleteRule {
 };
 
 const DeleteRule kDeleteRecordsRules[] = {
-    {11, DeleteSelect::Handle, true, false, true},   {12, DeleteSelect::Handle, true, false, true},
-    {14, DeleteSelect::Project, true, true, false},  {15, DeleteSelect::Project, true, true, false},
-    {17, DeleteSelect::Project, true, true, false},  {20, DeleteSelect::TrfStore, false, true, false},
-    {21, DeleteSelect::TrfStore, true, true, false}, {22, DeleteSelect::TrfStore, true, true, false},
-    {23, DeleteSelect::TrfStore, true, true, false}, {32, DeleteSelect::TrfStore, true, true, false},
-    {33, DeleteSelect::Handle, true, false, true},   {36, DeleteSelect::TrfStore, false, true, false},
-    {40, DeleteSelect::TrfStore, true, true, false}, {41, DeleteSelect::Handle, true, false, true},
-    {42, DeleteSelect::Handle, true, false, true},   {43, DeleteSelect::Handle, true, false, true},
-    {44, DeleteSelect::Handle, true, false, true},   {45, DeleteSelect::Handle, true, false, true},
-    {46, DeleteSelect::Handle, true, false, true},   {47, DeleteSelect::Handle, true, false, true},
-    {48, DeleteSelect::Handle, true, false, true},   {49, DeleteSelect::Handle, true, false, true},
-    {50, DeleteSelect::Handle, false, false, true},  {52, DeleteSelect::Handle, true, false, true},
-    {53, DeleteSelect::Handle, true, false, true},   {54, DeleteSelect::Handle, true, false, true},
-    {55, DeleteSelect::Handle, true, false, true},
+    {ST4_FEATURERELATION::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_FEATURE_RESULTS::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_CODEGROUP::c_recordType, DeleteSelect::Project, true, true, false},
+    {ST4_CODE_DESCRIPTOR::c_recordType, DeleteSelect::Project, true, true, false},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, DeleteSelect::Project, true, true, false},
+    {ST4_TRFSET::c_recordType, DeleteSelect::TrfStore, false, true, false},
+    {ST4_TRANSFORM::c_recordType, DeleteSelect::TrfStore, true, true, false},
+    {ST4_MAPPRJ::c_recordType, DeleteSelect::TrfStore, true, true, false},
+    {ST4_REFELLIPS::c_recordType, DeleteSelect::TrfStore, true, true, false},
+    {ST4_GEOIDMODEL::c_recordType, DeleteSelect::TrfStore, true, true, false},
+    {ST4_FREECODE::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_TRF_CONTROL::c_recordType, DeleteSelect::TrfStore, false, true, false},
+    {ST4_TESSEL::c_recordType, DeleteSelect::TrfStore, true, true, false},
+    {ST4_PNT_RESULTS::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_APPLICATION::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_VECTOR::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_REXA_CORRECTION::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_INSTRUMENT_INFO::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_INSTRUMENT_SETUP::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_REXA_CALIBRATION::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_REXA_MEASUREMENT::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_CODE_INSTANCE::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_ATTRIB_INSTANCE::c_recordType, DeleteSelect::Handle, false, false, true},
+    {ST4_ROAD_STATIONING::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_ROAD_STATION_EQUATION::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_GPS_REFERENCESTATION::c_recordType, DeleteSelect::Handle, true, false, true},
+    {ST4_ATTACHMENT::c_recordType, DeleteSelect::Handle, true, false, true},
 };
 
 const DeleteRule& deleteRuleOf(ST4_RECTYPE type)
@@ -77,7 +90,7 @@ short removeCurrent(ST4_RECTYPE type, std::uint32_t key)
 
 short deleteCoordinate(ST4_COORD& caller)
 {
-    if (const short found = ST4I_FindRecordByKey(7, &caller); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_COORD::c_recordType, &caller); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
@@ -87,11 +100,11 @@ short deleteCoordinate(ST4_COORD& caller)
     caller.dY = stored.dY;
     caller.dZ = stored.dZ;
     const std::uint32_t key = caller.ulTPntNum;
-    short rc = ST4I_CheckDeleteReferences(7, &caller, 2);
+    short rc = ST4I_CheckDeleteReferences(ST4_COORD::c_recordType, &caller, 2);
     if (rc != ST4_OK) {
         return rc;
     }
-    if (const short found = ST4I_FindRecordByKey(7, &caller); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_COORD::c_recordType, &caller); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     const bool linked = p.acMdbTag[0] != 0;
@@ -122,7 +135,7 @@ short deleteCoordinate(ST4_COORD& caller)
         rc = ST4I_RewritePointRecord();
         recordNumber = point.ulPntNum;
     } else {
-        rc = ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(28));
+        rc = ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
     }
     if (rc != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
@@ -143,23 +156,23 @@ short deleteCoordinate(ST4_COORD& caller)
 
 short deletePointInfo(ST4_PNTINFO& caller)
 {
-    if (const short found = ST4I_FindRecordByKey(6, &caller); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &caller); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_CopyPointInfo(caller, 2);
-    const short rc = ST4I_CheckDeleteReferences(6, &caller, 2);
+    const short rc = ST4I_CheckDeleteReferences(ST4_PNTINFO::c_recordType, &caller, 2);
     if (rc != ST4_OK) {
         return rc;
     }
-    if (const short found = ST4I_FindRecordByKey(6, &caller); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &caller); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
-    return ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(28));
+    return ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
 }
 
 short deleteSessionInfo(ST4_SESSIONINFO& caller)
 {
-    if (const short found = ST4I_FindRecordByKey(5, &caller); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &caller); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     const ST4I_SESSIONINFOIMAGE& image = ST4I_Session().images.sessionInfo;
@@ -168,7 +181,7 @@ short deleteSessionInfo(ST4_SESSIONINFO& caller)
     }
     caller = image.rec;
     ST4I_Session().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
-    return ST4I_DeleteCurrent(0, ST4I_FieldList(5));
+    return ST4I_DeleteCurrent(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
 }
 
 }  // namespace
@@ -209,8 +222,8 @@ short ST4I_DeletePoint(short handle, ST4_RECTYPE type, void* record)
     ST4I_BindSession(ST4I_Session());
     ST4I_WriteJournal journal;
     switch (type) {
-    case 5: rc = deleteSessionInfo(*static_cast<ST4_SESSIONINFO*>(record)); break;
-    case 6: rc = deletePointInfo(*static_cast<ST4_PNTINFO*>(record)); break;
+    case ST4_SESSIONINFO::c_recordType: rc = deleteSessionInfo(*static_cast<ST4_SESSIONINFO*>(record)); break;
+    case ST4_PNTINFO::c_recordType: rc = deletePointInfo(*static_cast<ST4_PNTINFO*>(record)); break;
     default: rc = deleteCoordinate(*static_cast<ST4_COORD*>(record)); break;
     }
     return journal.finish(rc);
@@ -224,13 +237,13 @@ template <typename Mark>
 short markPointRecord(Mark mark)
 {
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
-    if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
+    if (ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
     mark(p);
-    ST4I_SetImageParts(28, true);
+    ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, true);
     const short rc = ST4I_RewritePointRecord();
-    ST4I_SetImageParts(28, false);
+    ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, false);
     std::free(p.pBlob);
     p.pBlob = nullptr;
     p.usBlobLen = 0;
@@ -245,13 +258,13 @@ short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (const short found = ST4I_FindRecordByKey(6, &record); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &record); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
-    if ((rc = ST4I_CheckDeleteReferences(6, &record, 1)) != ST4_OK) {
+    if ((rc = ST4I_CheckDeleteReferences(ST4_PNTINFO::c_recordType, &record, 1)) != ST4_OK) {
         return rc;
     }
-    if (const short found = ST4I_FindRecordByKey(6, &record); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &record); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.usInfFlags |= 0x0001; });
@@ -267,7 +280,7 @@ short ST4_DeleteTechnicalPoint(short handle, ST4_COORD& record)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (const short found = ST4I_FindRecordByKey(7, &record); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_COORD::c_recordType, &record); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.ulTPntStatus |= 0x01; });

@@ -54,7 +54,7 @@ short readCurrentFeature(ST4_FEATURE& out)
     }
     const std::int32_t number = ctx->currentRecord;
     dropParts(out);
-    const short rc = ST4I_CopyRecord(&out, 9, 1);
+    const short rc = ST4I_CopyRecord(&out, ST4_FEATURE::c_recordType, 1);
     ST4_FEATURE& image = ST4I_Session().images.feature;
     out.record() = image.record();
     image.pBlob = nullptr;  // the buffer is the reader's
@@ -125,14 +125,15 @@ short readArea(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::ui
 // One step through the feature file's read index.
 short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::uint32_t budget)
 {
-    const short back = ST4I_ReadRecord(9, &out, &state);
+    const short back = ST4I_ReadRecord(ST4_FEATURE::c_recordType, &out, &state);
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
     // A feature that could not be read where the iteration stands (3334 from
     // the resume) is told, and no step is taken from a place not known; one
     // gone (3346) is not there.
     short rc = back == ST4_ERR_INVALID_DATA ? back
-               : sequence != 0             ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, 9, ST4I_FEATURE_TAG)
+               : sequence != 0
+                   ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, ST4_FEATURE::c_recordType, ST4I_FEATURE_TAG)
                : back == ST4_ERR_NOT_FOUND ? ST4_OK
                                            : back;
     if (rc != ST4_OK) {
@@ -159,7 +160,8 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
         if (direction == 0) {
             return ST4_ERR_NO_DATA;
         }
-        if (const short stepped = ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, 9, ST4I_FEATURE_TAG);
+        if (const short stepped =
+                ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, ST4_FEATURE::c_recordType, ST4I_FEATURE_TAG);
             stepped != ST4_OK) {
             return stepped;
         }
@@ -188,7 +190,7 @@ void deliver(ST4_FEATURE& record, const ReadFeatureT& read)
 // An area find: a spatial query over the feature filter's first area.
 short areaFind(ST4_ITERATORSTATE& state, int restore)
 {
-    ST4I_SetGroupReadIndex(9, 9);
+    ST4I_SetGroupReadIndex(ST4_FEATURE::c_recordType, 9);
     state.indexNumber = 9;
     const ST4_FILTERRECT& area = ST4I_Session().filters.feature.filter.astRects[0];
     const int tree = area.ucCoordClass == 0 && area.ucCoordSysKind == 2   ? 0
@@ -197,8 +199,8 @@ short areaFind(ST4_ITERATORSTATE& state, int restore)
                                                                           : -1;
     const auto fail = [&](short result) {
         state.recordNumber = 0;
-        ST4I_SetGroupReadIndex(9, restore);
-        ST4I_ForgetPosition(9);
+        ST4I_SetGroupReadIndex(ST4_FEATURE::c_recordType, restore);
+        ST4I_ForgetPosition(ST4_FEATURE::c_recordType);
         return result;
     };
     if (tree < 0) {
@@ -214,7 +216,7 @@ short areaFind(ST4_ITERATORSTATE& state, int restore)
         return fail(ST4_ERR_NOT_FOUND);
     }
     state.recordNumber = entry;
-    ST4I_RecordPosition(9, entry, 9, 0);
+    ST4I_RecordPosition(ST4_FEATURE::c_recordType, entry, 9, 0);
     return ST4_OK;
 }
 
@@ -255,7 +257,7 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
     image.usBlobLen = 0;
     ST4I_BindSession(ST4I_Session());
     std::uint8_t key[256] = {};
-    const int built = KRF_GetFieldValue(ctx, index, ST4I_FieldList(9), -1, key);
+    const int built = KRF_GetFieldValue(ctx, index, ST4I_FieldList(ST4_FEATURE::c_recordType), -1, key);
     image.record() = kept;
     if (built != 0) {
         return ST4_ERR_NOT_FOUND;
@@ -287,13 +289,13 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
     const bool area = state.indexNumber == 9;
     rc = area ? readArea(read.feature, sequence, state, budget) : readIndexedFeature(read.feature, sequence, state, budget);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
-        return ST4I_EndFailedRead(9, &record, saved, state, rc);
+        return ST4I_EndFailedRead(ST4_FEATURE::c_recordType, &record, saved, state, rc);
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
         state.indexNumber = std::uint16_t(ST4I_Session().readIndex[9]);
     }
-    ST4I_RecordPosition(9, state.recordNumber, state.indexNumber, sequence);
+    ST4I_RecordPosition(ST4_FEATURE::c_recordType, state.recordNumber, state.indexNumber, sequence);
     deliver(record, read);
     return rc;
 }
@@ -327,13 +329,13 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     if (index < 0) {
         return ST4_ERR_INVALID_KEY;
     }
-    ST4I_SetGroupReadIndex(9, index);
+    ST4I_SetGroupReadIndex(ST4_FEATURE::c_recordType, index);
     state.indexNumber = std::uint16_t(index);
     ReadFeatureT read;
     rc = positionFeature(record, index, comparison, read.feature);
     if (rc == ST4_OK && filter.active == 0) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
-        ST4I_RecordPosition(9, state.recordNumber, index, 0);
+        ST4I_RecordPosition(ST4_FEATURE::c_recordType, state.recordNumber, index, 0);
         deliver(record, read);
         return ST4_OK;
     }
@@ -342,15 +344,15 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
         // filter to read on with (a key that led to no feature answers 3334
         // then).
         state.recordNumber = 0;
-        ST4I_SetGroupReadIndex(9, restore);
-        ST4I_ForgetPosition(9);
+        ST4I_SetGroupReadIndex(ST4_FEATURE::c_recordType, restore);
+        ST4I_ForgetPosition(ST4_FEATURE::c_recordType);
         return rc == ST4_ERR_NO_DATA ? ST4_ERR_INVALID_DATA : rc;
     }
     // The feature filter judges: the record at the key, else the next that
     // passes in the comparison's direction.
     state.recordNumber = rc == ST4_OK ? std::uint32_t(ST4I_FeatureFile()->currentRecord) : 0;
     if (rc == ST4_OK) {
-        ST4I_RecordPosition(9, state.recordNumber, index, 0);
+        ST4I_RecordPosition(ST4_FEATURE::c_recordType, state.recordNumber, index, 0);
         rc = ST4I_ReadFeature(handle, record, ST4_SEQ_CURRENT, state, budget);
     }
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {

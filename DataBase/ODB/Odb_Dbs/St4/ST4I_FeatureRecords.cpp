@@ -53,17 +53,17 @@ class BoundParts {
 public:
     BoundParts()
     {
-        ST4I_SetImageParts(9, true);
+        ST4I_SetImageParts(ST4_FEATURE::c_recordType, true);
         const FeatureDataC* data = featureImage().pData;
-        KRF_FieldDesc& geometry = ST4I_FieldList(9)[kGeometryField];
+        KRF_FieldDesc& geometry = ST4I_FieldList(ST4_FEATURE::c_recordType)[kGeometryField];
         const bool present = data != nullptr && data->stream != nullptr && data->streamLength != 0;
         geometry.value = present ? data->stream : nullptr;
         geometry.length = present ? std::int16_t(data->streamLength) : 0;
     }
     ~BoundParts()
     {
-        ST4I_SetImageParts(9, false);
-        KRF_FieldDesc& geometry = ST4I_FieldList(9)[kGeometryField];
+        ST4I_SetImageParts(ST4_FEATURE::c_recordType, false);
+        KRF_FieldDesc& geometry = ST4I_FieldList(ST4_FEATURE::c_recordType)[kGeometryField];
         geometry.value = nullptr;
         geometry.length = 0;
     }
@@ -84,7 +84,7 @@ short nameRule(const char* name, int geometryType, std::uint32_t own)
         if (std::uint32_t(number) == own) {
             continue;
         }
-        if (ST4I_ReadCurrentOf(9) != ST4_OK) {
+        if (ST4I_ReadCurrentOf(ST4_FEATURE::c_recordType) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         if (int(featureImage().ulRef2) == geometryType) {
@@ -183,7 +183,7 @@ struct StoredFeature {
 
     short read()
     {
-        if (ST4I_CopyRecord(&feature, 9, 1) != ST4_OK) {
+        if (ST4I_CopyRecord(&feature, ST4_FEATURE::c_recordType, 1) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         feature.record() = featureImage().record();
@@ -202,7 +202,7 @@ struct StoredFeature {
 
 short findFeature(ST4_FEATURE& r)
 {
-    return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(9, &r));
+    return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(ST4_FEATURE::c_recordType, &r));
 }
 
 // The segment collection of a polycurve geometry's own segments, or null.
@@ -284,12 +284,12 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     if (rc != ST4_OK || (rc = openOrCreateFeatureFile()) != ST4_OK) {
         return rc;
     }
-    if (ST4I_ValidateRecord(9, &r) != ST4_OK) {
+    if (ST4I_ValidateRecord(ST4_FEATURE::c_recordType, &r) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
     if (r.ulFeatNum != 0) {
         // A number whose record cannot be read is not taken for free.
-        const short held = ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(9, &r));
+        const short held = ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(ST4_FEATURE::c_recordType, &r));
         if (held != ST4_ERR_NOT_FOUND) {
             return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
         }
@@ -297,7 +297,7 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), 0)) != ST4_OK) {
         return rc;
     }
-    if ((rc = ST4I_ReferencesHold(9, &r, 1)) != ST4_OK) {
+    if ((rc = ST4I_ReferencesHold(ST4_FEATURE::c_recordType, &r, 1)) != ST4_OK) {
         return rc;
     }
     ST4I_SESSION& s = ST4I_Session();
@@ -321,10 +321,10 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
         BoundParts parts;
         ctx->statusByte = ST4I_FEATURE_TAG;
         ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
-        rc = ST4I_AddRecord(ST4I_FEATURE_SLOT, ST4I_FieldList(9));
+        rc = ST4I_AddRecord(ST4I_FEATURE_SLOT, ST4I_FieldList(ST4_FEATURE::c_recordType));
     }
     if (rc == ST4_OK) {
-        rc = ST4I_ChangeTableCount(9, 1);
+        rc = ST4I_ChangeTableCount(ST4_FEATURE::c_recordType, 1);
     }
     if (journal.finish(rc) != ST4_OK) {
         removeParts(manager, alignment);
@@ -354,7 +354,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    if (ST4I_ValidateRecord(9, &r) != ST4_OK) {
+    if (ST4I_ValidateRecord(ST4_FEATURE::c_recordType, &r) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
     if ((rc = findFeature(r)) != ST4_OK) {
@@ -367,7 +367,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), r.ulFeatNum)) != ST4_OK) {
         return rc;
     }
-    if ((rc = ST4I_ReferencesHold(9, &r, 1)) != ST4_OK) {
+    if ((rc = ST4I_ReferencesHold(ST4_FEATURE::c_recordType, &r, 1)) != ST4_OK) {
         return rc;
     }
     if ((rc = findFeature(r)) != ST4_OK) {
@@ -419,7 +419,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     featureImage().ulRef2 = std::uint32_t(type);
     BoundParts parts;
     ST4I_FeatureFile()->statusByte = ST4I_FEATURE_TAG;
-    if ((rc = ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9))) != ST4_OK) {
+    if ((rc = ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(ST4_FEATURE::c_recordType))) != ST4_OK) {
         return fail(rc);
     }
     (void)journal.finish(ST4_OK);
@@ -445,7 +445,7 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
     if ((rc = findFeature(r)) != ST4_OK) {
         return rc;
     }
-    if ((rc = ST4I_CheckDeleteReferences(9, &r, 2)) != ST4_OK) {
+    if ((rc = ST4I_CheckDeleteReferences(ST4_FEATURE::c_recordType, &r, 2)) != ST4_OK) {
         return rc;
     }
     if ((rc = findFeature(r)) != ST4_OK) {
@@ -491,10 +491,10 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         });
     }
     if ((rc = findFeature(r)) != ST4_OK ||
-        ST4I_DeleteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9)) != ST4_OK) {
+        ST4I_DeleteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(ST4_FEATURE::c_recordType)) != ST4_OK) {
         return journal.finish(ST4_ERR_INVALID_DATA);
     }
-    if ((rc = ST4I_ChangeTableCount(9, -1)) != ST4_OK) {
+    if ((rc = ST4I_ChangeTableCount(ST4_FEATURE::c_recordType, -1)) != ST4_OK) {
         return journal.finish(rc);
     }
     // The parts in the geometry file go last, inside the journal: a

@@ -1179,9 +1179,12 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     if (session.releaseEnsured[std::size_t(type)] != 0 || session.isOpen == 0) {
         return ST4_OK;
     }
-    const bool codeList = type == 14 || type == 15 || type == 17;
-    const bool coordinateSystem = type == 20 || type == 21 || type == 22 || type == 23 || type == 32 || type == 36 ||
-                                  type == 40;
+    const bool codeList = type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
+                          type == ST4_ATTRIB_DESCRIPTOR::c_recordType;
+    const bool coordinateSystem = type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
+                                  type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
+                                  type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
+                                  type == ST4_TESSEL::c_recordType;
     const _ST4_RELEASE& release = *ST4I_Release(codeList           ? ST4_DBTYPE_CODELIST
                                                 : coordinateSystem ? ST4_DBTYPE_TRFSET
                                                                    : ST4_DBTYPE_PROJECT);
@@ -1203,7 +1206,8 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
         return refused;
     }
     if (found == 0 && ctx->currentRecord > 0) {
-        const short read = ST4I_WalkResult(KRF_ReadCurrent(ctx, ST4I_FieldList(80)), ST4_ERR_NO_DATA);
+        const short read =
+            ST4I_WalkResult(KRF_ReadCurrent(ctx, ST4I_FieldList(ST4I_RELEASEENTRY::c_recordType)), ST4_ERR_NO_DATA);
         if (read != ST4_OK) {
             return read;
         }
@@ -1218,5 +1222,6 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     ctx->statusByte = 0;
     ctx->presetRecordNumber = -1;
     const short resumed = ST4I_ResumeJobTransaction(session);
-    return resumed != ST4_OK ? resumed : ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(80)));
+    return resumed != ST4_OK ? resumed
+                             : ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(ST4I_RELEASEENTRY::c_recordType)));
 }

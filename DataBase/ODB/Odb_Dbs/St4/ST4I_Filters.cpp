@@ -457,7 +457,7 @@ short ST4_SetQuadTreeActive(short handle, std::uint16_t active)
 
 [[gnu::hot]] short ST4_ClearFilter(short handle, ST4_RECTYPE type)
 {
-    if (type <= 0 || type > 80) {
+    if (type <= 0 || type >= ST4I_RECTYPE_COUNT) {
         return ST4_ERR_PARAMETER;
     }
     const short rc = ST4I_CheckProjectHandle(handle);
@@ -466,13 +466,15 @@ short ST4_SetQuadTreeActive(short handle, std::uint16_t active)
     }
     ST4I_FILTERAREA& a = ST4I_Filters();
     switch (type) {
-    case 6: case 7: case 28: clear(a.point); return ST4_OK;
-    case 9: clear(a.feature); return ST4_OK;
-    case 12: clear(a.featureResults); return ST4_OK;
-    case 15: clear(a.codeDescriptor); return ST4_OK;
-    case 41: clear(a.pointResults); return ST4_OK;
-    case 42: clear(a.application); return ST4_OK;
-    case 48: clear(a.measurement); return ST4_OK;
+    case ST4_PNTINFO::c_recordType:
+    case ST4_COORD::c_recordType:
+    case ST4_PNTCOORD::c_recordType: clear(a.point); return ST4_OK;
+    case ST4_FEATURE::c_recordType: clear(a.feature); return ST4_OK;
+    case ST4_FEATURE_RESULTS::c_recordType: clear(a.featureResults); return ST4_OK;
+    case ST4_CODE_DESCRIPTOR::c_recordType: clear(a.codeDescriptor); return ST4_OK;
+    case ST4_PNT_RESULTS::c_recordType: clear(a.pointResults); return ST4_OK;
+    case ST4_APPLICATION::c_recordType: clear(a.application); return ST4_OK;
+    case ST4_REXA_MEASUREMENT::c_recordType: clear(a.measurement); return ST4_OK;
     default: return ST4_ERR_NOT_IMPLEMENTED;
     }
 }
@@ -485,7 +487,7 @@ short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (type == 2) {
+    if (type == ST4_PROJECT::c_recordType) {
         ST4I_PROJECTLIST* list = nullptr;
         rc = ST4I_ReadProjectList(list);
         if (rc == ST4_OK) {
@@ -493,7 +495,10 @@ short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count)
         }
         return rc;
     }
-    const bool coordSys = type == 20 || type == 21 || type == 22 || type == 23 || type == 32 || type == 36 || type == 40;
+    const bool coordSys = type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
+                          type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
+                          type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
+                          type == ST4_TESSEL::c_recordType;
     if (handle == 0 && coordSys) {
         // The work directory's set, in that directory's session: the
         // session current so far may be a job's of another directory.

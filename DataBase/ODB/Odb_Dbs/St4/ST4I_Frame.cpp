@@ -288,11 +288,33 @@ void ST4I_InitSession(ST4I_SESSION& session, const ST4I_TASKCONTEXT& context)
     session.staticCell = cell;
     std::snprintf(session.directory, sizeof session.directory, "%s", context.workDir);
     // Index through which each record type is read (19: record numbers).
-    for (int type : {5, 20, 21, 22, 23, 28, 32, 36, 40}) {
+    for (int type : {ST4_SESSIONINFO::c_recordType, ST4_TRFSET::c_recordType, ST4_TRANSFORM::c_recordType,
+                     ST4_MAPPRJ::c_recordType, ST4_REFELLIPS::c_recordType, ST4_PNTCOORD::c_recordType,
+                     ST4_GEOIDMODEL::c_recordType, ST4_TRF_CONTROL::c_recordType, ST4_TESSEL::c_recordType}) {
         session.readIndex[std::size_t(type)] = 1;
     }
-    session.readIndex[33] = 3;
-    for (int type : {9, 11, 12, 14, 15, 17, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52, 53, 54, 55, 80}) {
+    session.readIndex[ST4_FREECODE::c_recordType] = 3;
+    for (int type : {ST4_FEATURE::c_recordType,
+                     ST4_FEATURERELATION::c_recordType,
+                     ST4_FEATURE_RESULTS::c_recordType,
+                     ST4_CODEGROUP::c_recordType,
+                     ST4_CODE_DESCRIPTOR::c_recordType,
+                     ST4_ATTRIB_DESCRIPTOR::c_recordType,
+                     ST4_PNT_RESULTS::c_recordType,
+                     ST4_APPLICATION::c_recordType,
+                     ST4_VECTOR::c_recordType,
+                     ST4_REXA_CORRECTION::c_recordType,
+                     ST4_INSTRUMENT_INFO::c_recordType,
+                     ST4_INSTRUMENT_SETUP::c_recordType,
+                     ST4_REXA_CALIBRATION::c_recordType,
+                     ST4_REXA_MEASUREMENT::c_recordType,
+                     ST4_CODE_INSTANCE::c_recordType,
+                     ST4_ATTRIB_INSTANCE::c_recordType,
+                     ST4_ROAD_STATIONING::c_recordType,
+                     ST4_ROAD_STATION_EQUATION::c_recordType,
+                     ST4_GPS_REFERENCESTATION::c_recordType,
+                     ST4_ATTACHMENT::c_recordType,
+                     ST4I_RELEASEENTRY::c_recordType}) {
         session.readIndex[std::size_t(type)] = 19;
     }
 }

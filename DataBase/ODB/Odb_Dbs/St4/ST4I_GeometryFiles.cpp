@@ -694,7 +694,7 @@ short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& s
     if (rc != ST4_OK) {
         return rc;
     }
-    if (type != 7 && type != 9 && type != 28) {
+    if (type != ST4_COORD::c_recordType && type != ST4_FEATURE::c_recordType && type != ST4_PNTCOORD::c_recordType) {
         return ST4_ERR_PARAMETER;
     }
     if (state.indexNumber != 9) {

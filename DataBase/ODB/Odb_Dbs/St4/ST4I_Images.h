@@ -94,6 +94,7 @@ struct ST4I_TRFCONTROLIMAGE {
 
 // The release table's entry of one record type.
 struct ST4I_RELEASEENTRY {
+    static constexpr ST4_RECTYPE c_recordType = 80;
     std::uint32_t ulRecNum;
     std::uint32_t ulRecType;
     std::uint8_t ucMajor;

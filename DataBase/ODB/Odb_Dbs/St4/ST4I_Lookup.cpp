@@ -15,21 +15,36 @@ namespace {
 
 bool coordSysType(ST4_RECTYPE type)
 {
-    return type == 20 || type == 21 || type == 22 || type == 23 || type == 32 || type == 36 || type == 40;
+    return type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
+           type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
+           type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
+           type == ST4_TESSEL::c_recordType;
 }
 
 bool codeListType(ST4_RECTYPE type)
 {
-    return type == 14 || type == 15 || type == 17;
+    return type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
+           type == ST4_ATTRIB_DESCRIPTOR::c_recordType;
 }
 
 // Types read by the record copy (with their variable part: 21, 22).
 bool readByCopy(ST4_RECTYPE type)
 {
     switch (type) {
-    case 6: case 7: case 28: case 9: case 11: case 12: case 17: case 21: case 22: case 41: case 42: case 48: case 50:
-    case 55:
-        return true;
+    case ST4_PNTINFO::c_recordType:
+    case ST4_COORD::c_recordType:
+    case ST4_PNTCOORD::c_recordType:
+    case ST4_FEATURE::c_recordType:
+    case ST4_FEATURERELATION::c_recordType:
+    case ST4_FEATURE_RESULTS::c_recordType:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
+    case ST4_TRANSFORM::c_recordType:
+    case ST4_MAPPRJ::c_recordType:
+    case ST4_PNT_RESULTS::c_recordType:
+    case ST4_APPLICATION::c_recordType:
+    case ST4_REXA_MEASUREMENT::c_recordType:
+    case ST4_ATTRIB_INSTANCE::c_recordType:
+    case ST4_ATTACHMENT::c_recordType: return true;
     default:
         return false;
     }
@@ -40,8 +55,10 @@ short readCurrentRecord(ST4_RECTYPE type)
 {
     ST4I_BindSession(ST4I_Session());
     if (readByCopy(type)) {
-        const ST4_RECTYPE copyType = type == 6 || type == 7 ? 28 : type;
-        return ST4I_CopyRecord(nullptr, copyType, type == 21 || type == 22 ? 1 : 0);
+        const ST4_RECTYPE copyType =
+            type == ST4_PNTINFO::c_recordType || type == ST4_COORD::c_recordType ? ST4_PNTCOORD::c_recordType : type;
+        return ST4I_CopyRecord(nullptr, copyType,
+                               type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType ? 1 : 0);
     }
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     KRF_FieldDesc* fields = ST4I_FieldList(type);
@@ -56,10 +73,10 @@ short readCurrentRecord(ST4_RECTYPE type)
 
 void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number)
 {
-    if (type == 6 || type == 7 || type == 28) {
+    if (type == ST4_PNTINFO::c_recordType || type == ST4_COORD::c_recordType || type == ST4_PNTCOORD::c_recordType) {
         ST4I_Session().images.point.ulPntNum = std::uint32_t(number);
         ST4I_Session().images.point.ulTPntNum = std::uint32_t(number);
-    } else if (type == 5) {
+    } else if (type == ST4_SESSIONINFO::c_recordType) {
         ST4I_Session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
     } else {
         const auto key = std::uint32_t(number);
@@ -80,31 +97,49 @@ bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
 {
     char buffer[128];
     switch (type) {
-    case 14: {
+    case ST4_CODEGROUP::c_recordType: {
         auto& r = *static_cast<ST4_CODEGROUP*>(record);
         cut(r.szGroupName, 96);
         std::snprintf(buffer, sizeof buffer, "%d%s", 3, r.szGroupName);
         break;
     }
-    case 15: {
+    case ST4_CODE_DESCRIPTOR::c_recordType: {
         auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
         cut(r.szCodeId, 48);
         std::snprintf(buffer, sizeof buffer, "%d%s", 4, r.szCodeId);
         break;
     }
-    case 17: {
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: {
         auto& r = *static_cast<ST4_ATTRIB_DESCRIPTOR*>(record);
         cut(r.szAttrName, 96);
         std::snprintf(buffer, sizeof buffer, "%d%s", 5, r.szAttrName);
         break;
     }
-    case 20: cut(static_cast<ST4_TRFSET*>(record)->szName, 96); key = static_cast<ST4_TRFSET*>(record)->szName; return true;
-    case 21: cut(static_cast<ST4_TRANSFORM*>(record)->szName, 96); key = static_cast<ST4_TRANSFORM*>(record)->szName; return true;
-    case 22: cut(static_cast<ST4_MAPPRJ*>(record)->szName, 96); key = static_cast<ST4_MAPPRJ*>(record)->szName; return true;
-    case 23: cut(static_cast<ST4_REFELLIPS*>(record)->szName, 96); key = static_cast<ST4_REFELLIPS*>(record)->szName; return true;
-    case 32: cut(static_cast<ST4_GEOIDMODEL*>(record)->szName, 96); key = static_cast<ST4_GEOIDMODEL*>(record)->szName; return true;
-    case 40: cut(static_cast<ST4_TESSEL*>(record)->szName, 96); key = static_cast<ST4_TESSEL*>(record)->szName; return true;
-    case 36:
+    case ST4_TRFSET::c_recordType:
+        cut(static_cast<ST4_TRFSET*>(record)->szName, 96);
+        key = static_cast<ST4_TRFSET*>(record)->szName;
+        return true;
+    case ST4_TRANSFORM::c_recordType:
+        cut(static_cast<ST4_TRANSFORM*>(record)->szName, 96);
+        key = static_cast<ST4_TRANSFORM*>(record)->szName;
+        return true;
+    case ST4_MAPPRJ::c_recordType:
+        cut(static_cast<ST4_MAPPRJ*>(record)->szName, 96);
+        key = static_cast<ST4_MAPPRJ*>(record)->szName;
+        return true;
+    case ST4_REFELLIPS::c_recordType:
+        cut(static_cast<ST4_REFELLIPS*>(record)->szName, 96);
+        key = static_cast<ST4_REFELLIPS*>(record)->szName;
+        return true;
+    case ST4_GEOIDMODEL::c_recordType:
+        cut(static_cast<ST4_GEOIDMODEL*>(record)->szName, 96);
+        key = static_cast<ST4_GEOIDMODEL*>(record)->szName;
+        return true;
+    case ST4_TESSEL::c_recordType:
+        cut(static_cast<ST4_TESSEL*>(record)->szName, 96);
+        key = static_cast<ST4_TESSEL*>(record)->szName;
+        return true;
+    case ST4_TRF_CONTROL::c_recordType:
         std::snprintf(buffer, sizeof buffer, "%ld", long(static_cast<ST4_TRF_CONTROL*>(record)->ulTrfNum));
         break;
     default:
@@ -118,7 +153,9 @@ bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
 const char* codeKeyOfImage(ST4_RECTYPE type)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
-    return type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
+    return type == ST4_CODEGROUP::c_recordType         ? im.codeGroup.szKey
+           : type == ST4_CODE_DESCRIPTOR::c_recordType ? im.codeDescriptor.szKey
+                                                       : im.attribDescriptor.szKey;
 }
 
 std::uint8_t lookupTagOf(ST4_RECTYPE type)
@@ -130,7 +167,7 @@ std::uint8_t lookupTagOf(ST4_RECTYPE type)
 
 std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
 {
-    if (type == 5) {
+    if (type == ST4_SESSIONINFO::c_recordType) {
         return static_cast<const ST4_SESSIONINFO*>(record)->usSessionNum;
     }
     std::uint32_t key = 0;
@@ -142,36 +179,38 @@ std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
-    case 5: return &im.sessionInfo.rec;
-    case 6: case 7: case 28: return &im.point;
-    case 9: return &im.feature;
-    case 11: return &im.featureRelation;
-    case 12: return &im.featureResults;
-    case 14: return &im.codeGroup.rec;
-    case 15: return &im.codeDescriptor.rec;
-    case 17: return &im.attribDescriptor.rec;
-    case 20: return &im.trfSet.rec;
-    case 21: return &im.transform;
-    case 22: return &im.mapProjection;
-    case 23: return &im.ellipsoid;
-    case 32: return &im.geoidModel;
-    case 33: return &im.freeCode;
-    case 36: return &im.trfControl.rec;
-    case 40: return &im.tessel;
-    case 41: return &im.pointResults.rec;
-    case 42: return &im.application.rec;
-    case 43: return &im.vector;
-    case 44: return &im.correction.rec;
-    case 45: return &im.instrumentInfo.rec;
-    case 46: return &im.instrumentSetup.rec;
-    case 47: return &im.calibration.rec;
-    case 48: return &im.measurement.rec;
-    case 49: return &im.codeInstance;
-    case 50: return &im.attribInstance;
-    case 52: return &im.stationing.rec;
-    case 53: return &im.stationEquation;
-    case 54: return &im.referenceStation.rec;
-    case 55: return &im.attachment;
+    case ST4_SESSIONINFO::c_recordType: return &im.sessionInfo.rec;
+    case ST4_PNTINFO::c_recordType:
+    case ST4_COORD::c_recordType:
+    case ST4_PNTCOORD::c_recordType: return &im.point;
+    case ST4_FEATURE::c_recordType: return &im.feature;
+    case ST4_FEATURERELATION::c_recordType: return &im.featureRelation;
+    case ST4_FEATURE_RESULTS::c_recordType: return &im.featureResults;
+    case ST4_CODEGROUP::c_recordType: return &im.codeGroup.rec;
+    case ST4_CODE_DESCRIPTOR::c_recordType: return &im.codeDescriptor.rec;
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: return &im.attribDescriptor.rec;
+    case ST4_TRFSET::c_recordType: return &im.trfSet.rec;
+    case ST4_TRANSFORM::c_recordType: return &im.transform;
+    case ST4_MAPPRJ::c_recordType: return &im.mapProjection;
+    case ST4_REFELLIPS::c_recordType: return &im.ellipsoid;
+    case ST4_GEOIDMODEL::c_recordType: return &im.geoidModel;
+    case ST4_FREECODE::c_recordType: return &im.freeCode;
+    case ST4_TRF_CONTROL::c_recordType: return &im.trfControl.rec;
+    case ST4_TESSEL::c_recordType: return &im.tessel;
+    case ST4_PNT_RESULTS::c_recordType: return &im.pointResults.rec;
+    case ST4_APPLICATION::c_recordType: return &im.application.rec;
+    case ST4_VECTOR::c_recordType: return &im.vector;
+    case ST4_REXA_CORRECTION::c_recordType: return &im.correction.rec;
+    case ST4_INSTRUMENT_INFO::c_recordType: return &im.instrumentInfo.rec;
+    case ST4_INSTRUMENT_SETUP::c_recordType: return &im.instrumentSetup.rec;
+    case ST4_REXA_CALIBRATION::c_recordType: return &im.calibration.rec;
+    case ST4_REXA_MEASUREMENT::c_recordType: return &im.measurement.rec;
+    case ST4_CODE_INSTANCE::c_recordType: return &im.codeInstance;
+    case ST4_ATTRIB_INSTANCE::c_recordType: return &im.attribInstance;
+    case ST4_ROAD_STATIONING::c_recordType: return &im.stationing.rec;
+    case ST4_ROAD_STATION_EQUATION::c_recordType: return &im.stationEquation;
+    case ST4_GPS_REFERENCESTATION::c_recordType: return &im.referenceStation.rec;
+    case ST4_ATTACHMENT::c_recordType: return &im.attachment;
     default: return nullptr;
     }
 }
@@ -291,7 +330,7 @@ short ST4I_WalkedRecords(KRF_Context* ctx, int engineResult, std::vector<std::in
 
 short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
 {
-    if (type == 2) {
+    if (type == ST4_PROJECT::c_recordType) {
         int node = -1;
         const short rc = ST4I_FindProjectInList(*static_cast<ST4_PROJECT*>(record), node);
         if (rc == ST4_OK) {
@@ -328,7 +367,8 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
         return ST4_ERR_NOT_FOUND;
     }
     const std::uint16_t flags = ST4I_Session().images.point.usInfFlags;
-    if ((type == 6 && (flags & ST4I_POINT_PART) == 0) || (type == 7 && (flags & ST4I_COORD_PART) == 0)) {
+    if ((type == ST4_PNTINFO::c_recordType && (flags & ST4I_POINT_PART) == 0) ||
+        (type == ST4_COORD::c_recordType && (flags & ST4I_COORD_PART) == 0)) {
         return ST4_ERR_NOT_FOUND;
     }
     ctx->currentRecord = std::int32_t(key);
@@ -430,9 +470,10 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
     const int slot = codeListType(type) ? s.codeListSlot : s.coordSysSlot;
     KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::uint8_t tag = lookupTagOf(type);
-    const int kind = type == 15 ? static_cast<ST4_CODE_DESCRIPTOR*>(record)->ucIntendedUse : 0;
+    const int kind =
+        type == ST4_CODE_DESCRIPTOR::c_recordType ? static_cast<ST4_CODE_DESCRIPTOR*>(record)->ucIntendedUse : 0;
     short result = ST4_ERR_NOT_FOUND;
-    if (type == 15) {
+    if (type == ST4_CODE_DESCRIPTOR::c_recordType) {
         // Name and kind: the entries of the name, in index order.
         const int searchMode = mode == 4 ? 4 : 3;
         int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', searchMode);
@@ -445,11 +486,11 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
                 result = ST4I_AnswerFor(state, ST4_ERR_NOT_FOUND);
                 break;
             }
-            if (readCurrentRecord(15) != ST4_OK) {
+            if (readCurrentRecord(ST4_CODE_DESCRIPTOR::c_recordType) != ST4_OK) {
                 result = ST4I_AnswerFor(ST4I_UnreadState(ctx, tag), ST4_ERR_NOT_FOUND);
                 break;
             }
-            const char* stored = codeKeyOfImage(15);
+            const char* stored = codeKeyOfImage(ST4_CODE_DESCRIPTOR::c_recordType);
             const bool sameName = ST4I_MatchCodeKey(key.c_str(), 0, stored) == ST4_OK;
             if (mode != 1) {
                 result = ST4_OK;  // positioned on the nearest descriptor
@@ -529,7 +570,7 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
         std::uint32_t point = 0;
         bool first = true;
         for (; rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
-            if (const short read = ST4I_CopyRecord(nullptr, 28, 0); read != ST4_OK) {
+            if (const short read = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0); read != ST4_OK) {
                 return read;
             }
             // Only coordinates of this point id count.
@@ -559,10 +600,11 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
 
 short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
 {
-    if (type != 11 && type != 49 && type != 50) {
+    if (type != ST4_FEATURERELATION::c_recordType && type != ST4_CODE_INSTANCE::c_recordType &&
+        type != ST4_ATTRIB_INSTANCE::c_recordType) {
         return ST4_ERR_PARAMETER;
     }
-    const int slot = type == 11 ? 16 : 14;
+    const int slot = type == ST4_FEATURERELATION::c_recordType ? 16 : 14;
     if (ST4I_OpenFileSlot(slot) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
@@ -574,10 +616,10 @@ short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
     const std::uint32_t ownKey = ST4I_RecordKey(type, record);
     std::vector<std::int32_t> candidates;
     short walked = ST4_OK;
-    if (type == 11) {
+    if (type == ST4_FEATURERELATION::c_recordType) {
         const auto& r = *static_cast<const ST4_FEATURERELATION*>(record);
         walked = ST4I_EqualKeyRecords(ctx, 5, &r.ulChildNum, candidates, tag);
-    } else if (type == 49) {
+    } else if (type == ST4_CODE_INSTANCE::c_recordType) {
         const auto& r = *static_cast<const ST4_CODE_INSTANCE*>(record);
         s.images.codeInstance.ucOwnerType = r.ucOwnerType;
         s.images.codeInstance.ulOwnerNum = r.ulOwnerNum;
@@ -601,11 +643,11 @@ short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
             return read;
         }
         bool same = false;
-        if (type == 11) {
+        if (type == ST4_FEATURERELATION::c_recordType) {
             const auto& r = *static_cast<const ST4_FEATURERELATION*>(record);
             same = s.images.featureRelation.ulChildNum == r.ulChildNum &&
                    s.images.featureRelation.ulParentNum == r.ulParentNum;
-        } else if (type == 49) {
+        } else if (type == ST4_CODE_INSTANCE::c_recordType) {
             const auto& r = *static_cast<const ST4_CODE_INSTANCE*>(record);
             const ST4_CODE_INSTANCE& c = s.images.codeInstance;
             same = c.ulCodeDescrNum == r.ulCodeDescrNum && c.ulOwnerNum == r.ulOwnerNum &&

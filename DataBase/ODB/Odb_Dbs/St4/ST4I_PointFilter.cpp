@@ -22,10 +22,11 @@ bool passesPointIds(const ST4_PNTFILTER& f, ST4_RECTYPE type, const ST4_PNTCOORD
         return true;
     }
     if (f.pulPntNums != nullptr) {
-        const std::uint32_t number = type == 7 ? record.stCoord.ulTPntNum : record.stPntInfo.ulPntNum;
+        const std::uint32_t number =
+            type == ST4_COORD::c_recordType ? record.stCoord.ulTPntNum : record.stPntInfo.ulPntNum;
         return std::find(f.pulPntNums, f.pulPntNums + f.usIdCount, number) != f.pulPntNums + f.usIdCount;
     }
-    if (type == 7 || f.pacPointIds == nullptr) {
+    if (type == ST4_COORD::c_recordType || f.pacPointIds == nullptr) {
         return true;  // an id list does not judge coordinates
     }
     for (std::uint16_t i = 0; i < f.usIdCount; ++i) {
@@ -125,7 +126,7 @@ short ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint3
     const ST4I_CODEDESCRIPTORIMAGE savedDescriptor = s.images.codeDescriptor;
     ST4I_BindSession(s);
     KRF_Context* ctx = s.slotContext[14].get();
-    KRF_FieldDesc* fields = ST4I_FieldList(49);
+    KRF_FieldDesc* fields = ST4I_FieldList(ST4_CODE_INSTANCE::c_recordType);
     s.images.codeInstance.ucOwnerType = ownerType;
     s.images.codeInstance.ulOwnerNum = owner;
     std::uint8_t key[256] = {};
@@ -148,7 +149,7 @@ short ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint3
         } else if (groups != nullptr) {
             ST4_CODE_DESCRIPTOR d = {};
             d.ulCodeDescrNum = descriptor;
-            const short found = ST4I_FindRecordByKey(15, &d);
+            const short found = ST4I_FindRecordByKey(ST4_CODE_DESCRIPTOR::c_recordType, &d);
             unread = unread || found == ST4_ERR_INVALID_DATA;
             passes = found == ST4_OK && std::find(groups, groups + groupCount,
                                                   s.images.codeDescriptor.rec.ulGroupNum) != groups + groupCount;
@@ -185,23 +186,23 @@ short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int rea
     const ST4_PNTFILTER& f = stored.filter;
     const char* id = record.stPntInfo.szPointId;
     bool passes = passesPointIds(f, type, record);
-    if (passes && type != 7) {
+    if (passes && type != ST4_COORD::c_recordType) {
         passes = passesRanges(f, id) && (f.szIdPattern[0] == 0 || ST4I_MatchWildcard(f.szIdPattern, id) == ST4_OK);
     }
     if (passes && ((f.ulCodeDescrCount != 0 && f.pulCodeDescrNums != nullptr) ||
                    (f.ulGroupCount != 0 && f.pulGroupNums != nullptr))) {
-        const short coded = ST4I_OwnerHasCodes(1, type == 6 ? record.stPntInfo.ulPntNum : record.stCoord.ulAPntNum,
-                                               f.ulCodeDescrCount, f.pulCodeDescrNums, f.ulGroupCount,
-                                               f.pulGroupNums);
+        const short coded = ST4I_OwnerHasCodes(
+            1, type == ST4_PNTINFO::c_recordType ? record.stPntInfo.ulPntNum : record.stCoord.ulAPntNum,
+            f.ulCodeDescrCount, f.pulCodeDescrNums, f.ulGroupCount, f.pulGroupNums);
         if (coded != ST4_OK) {
             return coded;
         }
     }
-    if (passes && type != 7) {
+    if (passes && type != ST4_COORD::c_recordType) {
         passes = ST4I_PassesMasks(record.stPntInfo.usInfFlags, f.lInfFlagsMode, f.usInfFlagsMask, f.lInfFlagsExclMode,
                                   f.usInfFlagsExclMask);
     }
-    if (passes && type != 6) {
+    if (passes && type != ST4_PNTINFO::c_recordType) {
         passes = passesCoordinate(f, record.stCoord) && (readIndex == 9 || passesRects(f, record.stCoord, readIndex));
     }
     return passes ? ST4_OK : ST4_ERR_NOT_FOUND;

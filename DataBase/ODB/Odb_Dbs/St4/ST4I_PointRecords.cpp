@@ -54,7 +54,7 @@ short idTaken(const char* id)
     if (found < 0) {
         return ST4I_WalkResult(found);
     }
-    if (const short read = ST4I_CopyRecord(nullptr, 28, 0); read != ST4_OK) {
+    if (const short read = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0); read != ST4_OK) {
         return read;
     }
     const char* key = ST4I_Session().images.point.szKey;
@@ -153,7 +153,7 @@ short addPointInfo(ST4_PNTINFO& info, std::uint32_t remembered)
 short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const SDI::GPSMeasDataImplC* raw,
                     const ODM::PositionC* position)
 {
-    if (const short held = ST4I_ReferencesHold(7, &coord, 1); held != ST4_OK) {
+    if (const short held = ST4I_ReferencesHold(ST4_COORD::c_recordType, &coord, 1); held != ST4_OK) {
         return held;
     }
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
@@ -201,9 +201,9 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
         rc = ST4I_StorePointImage(number);
     } else {
         pointFile()->currentRecord = std::int32_t(number);
-        ST4I_SetImageParts(28, true);
+        ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, true);
         rc = ST4I_RewritePointRecord();
-        ST4I_SetImageParts(28, false);
+        ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, false);
     }
     if (rc == ST4_OK) {
         rc = relink(given, number, id);
@@ -228,7 +228,7 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     if (const short taken = idTaken(info.szPointId); taken != ST4_OK) {
         return taken;
     }
-    if (const short held = ST4I_ReferencesHold(28, &pair, 1); held != ST4_OK) {
+    if (const short held = ST4I_ReferencesHold(ST4_PNTCOORD::c_recordType, &pair, 1); held != ST4_OK) {
         return held;
     }
     info.usInfFlags = std::uint16_t((info.usInfFlags | ST4I_POINT_PART | ST4I_COORD_PART) & ~kDeleted);
@@ -290,7 +290,7 @@ KRF_Context* ST4I_PointFile()
 short ST4I_ReadPointRecord(std::uint32_t number)
 {
     std::uint32_t key = number;
-    return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(28, &key));
+    return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(ST4_PNTCOORD::c_recordType, &key));
 }
 
 short ST4I_StorePointImage(std::uint32_t number)
@@ -298,9 +298,9 @@ short ST4I_StorePointImage(std::uint32_t number)
     KRF_Context* ctx = pointFile();
     ctx->statusByte = 0;
     ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
-    ST4I_SetImageParts(28, true);
-    const short rc = ST4I_AddRecord(ST4I_POINT_SLOT, ST4I_FieldList(28));
-    ST4I_SetImageParts(28, false);
+    ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, true);
+    const short rc = ST4I_AddRecord(ST4I_POINT_SLOT, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
+    ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, false);
     return rc;
 }
 
@@ -313,7 +313,7 @@ short ST4I_CountInSession(std::uint16_t sessionNumber, int delta)
     ST4_SESSIONINFO probe{};
     probe.usSessionNum = sessionNumber;
     if (rc == ST4_OK) {
-        rc = ST4I_FindRecordByKey(5, &probe);
+        rc = ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &probe);
     }
     // A session that is gone counts nothing down; one that cannot be read
     // is reported, so that its count does not go wrong.
@@ -322,7 +322,7 @@ short ST4I_CountInSession(std::uint16_t sessionNumber, int delta)
     }
     std::uint32_t& count = ST4I_Session().images.sessionInfo.ulPointCount;
     count = delta < 0 && count == 0 ? 0 : std::uint32_t(std::int64_t(count) + delta);
-    return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
+    return ST4I_RewriteCurrent(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
 }
 
 namespace {
@@ -336,7 +336,7 @@ short recount(KRF_Context* sessions, KRF_Context* points)
     const ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     int rc = KRF_ReadSequential(points, 19, 3);
     for (; rc == 0; rc = KRF_ReadSequential(points, 19, 1)) {
-        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
+        if (ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         if ((p.usInfFlags & ST4I_COORD_PART) != 0 && p.usAux1 != 0) {
@@ -347,7 +347,7 @@ short recount(KRF_Context* sessions, KRF_Context* points)
     if (const short walked = ST4I_WalkResult(rc); walked != ST4_OK) {
         return walked;
     }
-    KRF_FieldDesc* fields = ST4I_FieldList(5);
+    KRF_FieldDesc* fields = ST4I_FieldList(ST4_SESSIONINFO::c_recordType);
     std::uint32_t& stored = ST4I_Session().images.sessionInfo.ulPointCount;
     for (rc = KRF_ReadSequential(sessions, 19, 3); rc == 0; rc = KRF_ReadSequential(sessions, 19, 1)) {
         if (KRF_ReadCurrent(sessions, fields) != 0) {
@@ -412,7 +412,8 @@ short ST4I_AddPointsToQuadTree(int tree)
     KRF_Context* points = pointFile();
     for (int rc = KRF_ReadSequential(points, 1, 3); rc == 0; rc = KRF_ReadSequential(points, 1, 1)) {
         ST4_COORD coord{};
-        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || ST4I_CopyPointRecord(coord, 0) != ST4_OK) {
+        if (ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0) != ST4_OK ||
+            ST4I_CopyPointRecord(coord, 0) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         if ((p.usInfFlags & ST4I_COORD_PART) == 0 || ST4I_PointTreeOf(coord) != tree) {
@@ -457,11 +458,11 @@ short ST4I_MovePointInTree(std::uint32_t id, int fromTree, double fromX, double 
 short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMeasDataImplC* raw,
                     const ODM::PositionC* position)
 {
-    if (type != 6 && type != 7 && type != 28) {
+    if (type != ST4_PNTINFO::c_recordType && type != ST4_COORD::c_recordType && type != ST4_PNTCOORD::c_recordType) {
         return ST4_ERR_PARAMETER;
     }
     short rc = ST4I_CheckProjectHandle(handle);
-    if (rc != ST4_OK || (rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
+    if (rc != ST4_OK || (rc = ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType)) != ST4_OK) {
         return rc;
     }
     if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK && (rc = ST4I_CreateFileSlot(ST4I_POINT_SLOT)) != ST4_OK) {
@@ -471,9 +472,9 @@ short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPS
     auto* pair = static_cast<ST4_PNTCOORD*>(record);
     std::uint32_t given = 0;
     std::uint16_t part = ST4I_POINT_PART;
-    if (type == 6) {
+    if (type == ST4_PNTINFO::c_recordType) {
         given = static_cast<ST4_PNTINFO*>(record)->ulPntNum;
-    } else if (type == 7) {
+    } else if (type == ST4_COORD::c_recordType) {
         given = static_cast<ST4_COORD*>(record)->ulTPntNum;
         part = ST4I_COORD_PART;
     } else {
@@ -483,16 +484,17 @@ short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPS
     if (given != 0 && (rc = numberInUse(given, part)) != ST4_OK) {
         return rc;
     }
-    const int tree = type == 6 ? 5 : ST4I_PointTreeOf(type == 7 ? *static_cast<ST4_COORD*>(record) : pair->stCoord);
+    const int tree =
+        type == ST4_PNTINFO::c_recordType
+            ? 5
+            : ST4I_PointTreeOf(type == ST4_COORD::c_recordType ? *static_cast<ST4_COORD*>(record) : pair->stCoord);
     if ((rc = ST4I_ReadyPointTree(tree)) != ST4_OK) {
         return rc;
     }
     ST4I_WriteJournal journal;
     switch (type) {
-    case 6:
-        rc = addPointInfo(*static_cast<ST4_PNTINFO*>(record), given);
-        break;
-    case 7: {
+    case ST4_PNTINFO::c_recordType: rc = addPointInfo(*static_cast<ST4_PNTINFO*>(record), given); break;
+    case ST4_COORD::c_recordType: {
         // The caller's record keeps its values when the add fails.
         ST4_COORD coord = *static_cast<ST4_COORD*>(record);
         rc = addCoordinate(coord, given, tree, raw, position);

@@ -56,9 +56,9 @@ bool linked(std::uint32_t mdbNumber, const char* tag)
 short rewritePointImage(std::uint32_t number)
 {
     ST4I_PointFile()->currentRecord = std::int32_t(number);
-    ST4I_SetImageParts(28, true);
+    ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, true);
     const short rc = ST4I_RewritePointRecord();
-    ST4I_SetImageParts(28, false);
+    ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, false);
     return rc;
 }
 
@@ -67,7 +67,7 @@ short rewritePointImage(std::uint32_t number)
 short readRecordOf(const char* id)
 {
     ST4I_POINTIMAGE& p = pointImage();
-    if (const short rc = ST4I_CopyRecord(nullptr, 28, 1); rc != ST4_OK) {
+    if (const short rc = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1); rc != ST4_OK) {
         return rc;
     }
     const std::size_t length = std::strlen(id);
@@ -141,7 +141,7 @@ short updatePointInfo(ST4_PNTINFO& info)
     if (!ST4I_ValidPointId(info.szPointId)) {
         return ST4_ERR_INVALID_DATA;
     }
-    if (const short found = ST4I_FindRecordByKey(6, &info); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &info); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_POINTIMAGE& p = pointImage();
@@ -173,7 +173,7 @@ short updatePointInfo(ST4_PNTINFO& info)
     }
     for (const std::int32_t number : records) {
         ST4I_PointFile()->currentRecord = number;
-        if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
+        if (ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         const short rc = rewritePointUnder(info.szPointId, info.usInfFlags);
@@ -201,7 +201,7 @@ short rehomePoint(std::uint32_t point, const char* id, std::uint16_t pointFlags)
         newNumber = std::uint32_t(others.front());
         for (const std::int32_t number : others) {
             ST4I_PointFile()->currentRecord = number;
-            if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
+            if (ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1) != ST4_OK) {
                 return ST4_ERR_INVALID_DATA;
             }
             if (std::uint32_t(number) == newNumber) {
@@ -252,7 +252,7 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
 {
     const bool linkGiven = linked(coord.ulMdbRecNum, coord.acMdbTag);
     const bool rawPresent = raw != nullptr || linkGiven;
-    if (const short found = ST4I_FindRecordByKey(7, &coord); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_COORD::c_recordType, &coord); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_POINTIMAGE& p = pointImage();
@@ -284,7 +284,7 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
         coord.ucMainMarker = given.ucMainMarker;
     }
     const bool classChanged = coord.ucQualityClass != stored.ucQualityClass;
-    if (const short held = ST4I_ReferencesHold(7, &coord, 2); held != ST4_OK) {
+    if (const short held = ST4I_ReferencesHold(ST4_COORD::c_recordType, &coord, 2); held != ST4_OK) {
         return held;
     }
     const std::uint32_t oldPoint = before.ulAPntNum;
@@ -351,7 +351,7 @@ short updatePoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMe
     }
     ST4I_BindSession(ST4I_Session());
     ST4I_WriteJournal journal;
-    if (type == 6) {
+    if (type == ST4_PNTINFO::c_recordType) {
         return journal.finish(updatePointInfo(*static_cast<ST4_PNTINFO*>(record)));
     }
     // The caller's record keeps its values when the update fails.
@@ -367,10 +367,10 @@ short updatePoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMe
 
 short ST4_Update(short handle, ST4_PNTINFO& info)
 {
-    return updatePoint(handle, 6, &info, nullptr, nullptr);
+    return updatePoint(handle, ST4_PNTINFO::c_recordType, &info, nullptr, nullptr);
 }
 
 short ST4_Update(short handle, ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position)
 {
-    return updatePoint(handle, 7, &coord, raw, position);
+    return updatePoint(handle, ST4_COORD::c_recordType, &coord, raw, position);
 }

@@ -296,10 +296,12 @@ void preloadCoordinateSystem(short handle)
     if (ST4_Read(handle, set, state, ST4_SEQ_FIRST, 0) != ST4_OK) {
         return;
     }
-    preloadReference(handle, set.ulRef1, &ST4_REFELLIPS::ulEllipsNum, ST4_KEY_ELLIPSOID_NUMBER, 23);
-    preloadReference(handle, set.ulRef2, &ST4_MAPPRJ::ulPrjNum, ST4_KEY_MAPPRJ_NUMBER, 22);
-    preloadReference(handle, set.ulRef6, &ST4_GEOIDMODEL::ulGeoidNum, ST4_KEY_GEOID_NUMBER, 32);
-    preloadReference(handle, set.ulRef7, &ST4_TESSEL::ulTesselNum, ST4_KEY_TESSEL_NUMBER, 40);
+    preloadReference(handle, set.ulRef1, &ST4_REFELLIPS::ulEllipsNum, ST4_KEY_ELLIPSOID_NUMBER,
+                     ST4_REFELLIPS::c_recordType);
+    preloadReference(handle, set.ulRef2, &ST4_MAPPRJ::ulPrjNum, ST4_KEY_MAPPRJ_NUMBER, ST4_MAPPRJ::c_recordType);
+    preloadReference(handle, set.ulRef6, &ST4_GEOIDMODEL::ulGeoidNum, ST4_KEY_GEOID_NUMBER,
+                     ST4_GEOIDMODEL::c_recordType);
+    preloadReference(handle, set.ulRef7, &ST4_TESSEL::ulTesselNum, ST4_KEY_TESSEL_NUMBER, ST4_TESSEL::c_recordType);
 }
 
 }  // namespace

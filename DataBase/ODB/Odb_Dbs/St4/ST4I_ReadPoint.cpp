@@ -45,7 +45,9 @@ bool mainOnly()
 
 std::uint16_t viewBit(ST4_RECTYPE type)
 {
-    return type == 6 ? kReadPointPointInfoPart : type == 7 ? kReadPointCoordinatePart : 0;
+    return type == ST4_PNTINFO::c_recordType ? kReadPointPointInfoPart
+           : type == ST4_COORD::c_recordType ? kReadPointCoordinatePart
+                                             : 0;
 }
 
 // The point id of a stored key (its text before the first newline).
@@ -63,7 +65,7 @@ short readCurrentPoint(bool parts)
         return ST4_ERR_NO_DATA;
     }
     const std::int32_t number = ctx->currentRecord;
-    const short rc = ST4I_CopyRecord(nullptr, 28, parts ? 1 : 0);
+    const short rc = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, parts ? 1 : 0);
     ctx->currentRecord = number;
     return rc;
 }
@@ -150,7 +152,7 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
 // record is replaced by its point's main coordinate.
 short filterPointRecord(short handle, ST4_RECTYPE type, ST4_PNTCOORD& record, std::uint32_t candidate, int index)
 {
-    if (!mainOnly() || type == 6) {
+    if (!mainOnly() || type == ST4_PNTINFO::c_recordType) {
         return ST4I_TestPointFilter(type, record, index);
     }
     if (record.stPntInfo.szPointId[0] == 0) {
@@ -224,7 +226,7 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
             break;
         }
         candidate = std::uint32_t(ctx->currentRecord);
-        if ((rc = readCurrentPoint(type != 6)) != ST4_OK) {
+        if ((rc = readCurrentPoint(type != ST4_PNTINFO::c_recordType)) != ST4_OK) {
             rc = ST4_ERR_NO_DATA;
             break;
         }
@@ -314,14 +316,14 @@ void ST4I_PointImageOut(ST4_PNTCOORD& record)
 short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE type, ST4_ITERATORSTATE& state,
                      std::uint32_t budget)
 {
-    if (type != 6 && type != 7 && type != 28) {
+    if (type != ST4_PNTINFO::c_recordType && type != ST4_COORD::c_recordType && type != ST4_PNTCOORD::c_recordType) {
         return ST4_ERR_PARAMETER;
     }
     short rc = ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
         return rc;
     }
-    if ((rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
+    if ((rc = ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType)) != ST4_OK) {
         return rc;
     }
     if (ST4I_OpenFileSlot(kReadPointPointSlot) != ST4_OK) {
@@ -493,7 +495,7 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         if (listed && (readPointImage().usInfFlags & kReadPointCoordinatePart) != 0 && (readPointImage().ulTPntStatus & kNotTaken) == 0) {
             ST4_PNTCOORD record{};
             ST4I_PointImageOut(record);
-            const short verdict = ST4I_TestPointFilter(28, record, 1);
+            const short verdict = ST4I_TestPointFilter(ST4_PNTCOORD::c_recordType, record, 1);
             if (verdict == ST4_ERR_INVALID_DATA) {
                 rc = verdict;
                 break;
@@ -535,7 +537,7 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
     readPointImage() = savedImage;
     if (savedRecord > 0) {
         ctx->currentRecord = -1;
-        (void)ST4I_RestoreTablePosition(28);
+        (void)ST4I_RestoreTablePosition(ST4_PNTCOORD::c_recordType);
         readPointImage() = savedImage;
     }
     ctx->currentRecord = savedRecord;

@@ -22,7 +22,7 @@ namespace {
 
 bool pointType(ST4_RECTYPE type)
 {
-    return type == 6 || type == 7 || type == 28;
+    return type == ST4_PNTINFO::c_recordType || type == ST4_COORD::c_recordType || type == ST4_PNTCOORD::c_recordType;
 }
 
 // How a worker makes the type's store current.
@@ -37,33 +37,33 @@ struct ReadMember {
 };
 
 const ReadMember kMembers[] = {
-    {33, Select::Project, false, sizeof(ST4_FREECODE)},
-    {14, Select::CodeList, true, sizeof(ST4_CODEGROUP)},
-    {15, Select::CodeList, true, sizeof(ST4_CODE_DESCRIPTOR)},
-    {17, Select::CodeList, true, sizeof(ST4_ATTRIB_DESCRIPTOR)},
-    {49, Select::Project, false, sizeof(ST4_CODE_INSTANCE)},
-    {50, Select::Project, false, sizeof(ST4_ATTRIB_INSTANCE)},
-    {42, Select::Project, true, sizeof(ST4_APPLICATION)},
-    {43, Select::Project, false, sizeof(ST4_VECTOR)},
-    {44, Select::Project, true, sizeof(ST4_REXA_CORRECTION)},
-    {45, Select::Project, true, sizeof(ST4_INSTRUMENT_INFO)},
-    {46, Select::Project, true, sizeof(ST4_INSTRUMENT_SETUP)},
-    {47, Select::Project, true, sizeof(ST4_REXA_CALIBRATION)},
-    {54, Select::Project, true, sizeof(ST4_GPS_REFERENCESTATION)},
-    {41, Select::Project, true, sizeof(ST4_PNT_RESULTS)},
-    {12, Select::Project, false, sizeof(ST4_FEATURE_RESULTS)},
-    {48, Select::Project, true, sizeof(ST4_REXA_MEASUREMENT)},
-    {52, Select::Project, true, sizeof(ST4_ROAD_STATIONING)},
-    {53, Select::Project, false, sizeof(ST4_ROAD_STATION_EQUATION)},
-    {11, Select::Project, false, sizeof(ST4_FEATURERELATION)},
-    {55, Select::Project, false, sizeof(ST4_ATTACHMENT)},
-    {20, Select::TrfStore, true, sizeof(ST4_TRFSET)},
-    {21, Select::TrfStore, false, sizeof(ST4_TRANSFORM)},
-    {22, Select::TrfStore, false, sizeof(ST4_MAPPRJ)},
-    {23, Select::TrfStore, false, sizeof(ST4_REFELLIPS)},
-    {32, Select::TrfStore, false, sizeof(ST4_GEOIDMODEL)},
-    {36, Select::TrfStore, true, sizeof(ST4_TRF_CONTROL)},
-    {40, Select::TrfStore, false, sizeof(ST4_TESSEL)},
+    {ST4_FREECODE::c_recordType, Select::Project, false, sizeof(ST4_FREECODE)},
+    {ST4_CODEGROUP::c_recordType, Select::CodeList, true, sizeof(ST4_CODEGROUP)},
+    {ST4_CODE_DESCRIPTOR::c_recordType, Select::CodeList, true, sizeof(ST4_CODE_DESCRIPTOR)},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, Select::CodeList, true, sizeof(ST4_ATTRIB_DESCRIPTOR)},
+    {ST4_CODE_INSTANCE::c_recordType, Select::Project, false, sizeof(ST4_CODE_INSTANCE)},
+    {ST4_ATTRIB_INSTANCE::c_recordType, Select::Project, false, sizeof(ST4_ATTRIB_INSTANCE)},
+    {ST4_APPLICATION::c_recordType, Select::Project, true, sizeof(ST4_APPLICATION)},
+    {ST4_VECTOR::c_recordType, Select::Project, false, sizeof(ST4_VECTOR)},
+    {ST4_REXA_CORRECTION::c_recordType, Select::Project, true, sizeof(ST4_REXA_CORRECTION)},
+    {ST4_INSTRUMENT_INFO::c_recordType, Select::Project, true, sizeof(ST4_INSTRUMENT_INFO)},
+    {ST4_INSTRUMENT_SETUP::c_recordType, Select::Project, true, sizeof(ST4_INSTRUMENT_SETUP)},
+    {ST4_REXA_CALIBRATION::c_recordType, Select::Project, true, sizeof(ST4_REXA_CALIBRATION)},
+    {ST4_GPS_REFERENCESTATION::c_recordType, Select::Project, true, sizeof(ST4_GPS_REFERENCESTATION)},
+    {ST4_PNT_RESULTS::c_recordType, Select::Project, true, sizeof(ST4_PNT_RESULTS)},
+    {ST4_FEATURE_RESULTS::c_recordType, Select::Project, false, sizeof(ST4_FEATURE_RESULTS)},
+    {ST4_REXA_MEASUREMENT::c_recordType, Select::Project, true, sizeof(ST4_REXA_MEASUREMENT)},
+    {ST4_ROAD_STATIONING::c_recordType, Select::Project, true, sizeof(ST4_ROAD_STATIONING)},
+    {ST4_ROAD_STATION_EQUATION::c_recordType, Select::Project, false, sizeof(ST4_ROAD_STATION_EQUATION)},
+    {ST4_FEATURERELATION::c_recordType, Select::Project, false, sizeof(ST4_FEATURERELATION)},
+    {ST4_ATTACHMENT::c_recordType, Select::Project, false, sizeof(ST4_ATTACHMENT)},
+    {ST4_TRFSET::c_recordType, Select::TrfStore, true, sizeof(ST4_TRFSET)},
+    {ST4_TRANSFORM::c_recordType, Select::TrfStore, false, sizeof(ST4_TRANSFORM)},
+    {ST4_MAPPRJ::c_recordType, Select::TrfStore, false, sizeof(ST4_MAPPRJ)},
+    {ST4_REFELLIPS::c_recordType, Select::TrfStore, false, sizeof(ST4_REFELLIPS)},
+    {ST4_GEOIDMODEL::c_recordType, Select::TrfStore, false, sizeof(ST4_GEOIDMODEL)},
+    {ST4_TRF_CONTROL::c_recordType, Select::TrfStore, true, sizeof(ST4_TRF_CONTROL)},
+    {ST4_TESSEL::c_recordType, Select::TrfStore, false, sizeof(ST4_TESSEL)},
 };
 
 // The member of a type, null for a type read otherwise: a table by type,
@@ -137,8 +137,16 @@ bool fileHasIndex(ST4_RECTYPE type, int index)
 bool hasParts(ST4_RECTYPE type)
 {
     switch (type) {
-    case 7: case 28: case 11: case 12: case 17: case 41: case 42: case 48: case 50: case 55:
-        return true;
+    case ST4_COORD::c_recordType:
+    case ST4_PNTCOORD::c_recordType:
+    case ST4_FEATURERELATION::c_recordType:
+    case ST4_FEATURE_RESULTS::c_recordType:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
+    case ST4_PNT_RESULTS::c_recordType:
+    case ST4_APPLICATION::c_recordType:
+    case ST4_REXA_MEASUREMENT::c_recordType:
+    case ST4_ATTRIB_INSTANCE::c_recordType:
+    case ST4_ATTACHMENT::c_recordType: return true;
     default:
         return false;
     }
@@ -146,7 +154,7 @@ bool hasParts(ST4_RECTYPE type)
 
 std::uint8_t readTagOf(ST4_RECTYPE type)
 {
-    const int kind = ST4I_TypeInfo(pointType(type) ? 28 : type)->kind;
+    const int kind = ST4I_TypeInfo(pointType(type) ? ST4_PNTCOORD::c_recordType : type)->kind;
     return std::uint8_t(kind > 0 ? kind : 0);
 }
 
@@ -160,7 +168,7 @@ std::uint8_t readTagOf(ST4_RECTYPE type)
         return;
     }
     ST4I_BindSession(ST4I_Session());
-    (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(pointType(type) ? 28 : type), -1, key);
+    (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(pointType(type) ? ST4_PNTCOORD::c_recordType : type), -1, key);
 }
 
 // Whether the file of the type still stands where the iteration's last step
@@ -190,7 +198,7 @@ short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     const bool standing = index != 19 && standsOn(type, number, index);
     ctx->currentRecord = std::int32_t(number);
-    if (ST4I_ReadCurrentOf(pointType(type) ? 28 : type) != ST4_OK) {
+    if (ST4I_ReadCurrentOf(pointType(type) ? ST4_PNTCOORD::c_recordType : type) != ST4_OK) {
         const std::uint8_t tag = readTagOf(type);
         return ST4I_AnswerFor(ST4I_UnreadState(ctx, tag != 0 ? tag : -1), ST4_ERR_NO_DATA);
     }
@@ -238,12 +246,16 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
             return ST4I_WalkResult(stepped, ST4_ERR_NO_DATA);
         }
     }
-    const ST4_RECTYPE type = tag == 3 ? 14 : tag == 4 ? 15 : 17;
+    const ST4_RECTYPE type = tag == 3   ? ST4_CODEGROUP::c_recordType
+                             : tag == 4 ? ST4_CODE_DESCRIPTOR::c_recordType
+                                        : ST4_ATTRIB_DESCRIPTOR::c_recordType;
     if (ST4I_ReadCurrentOf(type) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
     const ST4I_IMAGES& im = ST4I_Session().images;
-    const char* key = type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
+    const char* key = type == ST4_CODEGROUP::c_recordType         ? im.codeGroup.szKey
+                      : type == ST4_CODE_DESCRIPTOR::c_recordType ? im.codeDescriptor.szKey
+                                                                  : im.attribDescriptor.szKey;
     return key[0] == char('0' + tag) ? ST4_OK : ST4_ERR_NO_DATA;
 }
 
@@ -253,8 +265,9 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
 {
     const int slot = ST4I_SessionSlot(type);
     const std::uint8_t tag = readTagOf(type);
-    if ((type == 14 || type == 15 || type == 17) && (sequence == 3 || sequence == 4) &&
-        ST4I_Session().readIndex[std::size_t(type)] == 1) {
+    if ((type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
+         type == ST4_ATTRIB_DESCRIPTOR::c_recordType) &&
+        (sequence == 3 || sequence == 4) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
         return positionOnCodeKind(tag, sequence, slot);
     }
     return ST4I_UnlessRefused(ST4I_StepRecord(slot, sequence, type, tag), ST4_ERR_NO_DATA);
@@ -289,16 +302,18 @@ short testFilter(ST4_RECTYPE type)
 {
     const void* image = ST4I_ImageRecord(type);
     switch (type) {
-    case 15: {
+    case ST4_CODE_DESCRIPTOR::c_recordType: {
         // The intended use lives in the stored key text.
         ST4_CODE_DESCRIPTOR descriptor{};
-        ST4I_CopyFromImage(15, &descriptor);
+        ST4I_CopyFromImage(ST4_CODE_DESCRIPTOR::c_recordType, &descriptor);
         return ST4I_TestCodeDescrFilter(descriptor, true, true);
     }
-    case 41: return ST4I_TestPntResFilter(*static_cast<const ST4_PNT_RESULTS*>(image), 0);
-    case 12: return ST4I_TestFeatResFilter(*static_cast<const ST4_FEATURE_RESULTS*>(image), 0);
-    case 42: return ST4I_TestApplFilter(*static_cast<const ST4_APPLICATION*>(image), false);
-    case 48: return ST4I_TestRexaMeasFilter(*static_cast<const ST4_REXA_MEASUREMENT*>(image), 0);
+    case ST4_PNT_RESULTS::c_recordType: return ST4I_TestPntResFilter(*static_cast<const ST4_PNT_RESULTS*>(image), 0);
+    case ST4_FEATURE_RESULTS::c_recordType:
+        return ST4I_TestFeatResFilter(*static_cast<const ST4_FEATURE_RESULTS*>(image), 0);
+    case ST4_APPLICATION::c_recordType: return ST4I_TestApplFilter(*static_cast<const ST4_APPLICATION*>(image), false);
+    case ST4_REXA_MEASUREMENT::c_recordType:
+        return ST4I_TestRexaMeasFilter(*static_cast<const ST4_REXA_MEASUREMENT*>(image), 0);
     default: return ST4_OK;
     }
 }
@@ -311,11 +326,16 @@ short pretest(ST4_RECTYPE type)
     const int index = ST4I_Session().readIndex[std::size_t(type)];
     void* image = ST4I_ImageRecord(type);
     switch (type) {
-    case 15: return ST4I_PretestCodeDescrFilter(file, index, *static_cast<ST4_CODE_DESCRIPTOR*>(image));
-    case 41: return ST4I_PretestPntResFilter(file, index, *static_cast<ST4_PNT_RESULTS*>(image));
-    case 12: return ST4I_PretestFeatResFilter(file, index, *static_cast<ST4_FEATURE_RESULTS*>(image));
-    case 42: return ST4I_PretestApplFilter(file, index, *static_cast<ST4_APPLICATION*>(image));
-    case 48: return ST4I_PretestRexaMeasFilter(file, index, *static_cast<ST4_REXA_MEASUREMENT*>(image));
+    case ST4_CODE_DESCRIPTOR::c_recordType:
+        return ST4I_PretestCodeDescrFilter(file, index, *static_cast<ST4_CODE_DESCRIPTOR*>(image));
+    case ST4_PNT_RESULTS::c_recordType:
+        return ST4I_PretestPntResFilter(file, index, *static_cast<ST4_PNT_RESULTS*>(image));
+    case ST4_FEATURE_RESULTS::c_recordType:
+        return ST4I_PretestFeatResFilter(file, index, *static_cast<ST4_FEATURE_RESULTS*>(image));
+    case ST4_APPLICATION::c_recordType:
+        return ST4I_PretestApplFilter(file, index, *static_cast<ST4_APPLICATION*>(image));
+    case ST4_REXA_MEASUREMENT::c_recordType:
+        return ST4I_PretestRexaMeasFilter(file, index, *static_cast<ST4_REXA_MEASUREMENT*>(image));
     default: return ST4_OK;
     }
 }
@@ -490,22 +510,25 @@ short ST4I_RestoreTablePosition(ST4_RECTYPE type)
     if (check != ST4_OK) {
         return check;
     }
-    const bool listed = pointType(type) || type == 5 || type == 14 || type == 20 || type == 21 || type == 22 ||
-                        type == 23 || type == 36;
+    const bool listed = pointType(type) || type == ST4_SESSIONINFO::c_recordType ||
+                        type == ST4_CODEGROUP::c_recordType || type == ST4_TRFSET::c_recordType ||
+                        type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType ||
+                        type == ST4_REFELLIPS::c_recordType || type == ST4_TRF_CONTROL::c_recordType;
     if (!listed) {
         return ST4_ERR_NOT_IMPLEMENTED;
     }
     const int index = ST4I_Session().readIndex[std::size_t(type)];
-    const bool supported = index == 19 || (index == 1 && type != 7) || (index == 3 && (type == 7 || type == 28));
+    const bool supported = index == 19 || (index == 1 && type != ST4_COORD::c_recordType) ||
+                           (index == 3 && (type == ST4_COORD::c_recordType || type == ST4_PNTCOORD::c_recordType));
     if (!supported) {
         return ST4_ERR_BAD_INDEX;
     }
     const void* image = ST4I_ImageRecord(type);
     std::uint32_t number = 0;
     std::memcpy(&number, image, sizeof number);
-    if (type == 7) {
+    if (type == ST4_COORD::c_recordType) {
         number = ST4I_Session().images.point.ulTPntNum;
-    } else if (type == 5) {
+    } else if (type == ST4_SESSIONINFO::c_recordType) {
         number = ST4I_Session().images.sessionInfo.rec.usSessionNum;  // a 16-bit number
     }
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
@@ -566,7 +589,9 @@ short ST4I_ReadTypeRecord(ST4_RECTYPE type)
             back = after;
         }
     }
-    const bool filtered = type == 15 || type == 41 || type == 12 || type == 42 || type == 48;
+    const bool filtered = type == ST4_CODE_DESCRIPTOR::c_recordType || type == ST4_PNT_RESULTS::c_recordType ||
+                          type == ST4_FEATURE_RESULTS::c_recordType || type == ST4_APPLICATION::c_recordType ||
+                          type == ST4_REXA_MEASUREMENT::c_recordType;
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
     // Steps go on from a record gone (3346 from the resume), not from one
@@ -583,7 +608,7 @@ short ST4I_ReadTypeRecord(ST4_RECTYPE type)
             ST4I_SetImageNumber(type, ST4I_SlotContext(slot)->currentRecord);
         } else {
             const ST4I_RecordState read = readIndexedRecord(type);
-            if (read == ST4I_RecordState::Damaged && type == 15) {
+            if (read == ST4I_RecordState::Damaged && type == ST4_CODE_DESCRIPTOR::c_recordType) {
                 // A damaged code descriptor is passed over like one the
                 // filter rejects: one damaged entry does not hide the rest of
                 // the code list.
@@ -596,7 +621,7 @@ short ST4I_ReadTypeRecord(ST4_RECTYPE type)
         if (records.isUsedUp()) {
             // The caller gets the record examined last, whole.
             const short whole = keyRejects ? ST4I_AnswerFor(readIndexedRecord(type), ST4_ERR_NO_DATA) : ST4_OK;
-            rc = whole != ST4_OK && type != 15 ? whole : ST4_ERR_BUDGET;
+            rc = whole != ST4_OK && type != ST4_CODE_DESCRIPTOR::c_recordType ? whole : ST4_ERR_BUDGET;
             break;
         }
         if (!keyRejects && hasParts(type)) {
@@ -681,7 +706,7 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
         return ST4_ERR_NO_DATA;
     }
     if (sequence != ST4_SEQ_CURRENT) {
-        if (const short stepped = ST4I_StepRecord(0, sequence, 5, 0); stepped != ST4_OK) {
+        if (const short stepped = ST4I_StepRecord(0, sequence, ST4_SESSIONINFO::c_recordType, 0); stepped != ST4_OK) {
             return ST4I_UnlessRefused(stepped, ST4_ERR_NO_DATA);
         }
     }
@@ -690,7 +715,7 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
         return ST4_ERR_NO_DATA;
     }
     const std::int32_t number = ctx->currentRecord;
-    if ((rc = ST4I_ReadCurrentOf(5)) != ST4_OK) {
+    if ((rc = ST4I_ReadCurrentOf(ST4_SESSIONINFO::c_recordType)) != ST4_OK) {
         return rc;
     }
     ctx->currentRecord = number;

@@ -39,44 +39,38 @@ bool managedParts(ST4_RECTYPE type, ST4I_IMAGES& im, ManagedPart (&parts)[2], in
 {
     count = 1;
     switch (type) {
-    case 6:
-    case 7:
-    case 28:
-        parts[0] = {40, &im.point.usBlobLen, &im.point.pBlob};
-        return true;
-    case 9:
-        parts[0] = {18, &im.feature.usBlobLen, &im.feature.pBlob};
-        return true;
-    case 11:
+    case ST4_PNTINFO::c_recordType:
+    case ST4_COORD::c_recordType:
+    case ST4_PNTCOORD::c_recordType: parts[0] = {40, &im.point.usBlobLen, &im.point.pBlob}; return true;
+    case ST4_FEATURE::c_recordType: parts[0] = {18, &im.feature.usBlobLen, &im.feature.pBlob}; return true;
+    case ST4_FEATURERELATION::c_recordType:
         parts[0] = {5, &im.featureRelation.usBlobLen, &im.featureRelation.pBlob};
         return true;
-    case 12:
+    case ST4_FEATURE_RESULTS::c_recordType:
         parts[0] = {8, &im.featureResults.usBlobLen, &im.featureResults.pBlob};
         return true;
-    case 17:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
         parts[0] = {3, &im.attribDescriptor.rec.usBlobLen, &im.attribDescriptor.rec.pBlob};
         return true;
-    case 21:
-    case 22:
+    case ST4_TRANSFORM::c_recordType:
+    case ST4_MAPPRJ::c_recordType:
         parts[0] = {3, nullptr, nullptr};  // packed parameters, unpacked into abParams
         return true;
-    case 41:
+    case ST4_PNT_RESULTS::c_recordType:
         parts[0] = {8, &im.pointResults.rec.usBlobLen, &im.pointResults.rec.pBlob};
         return true;
-    case 42:
+    case ST4_APPLICATION::c_recordType:
         parts[0] = {10, &im.application.rec.usBlobLen, &im.application.rec.pBlob};
         parts[1] = {11, &im.application.rec.usBlobLen2, &im.application.rec.pBlob2};
         count = 2;
         return true;
-    case 48:
+    case ST4_REXA_MEASUREMENT::c_recordType:
         parts[0] = {37, &im.measurement.rec.usBlobLen, &im.measurement.rec.pBlob};
         return true;
-    case 50:
+    case ST4_ATTRIB_INSTANCE::c_recordType:
         parts[0] = {2, &im.attribInstance.usBlobLen, &im.attribInstance.pBlob};
         return true;
-    case 55:
-        parts[0] = {3, &im.attachment.usBlobLen, &im.attachment.pBlob};
-        return true;
+    case ST4_ATTACHMENT::c_recordType: parts[0] = {3, &im.attachment.usBlobLen, &im.attachment.pBlob}; return true;
     default:
         count = 0;
         return false;
@@ -88,45 +82,23 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
 {
     const auto n = std::uint32_t(number);
     switch (type) {
-    case 6:
-    case 7:
-    case 28:
+    case ST4_PNTINFO::c_recordType:
+    case ST4_COORD::c_recordType:
+    case ST4_PNTCOORD::c_recordType:
         im.point.ulPntNum = n;
         im.point.ulTPntNum = n;
         break;
-    case 9:
-        im.feature.ulFeatNum = n;
-        break;
-    case 11:
-        im.featureRelation.ulRelNum = n;
-        break;
-    case 12:
-        im.featureResults.ulFeatResNum = n;
-        break;
-    case 17:
-        im.attribDescriptor.rec.ulAttrDescrNum = n;
-        break;
-    case 21:
-        im.transform.ulTrfNum = n;
-        break;
-    case 22:
-        im.mapProjection.ulPrjNum = n;
-        break;
-    case 41:
-        im.pointResults.rec.ulPntResNum = n;
-        break;
-    case 42:
-        im.application.rec.ulApplNum = n;
-        break;
-    case 48:
-        im.measurement.rec.ulMeasNum = n;
-        break;
-    case 50:
-        im.attribInstance.ulAttrInstNum = n;
-        break;
-    case 55:
-        im.attachment.ulRecNum = n;
-        break;
+    case ST4_FEATURE::c_recordType: im.feature.ulFeatNum = n; break;
+    case ST4_FEATURERELATION::c_recordType: im.featureRelation.ulRelNum = n; break;
+    case ST4_FEATURE_RESULTS::c_recordType: im.featureResults.ulFeatResNum = n; break;
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: im.attribDescriptor.rec.ulAttrDescrNum = n; break;
+    case ST4_TRANSFORM::c_recordType: im.transform.ulTrfNum = n; break;
+    case ST4_MAPPRJ::c_recordType: im.mapProjection.ulPrjNum = n; break;
+    case ST4_PNT_RESULTS::c_recordType: im.pointResults.rec.ulPntResNum = n; break;
+    case ST4_APPLICATION::c_recordType: im.application.rec.ulApplNum = n; break;
+    case ST4_REXA_MEASUREMENT::c_recordType: im.measurement.rec.ulMeasNum = n; break;
+    case ST4_ATTRIB_INSTANCE::c_recordType: im.attribInstance.ulAttrInstNum = n; break;
+    case ST4_ATTACHMENT::c_recordType: im.attachment.ulRecNum = n; break;
     default:
         break;
     }
@@ -159,8 +131,9 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
 {
     short rc = ST4_OK;
     if (packed != nullptr) {
-        rc = type == 21 ? ST4I_UnpackTransformParams(im.transform.abParams, packed, im.transform.ucKind)
-                        : ST4I_UnpackMapProjectionParams(im.mapProjection.abParams, packed, im.mapProjection.ucKind);
+        rc = type == ST4_TRANSFORM::c_recordType
+                 ? ST4I_UnpackTransformParams(im.transform.abParams, packed, im.transform.ucKind)
+                 : ST4I_UnpackMapProjectionParams(im.mapProjection.abParams, packed, im.mapProjection.ucKind);
     }
     std::free(packed);
     return rc;
@@ -228,7 +201,7 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
     if (!managedParts(type, im, parts, count)) {
         return ST4_ERR_PARAMETER;
     }
-    if (type == 9 && load != 0 && feature == nullptr) {
+    if (type == ST4_FEATURE::c_recordType && load != 0 && feature == nullptr) {
         return ST4_ERR_INVALID_DATA;
     }
     KRF_Context* ctx = ST4I_Lib().current->slotContext[std::size_t(ST4I_SessionSlot(type))].get();
@@ -244,7 +217,7 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
     for (int i = 0; i < count; ++i) {
         partFields[partCount++] = parts[i].field;
     }
-    if (type == 9) {
+    if (type == ST4_FEATURE::c_recordType) {
         partFields[partCount++] = 19;
     }
     // Without `load` a part reports its stored length and receives nothing.
@@ -273,7 +246,7 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
             *parts[i].data = nullptr;
         }
     }
-    if (type == 9 && feature != nullptr && feature->pData != nullptr) {
+    if (type == ST4_FEATURE::c_recordType && feature != nullptr && feature->pData != nullptr) {
         // A feature read with a structure reaches its project's geometry file.
         feature->pData->dataFile = ST4I_FeatureGeometryFile();
     }
@@ -298,10 +271,10 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (type == 9) {
+    if (type == ST4_FEATURE::c_recordType) {
         loadFeatureGeometry(*feature, buffers[count], fields[19].length);
     }
-    if (type == 21 || type == 22) {
+    if (type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) {
         return unpackParameters(type, im, buffers[0]);
     }
     for (int i = 0; i < count; ++i) {
@@ -584,32 +557,22 @@ int partsOf(void* record, CallerPart (&out)[2])
 int callerParts(ST4_RECTYPE type, void* record, CallerPart (&out)[2])
 {
     switch (type) {
-    case 7:
-        return partsOf<ST4_COORD>(record, out);
-    case 28:
-        return partsOf<ST4_COORD>(&static_cast<ST4_PNTCOORD*>(record)->stCoord, out);
-    case 9:
-        return partsOf<ST4_FEATURE>(record, out);
-    case 11:
-        return partsOf<ST4_FEATURERELATION>(record, out);
-    case 12:
-        return partsOf<ST4_FEATURE_RESULTS>(record, out);
-    case 17:
-        return partsOf<ST4_ATTRIB_DESCRIPTOR>(record, out);
-    case 41:
-        return partsOf<ST4_PNT_RESULTS>(record, out);
-    case 42: {
+    case ST4_COORD::c_recordType: return partsOf<ST4_COORD>(record, out);
+    case ST4_PNTCOORD::c_recordType: return partsOf<ST4_COORD>(&static_cast<ST4_PNTCOORD*>(record)->stCoord, out);
+    case ST4_FEATURE::c_recordType: return partsOf<ST4_FEATURE>(record, out);
+    case ST4_FEATURERELATION::c_recordType: return partsOf<ST4_FEATURERELATION>(record, out);
+    case ST4_FEATURE_RESULTS::c_recordType: return partsOf<ST4_FEATURE_RESULTS>(record, out);
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: return partsOf<ST4_ATTRIB_DESCRIPTOR>(record, out);
+    case ST4_PNT_RESULTS::c_recordType: return partsOf<ST4_PNT_RESULTS>(record, out);
+    case ST4_APPLICATION::c_recordType: {
         auto* r = static_cast<ST4_APPLICATION*>(record);
         out[0] = {&r->usBlobLen2, &r->pBlob2};
         out[1] = {&r->usBlobLen, &r->pBlob};
         return 2;
     }
-    case 48:
-        return partsOf<ST4_REXA_MEASUREMENT>(record, out);
-    case 50:
-        return partsOf<ST4_ATTRIB_INSTANCE>(record, out);
-    case 55:
-        return partsOf<ST4_ATTACHMENT>(record, out);
+    case ST4_REXA_MEASUREMENT::c_recordType: return partsOf<ST4_REXA_MEASUREMENT>(record, out);
+    case ST4_ATTRIB_INSTANCE::c_recordType: return partsOf<ST4_ATTRIB_INSTANCE>(record, out);
+    case ST4_ATTACHMENT::c_recordType: return partsOf<ST4_ATTACHMENT>(record, out);
     default:
         return 0;
     }

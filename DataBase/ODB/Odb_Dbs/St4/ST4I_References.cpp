@@ -24,57 +24,57 @@ struct OutgoingRef {
     ST4_RECTYPE type;
     std::size_t offset;
     bool wide;
-    ST4_RECTYPE target;  // 6: a point-info part, 7: a coordinate part
+    ST4_RECTYPE target;  // ST4_PNTINFO: a point-info part, ST4_COORD: a coordinate part
     Need need;
 };
 
-#define REF(type, structure, member, target, need) \
-    {type, offsetof(structure, member), sizeof(structure::member) == 4, target, need}
+#define REF(structure, member, target, need) \
+    {structure::c_recordType, offsetof(structure, member), sizeof(structure::member) == 4, target, need}
 
 constexpr OutgoingRef kOutgoing[] = {
-    REF(7, ST4_COORD, ulAPntNum, 6, RequiredInMode1),
-    REF(7, ST4_COORD, ulApplNum, 42, Optional),
-    REF(7, ST4_COORD, usAux6, 20, Optional),
-    REF(7, ST4_COORD, usAux1, 5, Optional),
-    REF(9, ST4_FEATURE, ulApplNum, 42, Optional),
-    REF(11, ST4_FEATURERELATION, ulParentNum, 9, Required),
-    REF(11, ST4_FEATURERELATION, ulChildNum, 9, Required),
-    REF(12, ST4_FEATURE_RESULTS, ulApplNum, 42, Required),
-    REF(12, ST4_FEATURE_RESULTS, ulFeatNum, 9, Required),
-    REF(15, ST4_CODE_DESCRIPTOR, ulGroupNum, 14, Optional),
-    REF(17, ST4_ATTRIB_DESCRIPTOR, ulCodeDescrNum, 15, Required),
-    REF(20, ST4_TRFSET, ulRef1, 23, Optional),
-    REF(20, ST4_TRFSET, ulRef2, 22, Optional),
-    REF(20, ST4_TRFSET, ulRef3, 21, Optional),
-    REF(20, ST4_TRFSET, ulRef5, 21, Optional),
-    REF(20, ST4_TRFSET, ulRef4, 21, Optional),
-    REF(20, ST4_TRFSET, ulRef6, 32, Optional),
-    REF(20, ST4_TRFSET, ulRef7, 40, Optional),
-    REF(33, ST4_FREECODE, ulApplNum, 42, Optional),
-    REF(36, ST4_TRF_CONTROL, ulTrfNum, 21, Required),
-    REF(41, ST4_PNT_RESULTS, ulApplNum, 42, Required),
-    REF(41, ST4_PNT_RESULTS, ulTPntNum, 7, Optional),
-    REF(42, ST4_APPLICATION, ulInfo, 45, Optional),
-    REF(42, ST4_APPLICATION, ulSet, 46, Optional),
-    REF(43, ST4_VECTOR, ulAttr3, 7, Optional),
-    REF(43, ST4_VECTOR, ulAttr5, 7, Optional),
-    REF(46, ST4_INSTRUMENT_SETUP, lTPntNum, 7, Required),
-    REF(46, ST4_INSTRUMENT_SETUP, lInfNum, 45, Required),
-    REF(46, ST4_INSTRUMENT_SETUP, lAttr1, 7, Optional),
-    REF(46, ST4_INSTRUMENT_SETUP, lAttr2, 7, Optional),
-    REF(47, ST4_REXA_CALIBRATION, lInfNum, 45, Required),
-    REF(48, ST4_REXA_MEASUREMENT, ulApplNum, 42, Required),
-    REF(48, ST4_REXA_MEASUREMENT, ulCorrNum, 44, Required),
-    REF(48, ST4_REXA_MEASUREMENT, ulCalNum, 47, Required),
-    REF(48, ST4_REXA_MEASUREMENT, ulTPntNum, 7, Required),
-    REF(48, ST4_REXA_MEASUREMENT, ulSetupNum, 46, Required),
-    REF(49, ST4_CODE_INSTANCE, ulCodeDescrNum, 15, Required),
-    REF(50, ST4_ATTRIB_INSTANCE, ulCodeInstNum, 49, Required),
-    REF(50, ST4_ATTRIB_INSTANCE, ulAttrDescrNum, 17, Required),
-    REF(52, ST4_ROAD_STATIONING, ulCLineNum, 9, Required),
-    REF(52, ST4_ROAD_STATIONING, ulPLineNum, 9, Required),
-    REF(53, ST4_ROAD_STATION_EQUATION, ulCLineNum, 9, Required),
-    REF(54, ST4_GPS_REFERENCESTATION, ulAttr1, 7, Optional),
+    REF(ST4_COORD, ulAPntNum, ST4_PNTINFO::c_recordType, RequiredInMode1),
+    REF(ST4_COORD, ulApplNum, ST4_APPLICATION::c_recordType, Optional),
+    REF(ST4_COORD, usAux6, ST4_TRFSET::c_recordType, Optional),
+    REF(ST4_COORD, usAux1, ST4_SESSIONINFO::c_recordType, Optional),
+    REF(ST4_FEATURE, ulApplNum, ST4_APPLICATION::c_recordType, Optional),
+    REF(ST4_FEATURERELATION, ulParentNum, ST4_FEATURE::c_recordType, Required),
+    REF(ST4_FEATURERELATION, ulChildNum, ST4_FEATURE::c_recordType, Required),
+    REF(ST4_FEATURE_RESULTS, ulApplNum, ST4_APPLICATION::c_recordType, Required),
+    REF(ST4_FEATURE_RESULTS, ulFeatNum, ST4_FEATURE::c_recordType, Required),
+    REF(ST4_CODE_DESCRIPTOR, ulGroupNum, ST4_CODEGROUP::c_recordType, Optional),
+    REF(ST4_ATTRIB_DESCRIPTOR, ulCodeDescrNum, ST4_CODE_DESCRIPTOR::c_recordType, Required),
+    REF(ST4_TRFSET, ulRef1, ST4_REFELLIPS::c_recordType, Optional),
+    REF(ST4_TRFSET, ulRef2, ST4_MAPPRJ::c_recordType, Optional),
+    REF(ST4_TRFSET, ulRef3, ST4_TRANSFORM::c_recordType, Optional),
+    REF(ST4_TRFSET, ulRef5, ST4_TRANSFORM::c_recordType, Optional),
+    REF(ST4_TRFSET, ulRef4, ST4_TRANSFORM::c_recordType, Optional),
+    REF(ST4_TRFSET, ulRef6, ST4_GEOIDMODEL::c_recordType, Optional),
+    REF(ST4_TRFSET, ulRef7, ST4_TESSEL::c_recordType, Optional),
+    REF(ST4_FREECODE, ulApplNum, ST4_APPLICATION::c_recordType, Optional),
+    REF(ST4_TRF_CONTROL, ulTrfNum, ST4_TRANSFORM::c_recordType, Required),
+    REF(ST4_PNT_RESULTS, ulApplNum, ST4_APPLICATION::c_recordType, Required),
+    REF(ST4_PNT_RESULTS, ulTPntNum, ST4_COORD::c_recordType, Optional),
+    REF(ST4_APPLICATION, ulInfo, ST4_INSTRUMENT_INFO::c_recordType, Optional),
+    REF(ST4_APPLICATION, ulSet, ST4_INSTRUMENT_SETUP::c_recordType, Optional),
+    REF(ST4_VECTOR, ulAttr3, ST4_COORD::c_recordType, Optional),
+    REF(ST4_VECTOR, ulAttr5, ST4_COORD::c_recordType, Optional),
+    REF(ST4_INSTRUMENT_SETUP, lTPntNum, ST4_COORD::c_recordType, Required),
+    REF(ST4_INSTRUMENT_SETUP, lInfNum, ST4_INSTRUMENT_INFO::c_recordType, Required),
+    REF(ST4_INSTRUMENT_SETUP, lAttr1, ST4_COORD::c_recordType, Optional),
+    REF(ST4_INSTRUMENT_SETUP, lAttr2, ST4_COORD::c_recordType, Optional),
+    REF(ST4_REXA_CALIBRATION, lInfNum, ST4_INSTRUMENT_INFO::c_recordType, Required),
+    REF(ST4_REXA_MEASUREMENT, ulApplNum, ST4_APPLICATION::c_recordType, Required),
+    REF(ST4_REXA_MEASUREMENT, ulCorrNum, ST4_REXA_CORRECTION::c_recordType, Required),
+    REF(ST4_REXA_MEASUREMENT, ulCalNum, ST4_REXA_CALIBRATION::c_recordType, Required),
+    REF(ST4_REXA_MEASUREMENT, ulTPntNum, ST4_COORD::c_recordType, Required),
+    REF(ST4_REXA_MEASUREMENT, ulSetupNum, ST4_INSTRUMENT_SETUP::c_recordType, Required),
+    REF(ST4_CODE_INSTANCE, ulCodeDescrNum, ST4_CODE_DESCRIPTOR::c_recordType, Required),
+    REF(ST4_ATTRIB_INSTANCE, ulCodeInstNum, ST4_CODE_INSTANCE::c_recordType, Required),
+    REF(ST4_ATTRIB_INSTANCE, ulAttrDescrNum, ST4_ATTRIB_DESCRIPTOR::c_recordType, Required),
+    REF(ST4_ROAD_STATIONING, ulCLineNum, ST4_FEATURE::c_recordType, Required),
+    REF(ST4_ROAD_STATIONING, ulPLineNum, ST4_FEATURE::c_recordType, Required),
+    REF(ST4_ROAD_STATION_EQUATION, ulCLineNum, ST4_FEATURE::c_recordType, Required),
+    REF(ST4_GPS_REFERENCESTATION, ulAttr1, ST4_COORD::c_recordType, Optional),
 };
 #undef REF
 
@@ -96,8 +96,13 @@ bool referencesHandled(ST4_RECTYPE type)
         return true;
     }
     switch (type) {
-    case 6: case 14: case 21: case 28: case 44: case 45: case 55:
-        return true;
+    case ST4_PNTINFO::c_recordType:
+    case ST4_CODEGROUP::c_recordType:
+    case ST4_TRANSFORM::c_recordType:
+    case ST4_PNTCOORD::c_recordType:
+    case ST4_REXA_CORRECTION::c_recordType:
+    case ST4_INSTRUMENT_INFO::c_recordType:
+    case ST4_ATTACHMENT::c_recordType: return true;
     default:
         return false;
     }
@@ -120,13 +125,13 @@ std::uint32_t keyAt(const void* record, std::size_t offset, bool wide)
 // type. 0, 3347, or 3352 from the coordinate-system file.
 short lookUp(ST4_RECTYPE target, std::uint32_t key)
 {
-    if (target == 5) {
+    if (target == ST4_SESSIONINFO::c_recordType) {
         ST4_SESSIONINFO probe{};
         probe.usSessionNum = std::uint16_t(key);
-        return ST4I_FindRecordByKey(5, &probe);
+        return ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &probe);
     }
     const short rc = ST4I_FindRecordByKey(target, &key);
-    if (rc == ST4_OK && target == 6 && (ST4I_Session().images.point.usInfFlags & 0x0001) != 0) {
+    if (rc == ST4_OK && target == ST4_PNTINFO::c_recordType && (ST4I_Session().images.point.usInfFlags & 0x0001) != 0) {
         return ST4_ERR_NOT_FOUND;  // a point marked deleted takes no new coordinate
     }
     return rc;
@@ -139,7 +144,7 @@ short checkRow(const OutgoingRef& row, const void* record, int mode)
         const bool required = row.need == Required || (row.need == RequiredInMode1 && mode == 1);
         return required ? ST4_ERR_NOT_FOUND : ST4_OK;
     }
-    if (row.target != 20) {
+    if (row.target != ST4_TRFSET::c_recordType) {
         return lookUp(row.target, key);
     }
     // The coordinate system of a coordinate lives in the project's own file;
@@ -147,7 +152,7 @@ short checkRow(const OutgoingRef& row, const void* record, int mode)
     ST4I_SESSION& s = ST4I_Session();
     const int chosen = s.coordSysSlot;
     s.coordSysSlot = ST4I_SLOT_COORDSYS;
-    const short rc = lookUp(20, key);
+    const short rc = lookUp(ST4_TRFSET::c_recordType, key);
     s.coordSysSlot = chosen;
     return rc;
 }
@@ -166,7 +171,10 @@ short checkRows(ST4_RECTYPE type, const void* record, int mode)
 
 short checkCodeInstanceOwner(const ST4_CODE_INSTANCE& r)
 {
-    const ST4_RECTYPE owner = r.ucOwnerType == 1 ? 6 : r.ucOwnerType == 2 ? 33 : r.ucOwnerType == 3 ? 9 : 0;
+    const ST4_RECTYPE owner = r.ucOwnerType == 1   ? ST4_PNTINFO::c_recordType
+                              : r.ucOwnerType == 2 ? ST4_FREECODE::c_recordType
+                              : r.ucOwnerType == 3 ? ST4_FEATURE::c_recordType
+                                                   : 0;
     if (owner == 0) {
         return ST4_OK;
     }
@@ -188,13 +196,13 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
         return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
     }
     switch (type) {
-    case 28: {
+    case ST4_PNTCOORD::c_recordType: {
         // The pair carries its own point info: its coordinate's other references.
         ST4_COORD coord = static_cast<const ST4_PNTCOORD*>(record)->stCoord;
         coord.ulAPntNum = 0;
-        return checkRows(7, &coord, 2);
+        return checkRows(ST4_COORD::c_recordType, &coord, 2);
     }
-    case 20: {
+    case ST4_TRFSET::c_recordType: {
         ST4I_IMAGES& im = ST4I_Session().images;
         im.ellipsoid = {};
         im.mapProjection = {};
@@ -203,7 +211,7 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
         im.tessel = {};
         break;
     }
-    case 21: {
+    case ST4_TRANSFORM::c_recordType: {
         const auto& t = *static_cast<const ST4_TRANSFORM*>(record);
         if (t.ucKind != 5) {
             return ST4_OK;
@@ -211,18 +219,18 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
         std::uint32_t numbers[2];
         components(t, numbers);
         for (std::uint32_t n : numbers) {
-            if (n != 0 && lookUp(21, n) != ST4_OK) {
+            if (n != 0 && lookUp(ST4_TRANSFORM::c_recordType, n) != ST4_OK) {
                 return ST4_ERR_NOT_FOUND;
             }
         }
         return ST4_OK;
     }
-    case 36: {
+    case ST4_TRF_CONTROL::c_recordType: {
         const std::uint32_t key = static_cast<const ST4_TRF_CONTROL*>(record)->ulTrfNum;
-        return key == 0 ? ST4_ERR_NOT_FOUND : lookUp(21, key);
+        return key == 0 ? ST4_ERR_NOT_FOUND : lookUp(ST4_TRANSFORM::c_recordType, key);
     }
-    case 49: {
-        const short rc = checkRows(49, record, mode);
+    case ST4_CODE_INSTANCE::c_recordType: {
+        const short rc = checkRows(ST4_CODE_INSTANCE::c_recordType, record, mode);
         return rc != ST4_OK ? rc : checkCodeInstanceOwner(*static_cast<const ST4_CODE_INSTANCE*>(record));
     }
     default:
@@ -249,38 +257,79 @@ struct IncomingRef {
 };
 
 const IncomingRef kIncoming[] = {
-    {6, 49, 2, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeInstance.ucOwnerType == 1 && im.codeInstance.ulOwnerNum == k; }},
-    {7, 46, 0, [](const ST4I_IMAGES& im, std::uint32_t k) {
+    {ST4_PNTINFO::c_recordType, ST4_CODE_INSTANCE::c_recordType, 2,
+     [](const ST4I_IMAGES& im, std::uint32_t k) {
+         return im.codeInstance.ucOwnerType == 1 && im.codeInstance.ulOwnerNum == k;
+     }},
+    {ST4_COORD::c_recordType, ST4_INSTRUMENT_SETUP::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) {
          const ST4_INSTRUMENT_SETUP& r = im.instrumentSetup.rec;
-         return std::uint32_t(r.lTPntNum) == k || std::uint32_t(r.lAttr1) == k || std::uint32_t(r.lAttr2) == k; }},
-    {7, 43, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.vector.ulAttr3 == k || im.vector.ulAttr5 == k; }},
-    {7, 41, 1, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.pointResults.rec.ulTPntNum == k; }},
-    {7, 54, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.referenceStation.rec.ulAttr1 == k; }},
-    {9, 53, 3, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.stationEquation.ulCLineNum == k; }},
-    {9, 52, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.stationing.rec.ulPLineNum == k || im.stationing.rec.ulCLineNum == k; }},
-    {9, 11, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureRelation.ulParentNum == k; }},
-    {9, 11, 5, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureRelation.ulChildNum == k; }},
-    {9, 49, 2, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeInstance.ucOwnerType == 3 && im.codeInstance.ulOwnerNum == k; }},
-    {9, 12, 1, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureResults.ulFeatNum == k; }},
-    {14, 15, 6, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeDescriptor.rec.ulGroupNum == k; }},
-    {15, 49, 1, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeInstance.ulCodeDescrNum == k; }},
-    {15, 17, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribDescriptor.rec.ulCodeDescrNum == k; }},
-    {17, 50, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribInstance.ulAttrDescrNum == k; }},
-    {33, 49, 2, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeInstance.ucOwnerType == 2 && im.codeInstance.ulOwnerNum == k; }},
-    {42, 28, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return (im.point.usInfFlags & 0x8000) != 0 && im.point.ulApplNum == k; }},
-    {42, 41, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.pointResults.rec.ulApplNum == k; }},
-    {42, 48, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulApplNum == k; }},
-    {42, 33, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.freeCode.ulApplNum == k; }},
-    {42, 9, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.feature.ulApplNum == k; }},
-    {42, 12, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureResults.ulApplNum == k; }},
-    {44, 48, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulCorrNum == k; }},
-    {45, 42, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.application.rec.ulInfo == k; }},
-    {45, 46, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return std::uint32_t(im.instrumentSetup.rec.lInfNum) == k; }},
-    {45, 47, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return std::uint32_t(im.calibration.rec.lInfNum) == k; }},
-    {46, 48, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulSetupNum == k; }},
-    {46, 42, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.application.rec.ulSet == k; }},
-    {47, 48, 0, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulCalNum == k; }},
-    {49, 50, 1, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribInstance.ulCodeInstNum == k; }},
+         return std::uint32_t(r.lTPntNum) == k || std::uint32_t(r.lAttr1) == k || std::uint32_t(r.lAttr2) == k;
+     }},
+    {ST4_COORD::c_recordType, ST4_VECTOR::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.vector.ulAttr3 == k || im.vector.ulAttr5 == k; }},
+    {ST4_COORD::c_recordType, ST4_PNT_RESULTS::c_recordType, 1,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.pointResults.rec.ulTPntNum == k; }},
+    {ST4_COORD::c_recordType, ST4_GPS_REFERENCESTATION::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.referenceStation.rec.ulAttr1 == k; }},
+    {ST4_FEATURE::c_recordType, ST4_ROAD_STATION_EQUATION::c_recordType, 3,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.stationEquation.ulCLineNum == k; }},
+    {ST4_FEATURE::c_recordType, ST4_ROAD_STATIONING::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) {
+         return im.stationing.rec.ulPLineNum == k || im.stationing.rec.ulCLineNum == k;
+     }},
+    {ST4_FEATURE::c_recordType, ST4_FEATURERELATION::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureRelation.ulParentNum == k; }},
+    {ST4_FEATURE::c_recordType, ST4_FEATURERELATION::c_recordType, 5,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureRelation.ulChildNum == k; }},
+    {ST4_FEATURE::c_recordType, ST4_CODE_INSTANCE::c_recordType, 2,
+     [](const ST4I_IMAGES& im, std::uint32_t k) {
+         return im.codeInstance.ucOwnerType == 3 && im.codeInstance.ulOwnerNum == k;
+     }},
+    {ST4_FEATURE::c_recordType, ST4_FEATURE_RESULTS::c_recordType, 1,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureResults.ulFeatNum == k; }},
+    {ST4_CODEGROUP::c_recordType, ST4_CODE_DESCRIPTOR::c_recordType, 6,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeDescriptor.rec.ulGroupNum == k; }},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_CODE_INSTANCE::c_recordType, 1,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.codeInstance.ulCodeDescrNum == k; }},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_ATTRIB_DESCRIPTOR::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribDescriptor.rec.ulCodeDescrNum == k; }},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, ST4_ATTRIB_INSTANCE::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribInstance.ulAttrDescrNum == k; }},
+    {ST4_FREECODE::c_recordType, ST4_CODE_INSTANCE::c_recordType, 2,
+     [](const ST4I_IMAGES& im, std::uint32_t k) {
+         return im.codeInstance.ucOwnerType == 2 && im.codeInstance.ulOwnerNum == k;
+     }},
+    {ST4_APPLICATION::c_recordType, ST4_PNTCOORD::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) {
+         return (im.point.usInfFlags & 0x8000) != 0 && im.point.ulApplNum == k;
+     }},
+    {ST4_APPLICATION::c_recordType, ST4_PNT_RESULTS::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.pointResults.rec.ulApplNum == k; }},
+    {ST4_APPLICATION::c_recordType, ST4_REXA_MEASUREMENT::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulApplNum == k; }},
+    {ST4_APPLICATION::c_recordType, ST4_FREECODE::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.freeCode.ulApplNum == k; }},
+    {ST4_APPLICATION::c_recordType, ST4_FEATURE::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.feature.ulApplNum == k; }},
+    {ST4_APPLICATION::c_recordType, ST4_FEATURE_RESULTS::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.featureResults.ulApplNum == k; }},
+    {ST4_REXA_CORRECTION::c_recordType, ST4_REXA_MEASUREMENT::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulCorrNum == k; }},
+    {ST4_INSTRUMENT_INFO::c_recordType, ST4_APPLICATION::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.application.rec.ulInfo == k; }},
+    {ST4_INSTRUMENT_INFO::c_recordType, ST4_INSTRUMENT_SETUP::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return std::uint32_t(im.instrumentSetup.rec.lInfNum) == k; }},
+    {ST4_INSTRUMENT_INFO::c_recordType, ST4_REXA_CALIBRATION::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return std::uint32_t(im.calibration.rec.lInfNum) == k; }},
+    {ST4_INSTRUMENT_SETUP::c_recordType, ST4_REXA_MEASUREMENT::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulSetupNum == k; }},
+    {ST4_INSTRUMENT_SETUP::c_recordType, ST4_APPLICATION::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.application.rec.ulSet == k; }},
+    {ST4_REXA_CALIBRATION::c_recordType, ST4_REXA_MEASUREMENT::c_recordType, 0,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.measurement.rec.ulCalNum == k; }},
+    {ST4_CODE_INSTANCE::c_recordType, ST4_ATTRIB_INSTANCE::c_recordType, 1,
+     [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribInstance.ulCodeInstNum == k; }},
 };
 
 // The records of a slot to examine for one incoming reference (of the
@@ -297,14 +346,16 @@ short candidates(KRF_Context* ctx, const IncomingRef& row, std::uint32_t key, st
         }
         return ST4I_WalkedRecords(ctx, rc, records, tag);
     }
-    if (row.referring == 49 && row.index == 2) {
+    if (row.referring == ST4_CODE_INSTANCE::c_recordType && row.index == 2) {
         // The compound owner key, built from the owner kind and number.
         ST4_CODE_INSTANCE& image = ST4I_Session().images.codeInstance;
-        image.ucOwnerType = row.deleted == 6 ? 1 : row.deleted == 33 ? 2 : 3;
+        image.ucOwnerType = row.deleted == ST4_PNTINFO::c_recordType    ? 1
+                            : row.deleted == ST4_FREECODE::c_recordType ? 2
+                                                                        : 3;
         image.ulOwnerNum = key;
         std::uint8_t compound[256] = {};
         ST4I_BindSession(ST4I_Session());
-        if (KRF_GetFieldValue(ctx, 2, ST4I_FieldList(49), -1, compound) != 0) {
+        if (KRF_GetFieldValue(ctx, 2, ST4I_FieldList(ST4_CODE_INSTANCE::c_recordType), -1, compound) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
         return ST4I_EqualKeyRecords(ctx, 2, compound, records, tag);
@@ -346,7 +397,7 @@ short checkPointCoordinates(std::uint32_t key, int mode)
     KRF_Context* ctx = ST4I_SlotContext(1);
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ctx->currentRecord = std::int32_t(key);
-    const short own = ST4I_CopyRecord(nullptr, 28, 0);
+    const short own = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0);
     if (own != ST4_OK) {
         return own == ST4_ERR_NO_DATA ? ST4_OK : own;
     }
@@ -355,7 +406,7 @@ short checkPointCoordinates(std::uint32_t key, int mode)
     const std::size_t idLength = std::strlen(id);
     int rc = KRF_FindKey(ctx, 1, id, 'S', 3);
     for (; rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
-        if (const short read = ST4I_CopyRecord(nullptr, 28, 0); read != ST4_OK) {
+        if (const short read = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0); read != ST4_OK) {
             return read;  // a coordinate that cannot be read may well be the point's
         }
         if (std::strncmp(p.szKey, id, idLength) != 0 || p.szKey[idLength] != '\n') {
@@ -384,7 +435,7 @@ short checkComponentUse(std::uint32_t key)
             ctx->currentRecord = number;
             continue;
         }
-        if (const short read = ST4I_CopyRecord(nullptr, 21, 1); read != ST4_OK) {
+        if (const short read = ST4I_CopyRecord(nullptr, ST4_TRANSFORM::c_recordType, 1); read != ST4_OK) {
             return read;
         }
         ctx->currentRecord = number;
@@ -413,15 +464,16 @@ short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
             continue;
         }
         const std::int32_t number = ctx->currentRecord;
-        if (ST4I_ReadCurrentOf(20) != ST4_OK) {
+        if (ST4I_ReadCurrentOf(ST4_TRFSET::c_recordType) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         ctx->currentRecord = number;
-        const bool names = type == 21   ? (set.ulRef3 == key || set.ulRef4 == key || set.ulRef5 == key)
-                           : type == 22 ? set.ulRef2 == key
-                           : type == 23 ? set.ulRef1 == key
-                           : type == 32 ? set.ulRef6 == key
-                                        : set.ulRef7 == key;
+        const bool names = type == ST4_TRANSFORM::c_recordType
+                               ? (set.ulRef3 == key || set.ulRef4 == key || set.ulRef5 == key)
+                           : type == ST4_MAPPRJ::c_recordType     ? set.ulRef2 == key
+                           : type == ST4_REFELLIPS::c_recordType  ? set.ulRef1 == key
+                           : type == ST4_GEOIDMODEL::c_recordType ? set.ulRef6 == key
+                                                                  : set.ulRef7 == key;
         if (names) {
             return ST4_ERR_RELATION;
         }
@@ -434,10 +486,8 @@ short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
     const std::uint32_t key = ST4I_RecordKey(type, record);
     short rc = ST4_OK;
     switch (type) {
-    case 6:
-        rc = checkPointCoordinates(key, mode);
-        break;
-    case 21: {
+    case ST4_PNTINFO::c_recordType: rc = checkPointCoordinates(key, mode); break;
+    case ST4_TRANSFORM::c_recordType: {
         // Control point pairs of the transformation: any entry of its number.
         char text[16];
         std::snprintf(text, sizeof text, "%u", key);
@@ -445,20 +495,38 @@ short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
         const int pair = KRF_FindKey(ctx, 1, text, 'S', 1);
         rc = pair == 0 ? ST4_ERR_RELATION : ST4I_WalkResult(pair);
         if (rc == ST4_OK) {
-            rc = ST4I_CheckTrfSetReferences(21, key);
+            rc = ST4I_CheckTrfSetReferences(ST4_TRANSFORM::c_recordType, key);
         }
         if (rc == ST4_OK) {
             rc = checkComponentUse(key);
         }
         break;
     }
-    case 22: case 23: case 32: case 40:
-        rc = ST4I_CheckTrfSetReferences(type, key);
-        break;
-    case 7: case 9: case 14: case 15: case 17: case 33: case 42: case 44: case 45: case 46: case 47: case 49:
-        break;
-    case 11: case 12: case 41: case 43: case 48: case 52: case 53: case 54: case 55:
-        return ST4_OK;
+    case ST4_MAPPRJ::c_recordType:
+    case ST4_REFELLIPS::c_recordType:
+    case ST4_GEOIDMODEL::c_recordType:
+    case ST4_TESSEL::c_recordType: rc = ST4I_CheckTrfSetReferences(type, key); break;
+    case ST4_COORD::c_recordType:
+    case ST4_FEATURE::c_recordType:
+    case ST4_CODEGROUP::c_recordType:
+    case ST4_CODE_DESCRIPTOR::c_recordType:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
+    case ST4_FREECODE::c_recordType:
+    case ST4_APPLICATION::c_recordType:
+    case ST4_REXA_CORRECTION::c_recordType:
+    case ST4_INSTRUMENT_INFO::c_recordType:
+    case ST4_INSTRUMENT_SETUP::c_recordType:
+    case ST4_REXA_CALIBRATION::c_recordType:
+    case ST4_CODE_INSTANCE::c_recordType: break;
+    case ST4_FEATURERELATION::c_recordType:
+    case ST4_FEATURE_RESULTS::c_recordType:
+    case ST4_PNT_RESULTS::c_recordType:
+    case ST4_VECTOR::c_recordType:
+    case ST4_REXA_MEASUREMENT::c_recordType:
+    case ST4_ROAD_STATIONING::c_recordType:
+    case ST4_ROAD_STATION_EQUATION::c_recordType:
+    case ST4_GPS_REFERENCESTATION::c_recordType:
+    case ST4_ATTACHMENT::c_recordType: return ST4_OK;
     default:
         return ST4_ERR_PARAMETER;
     }
@@ -487,52 +555,69 @@ short ST4I_ValidateRecord(ST4_RECTYPE type, const void* record)
 {
     bool ok = true;
     switch (type) {
-    case 42: ok = within(static_cast<const ST4_APPLICATION*>(record)->szApplId, 96, true); break;
-    case 43: ok = within(static_cast<const ST4_VECTOR*>(record)->szVectorId, 48, true); break;
-    case 41: ok = within(static_cast<const ST4_PNT_RESULTS*>(record)->szRole, 16, true); break;
-    case 12: ok = within(static_cast<const ST4_FEATURE_RESULTS*>(record)->szRole, 16, true); break;
-    case 45: {
+    case ST4_APPLICATION::c_recordType:
+        ok = within(static_cast<const ST4_APPLICATION*>(record)->szApplId, 96, true);
+        break;
+    case ST4_VECTOR::c_recordType: ok = within(static_cast<const ST4_VECTOR*>(record)->szVectorId, 48, true); break;
+    case ST4_PNT_RESULTS::c_recordType:
+        ok = within(static_cast<const ST4_PNT_RESULTS*>(record)->szRole, 16, true);
+        break;
+    case ST4_FEATURE_RESULTS::c_recordType:
+        ok = within(static_cast<const ST4_FEATURE_RESULTS*>(record)->szRole, 16, true);
+        break;
+    case ST4_INSTRUMENT_INFO::c_recordType: {
         const auto& r = *static_cast<const ST4_INSTRUMENT_INFO*>(record);
         ok = within(r.szInstrId, 48, false) && within(r.szInstrType, 16, false) && within(r.szText1, 16, false) &&
              within(r.szText2, 16, false) && within(r.szText3, 16, false);
         break;
     }
-    case 48: ok = within(static_cast<const ST4_REXA_MEASUREMENT*>(record)->szText, 48, false); break;
-    case 40: {
+    case ST4_REXA_MEASUREMENT::c_recordType:
+        ok = within(static_cast<const ST4_REXA_MEASUREMENT*>(record)->szText, 48, false);
+        break;
+    case ST4_TESSEL::c_recordType: {
         const auto& r = *static_cast<const ST4_TESSEL*>(record);
         ok = within(r.szName, 96, true) && within(r.szFileName1, 240, false) && within(r.szFileName2, 240, false);
         break;
     }
-    case 23: ok = within(static_cast<const ST4_REFELLIPS*>(record)->szName, 96, true); break;
-    case 32: {
+    case ST4_REFELLIPS::c_recordType: ok = within(static_cast<const ST4_REFELLIPS*>(record)->szName, 96, true); break;
+    case ST4_GEOIDMODEL::c_recordType: {
         const auto& r = *static_cast<const ST4_GEOIDMODEL*>(record);
         ok = within(r.szName, 96, true) && within(r.szFileName, 240, false);
         break;
     }
-    case 22: ok = within(static_cast<const ST4_MAPPRJ*>(record)->szName, 96, true); break;
-    case 21: ok = within(static_cast<const ST4_TRANSFORM*>(record)->szName, 96, true); break;
-    case 36: {
+    case ST4_MAPPRJ::c_recordType: ok = within(static_cast<const ST4_MAPPRJ*>(record)->szName, 96, true); break;
+    case ST4_TRANSFORM::c_recordType: ok = within(static_cast<const ST4_TRANSFORM*>(record)->szName, 96, true); break;
+    case ST4_TRF_CONTROL::c_recordType: {
         const auto& r = *static_cast<const ST4_TRF_CONTROL*>(record);
         ok = within(r.szDstPointId, 48, true) && within(r.szSrcPointId, 48, true);
         break;
     }
-    case 14: ok = within(static_cast<const ST4_CODEGROUP*>(record)->szGroupName, 96, true); break;
-    case 20: ok = within(static_cast<const ST4_TRFSET*>(record)->szName, 96, true); break;
-    case 15: {
+    case ST4_CODEGROUP::c_recordType:
+        ok = within(static_cast<const ST4_CODEGROUP*>(record)->szGroupName, 96, true);
+        break;
+    case ST4_TRFSET::c_recordType: ok = within(static_cast<const ST4_TRFSET*>(record)->szName, 96, true); break;
+    case ST4_CODE_DESCRIPTOR::c_recordType: {
         const auto& r = *static_cast<const ST4_CODE_DESCRIPTOR*>(record);
         ok = within(r.szCodeId, 48, true) && within(r.szDescription, 96, false);
         break;
     }
-    case 17: ok = within(static_cast<const ST4_ATTRIB_DESCRIPTOR*>(record)->szAttrName, 96, true); break;
-    case 9: ok = within(static_cast<const ST4_FEATURE*>(record)->szFeatId, 48, true); break;
-    case 54: ok = within(static_cast<const ST4_GPS_REFERENCESTATION*>(record)->szText, 90, false); break;
-    case 55: {
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
+        ok = within(static_cast<const ST4_ATTRIB_DESCRIPTOR*>(record)->szAttrName, 96, true);
+        break;
+    case ST4_FEATURE::c_recordType: ok = within(static_cast<const ST4_FEATURE*>(record)->szFeatId, 48, true); break;
+    case ST4_GPS_REFERENCESTATION::c_recordType:
+        ok = within(static_cast<const ST4_GPS_REFERENCESTATION*>(record)->szText, 90, false);
+        break;
+    case ST4_ATTACHMENT::c_recordType: {
         const auto& r = *static_cast<const ST4_ATTACHMENT*>(record);
         ok = within(r.szFileName, 240, false) && within(r.szIdentifier, 48, false);
         break;
     }
-    case 33: case 49: case 44: case 46: case 47:
-        break;  // every record is accepted
+    case ST4_FREECODE::c_recordType:
+    case ST4_CODE_INSTANCE::c_recordType:
+    case ST4_REXA_CORRECTION::c_recordType:
+    case ST4_INSTRUMENT_SETUP::c_recordType:
+    case ST4_REXA_CALIBRATION::c_recordType: break; // every record is accepted
     default:
         return ST4_ERR_PARAMETER;
     }
@@ -541,7 +626,7 @@ short ST4I_ValidateRecord(ST4_RECTYPE type, const void* record)
 
 short ST4I_ValidateCodeDescriptorText(ST4_CODE_DESCRIPTOR& record, std::uint32_t& foundKey)
 {
-    const short rc = ST4I_CheckUnique(15, &record, 1);
+    const short rc = ST4I_CheckUnique(ST4_CODE_DESCRIPTOR::c_recordType, &record, 1);
     if (rc == ST4_OK) {
         foundKey = ST4I_Session().images.codeDescriptor.rec.ulCodeDescrNum;
     }

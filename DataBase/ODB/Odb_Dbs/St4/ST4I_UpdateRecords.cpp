@@ -30,33 +30,33 @@ struct UpdateRule {
 
 #define RULE(type, store, keeps, ...) {type, UpdateStore::store, keeps, {__VA_ARGS__, End}}
 const UpdateRule kUpdateRules[] = {
-    RULE(14, CodeList, true, NameUnique, Found),
-    RULE(33, Project, false, Validate, References, Found),
-    RULE(15, CodeList, true, NameUnique, References, Found),
-    RULE(17, CodeList, true, References, Found, NameUnique),
-    RULE(49, Project, false, Validate, Found, Link, References),
-    RULE(50, Project, false, Found, Link, References),
-    RULE(41, Project, true, Validate, Found, References),
-    RULE(42, Project, true, Validate, Found, References),
-    RULE(43, Project, false, Validate, Found, NameUnique, References),
-    RULE(44, Project, true, Validate, Found, References),
-    RULE(45, Project, true, Validate, Found, References),
-    RULE(46, Project, true, Validate, Found, References),
-    RULE(48, Project, true, Validate, Found, References),
-    RULE(47, Project, true, Validate, Found, References),
-    RULE(21, CoordSys, false, NameUnique, Found, References),
-    RULE(36, CoordSys, true, References, Found),
-    RULE(22, CoordSys, false, NameUnique, Found),
-    RULE(23, CoordSys, false, NameUnique, Found),
-    RULE(32, CoordSys, false, NameUnique, Found),
-    RULE(40, CoordSys, false, NameUnique, Found),
-    RULE(20, CoordSys, true, NameUnique, References, Found),
-    RULE(11, Project, false, Found, Link, References),
-    RULE(12, Project, false, Validate, Found, References),
-    RULE(52, Project, true, Found, References),
-    RULE(53, Project, false, Found, References),
-    RULE(54, Project, true, Validate, Found, References),
-    RULE(55, Project, false, Validate, Found, References),
+    RULE(ST4_CODEGROUP::c_recordType, CodeList, true, NameUnique, Found),
+    RULE(ST4_FREECODE::c_recordType, Project, false, Validate, References, Found),
+    RULE(ST4_CODE_DESCRIPTOR::c_recordType, CodeList, true, NameUnique, References, Found),
+    RULE(ST4_ATTRIB_DESCRIPTOR::c_recordType, CodeList, true, References, Found, NameUnique),
+    RULE(ST4_CODE_INSTANCE::c_recordType, Project, false, Validate, Found, Link, References),
+    RULE(ST4_ATTRIB_INSTANCE::c_recordType, Project, false, Found, Link, References),
+    RULE(ST4_PNT_RESULTS::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_APPLICATION::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_VECTOR::c_recordType, Project, false, Validate, Found, NameUnique, References),
+    RULE(ST4_REXA_CORRECTION::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_INSTRUMENT_INFO::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_INSTRUMENT_SETUP::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_REXA_MEASUREMENT::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_REXA_CALIBRATION::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_TRANSFORM::c_recordType, CoordSys, false, NameUnique, Found, References),
+    RULE(ST4_TRF_CONTROL::c_recordType, CoordSys, true, References, Found),
+    RULE(ST4_MAPPRJ::c_recordType, CoordSys, false, NameUnique, Found),
+    RULE(ST4_REFELLIPS::c_recordType, CoordSys, false, NameUnique, Found),
+    RULE(ST4_GEOIDMODEL::c_recordType, CoordSys, false, NameUnique, Found),
+    RULE(ST4_TESSEL::c_recordType, CoordSys, false, NameUnique, Found),
+    RULE(ST4_TRFSET::c_recordType, CoordSys, true, NameUnique, References, Found),
+    RULE(ST4_FEATURERELATION::c_recordType, Project, false, Found, Link, References),
+    RULE(ST4_FEATURE_RESULTS::c_recordType, Project, false, Validate, Found, References),
+    RULE(ST4_ROAD_STATIONING::c_recordType, Project, true, Found, References),
+    RULE(ST4_ROAD_STATION_EQUATION::c_recordType, Project, false, Found, References),
+    RULE(ST4_GPS_REFERENCESTATION::c_recordType, Project, true, Validate, Found, References),
+    RULE(ST4_ATTACHMENT::c_recordType, Project, false, Validate, Found, References),
 };
 #undef RULE
 
@@ -81,7 +81,7 @@ short runUpdateCheck(UpdateCheck check, const UpdateRule& rule, void* record)
         return rule.store == UpdateStore::CoordSys ? rc : ST4I_NotFoundUnlessRefused(rc);
     }
     case NameUnique:
-        if (type == 17) {
+        if (type == ST4_ATTRIB_DESCRIPTOR::c_recordType) {
             // Only a new name is checked against the descriptor's attributes.
             const auto& r = *static_cast<const ST4_ATTRIB_DESCRIPTOR*>(record);
             if (std::strcmp(ST4I_Session().images.attribDescriptor.rec.szAttrName, r.szAttrName) == 0) {
@@ -128,12 +128,13 @@ short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
     ST4I_CopyIntoImage(type, record);
     std::unique_ptr<std::uint8_t[]> packed;
     std::uint16_t packedLength = 0;
-    if (type == 21 || type == 22) {
+    if (type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) {
         std::uint8_t* out = nullptr;
-        rc = type == 21 ? ST4I_PackTransformParams(static_cast<ST4_TRANSFORM*>(record)->abParams, out, packedLength,
-                                                   static_cast<ST4_TRANSFORM*>(record)->ucKind)
-                        : ST4I_PackMapProjectionParams(static_cast<ST4_MAPPRJ*>(record)->abParams, out, packedLength,
-                                                       static_cast<ST4_MAPPRJ*>(record)->ucKind);
+        rc = type == ST4_TRANSFORM::c_recordType
+                 ? ST4I_PackTransformParams(static_cast<ST4_TRANSFORM*>(record)->abParams, out, packedLength,
+                                            static_cast<ST4_TRANSFORM*>(record)->ucKind)
+                 : ST4I_PackMapProjectionParams(static_cast<ST4_MAPPRJ*>(record)->abParams, out, packedLength,
+                                                static_cast<ST4_MAPPRJ*>(record)->ucKind);
         packed.reset(out);
         if (rc == ST4_ERR_PARAMETER) {
             packedLength = 0;
@@ -147,13 +148,13 @@ short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
     ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
     KRF_FieldDesc* fields = ST4I_FieldList(type);
     ST4I_SetImageParts(type, true);
-    if (type == 21 || type == 22) {
+    if (type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) {
         fields[3].value = packedLength != 0 ? packed.get() : nullptr;
         fields[3].length = std::int16_t(packedLength);
     }
     rc = rule.keepsExtension ? ST4I_RewriteBlobRecord(type) : ST4I_RewriteCurrent(slot, fields);
     ST4I_SetImageParts(type, false);
-    if (type == 21 || type == 22) {
+    if (type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) {
         fields[3].value = nullptr;
         fields[3].length = 0;
     }
@@ -166,13 +167,13 @@ short DBM_Update(short handle, ST4_SESSIONINFO& record)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (const short found = ST4I_FindRecordByKey(5, &record); found != ST4_OK) {
+    if (const short found = ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &record); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
     // The structure's part; the session's coordinate count stays as stored.
     ST4I_Session().images.sessionInfo.rec = record;
     ST4I_BindSession(ST4I_Session());
-    return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
+    return ST4I_RewriteCurrent(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
 }
 
 short ST4_Update(short handle, ST4_CODEGROUP& r) { return ST4I_UpdateTyped(handle, ST4I_TypeOf(r), &r); }

@@ -204,35 +204,37 @@ ST4I_EXTENSION* extensionPart(ST4I_IMAGES& im)
 }
 
 constexpr WriteTypeRow kWriteTypes[] = {
-    {6, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
-    {7, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
-    {9, CountPlace{kTable, 0}, nullptr, false},
-    {11, CountPlace{kTable, 1}, nullptr, false},
-    {12, CountPlace{kTable, 1}, nullptr, false},
-    {14, CountPlace{kCodeList, 0}, extensionPart<&ST4I_IMAGES::codeGroup>, true},
-    {15, CountPlace{kCodeList, 1}, extensionPart<&ST4I_IMAGES::codeDescriptor>, true},
-    {17, CountPlace{kCodeList, 2}, extensionPart<&ST4I_IMAGES::attribDescriptor>, true},
-    {20, CountPlace{kTable, 3}, extensionPart<&ST4I_IMAGES::trfSet>, true},
-    {21, CountPlace{kTable, 2}, nullptr, false},
-    {22, CountPlace{kTable, 1}, nullptr, false},
-    {23, CountPlace{kTable, 0}, nullptr, false},
-    {28, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
-    {32, CountPlace{kTable, 4}, nullptr, false},
-    {33, CountPlace{kTable, 0}, nullptr, false},
-    {36, CountPlace{kTable, 5}, extensionPart<&ST4I_IMAGES::trfControl>, true},
-    {40, CountPlace{kTable, 6}, nullptr, false},
-    {41, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::pointResults>, true},
-    {42, kNotCounted, extensionPart<&ST4I_IMAGES::application>, true},
-    {44, kNotCounted, extensionPart<&ST4I_IMAGES::correction>, true},
-    {45, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::instrumentInfo>, true},
-    {46, CountPlace{kTable, 1}, extensionPart<&ST4I_IMAGES::instrumentSetup>, true},
-    {47, CountPlace{kTable, 2}, extensionPart<&ST4I_IMAGES::calibration>, true},
-    {48, kNotCounted, extensionPart<&ST4I_IMAGES::measurement>, true},
-    {49, CountPlace{kTable, 0}, nullptr, false},
-    {50, CountPlace{kTable, 1}, nullptr, false},
-    {52, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::stationing>, true},
-    {53, CountPlace{kTable, 1}, nullptr, false},
-    {54, CountPlace{kTable, 3}, extensionPart<&ST4I_IMAGES::referenceStation>, true},
+    {ST4_PNTINFO::c_recordType, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
+    {ST4_COORD::c_recordType, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
+    {ST4_FEATURE::c_recordType, CountPlace{kTable, 0}, nullptr, false},
+    {ST4_FEATURERELATION::c_recordType, CountPlace{kTable, 1}, nullptr, false},
+    {ST4_FEATURE_RESULTS::c_recordType, CountPlace{kTable, 1}, nullptr, false},
+    {ST4_CODEGROUP::c_recordType, CountPlace{kCodeList, 0}, extensionPart<&ST4I_IMAGES::codeGroup>, true},
+    {ST4_CODE_DESCRIPTOR::c_recordType, CountPlace{kCodeList, 1}, extensionPart<&ST4I_IMAGES::codeDescriptor>, true},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, CountPlace{kCodeList, 2}, extensionPart<&ST4I_IMAGES::attribDescriptor>,
+     true},
+    {ST4_TRFSET::c_recordType, CountPlace{kTable, 3}, extensionPart<&ST4I_IMAGES::trfSet>, true},
+    {ST4_TRANSFORM::c_recordType, CountPlace{kTable, 2}, nullptr, false},
+    {ST4_MAPPRJ::c_recordType, CountPlace{kTable, 1}, nullptr, false},
+    {ST4_REFELLIPS::c_recordType, CountPlace{kTable, 0}, nullptr, false},
+    {ST4_PNTCOORD::c_recordType, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
+    {ST4_GEOIDMODEL::c_recordType, CountPlace{kTable, 4}, nullptr, false},
+    {ST4_FREECODE::c_recordType, CountPlace{kTable, 0}, nullptr, false},
+    {ST4_TRF_CONTROL::c_recordType, CountPlace{kTable, 5}, extensionPart<&ST4I_IMAGES::trfControl>, true},
+    {ST4_TESSEL::c_recordType, CountPlace{kTable, 6}, nullptr, false},
+    {ST4_PNT_RESULTS::c_recordType, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::pointResults>, true},
+    {ST4_APPLICATION::c_recordType, kNotCounted, extensionPart<&ST4I_IMAGES::application>, true},
+    {ST4_REXA_CORRECTION::c_recordType, kNotCounted, extensionPart<&ST4I_IMAGES::correction>, true},
+    {ST4_INSTRUMENT_INFO::c_recordType, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::instrumentInfo>, true},
+    {ST4_INSTRUMENT_SETUP::c_recordType, CountPlace{kTable, 1}, extensionPart<&ST4I_IMAGES::instrumentSetup>, true},
+    {ST4_REXA_CALIBRATION::c_recordType, CountPlace{kTable, 2}, extensionPart<&ST4I_IMAGES::calibration>, true},
+    {ST4_REXA_MEASUREMENT::c_recordType, kNotCounted, extensionPart<&ST4I_IMAGES::measurement>, true},
+    {ST4_CODE_INSTANCE::c_recordType, CountPlace{kTable, 0}, nullptr, false},
+    {ST4_ATTRIB_INSTANCE::c_recordType, CountPlace{kTable, 1}, nullptr, false},
+    {ST4_ROAD_STATIONING::c_recordType, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::stationing>, true},
+    {ST4_ROAD_STATION_EQUATION::c_recordType, CountPlace{kTable, 1}, nullptr, false},
+    {ST4_GPS_REFERENCESTATION::c_recordType, CountPlace{kTable, 3}, extensionPart<&ST4I_IMAGES::referenceStation>,
+     true},
 };
 
 const WriteTypeRow* writeTypeRow(ST4_RECTYPE type)
@@ -597,7 +599,7 @@ short ST4I_RewriteBlobRecord(ST4_RECTYPE type)
 
 short ST4I_RewritePointRecord()
 {
-    return rewriteKeepingExtension(28, 1);
+    return rewriteKeepingExtension(ST4_PNTCOORD::c_recordType, 1);
 }
 
 short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
@@ -611,7 +613,7 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
     }
     ST4I_BindSession(s);
     KRF_Context* ctx = ST4I_SlotContext(14);
-    KRF_FieldDesc* fields = ST4I_FieldList(49);
+    KRF_FieldDesc* fields = ST4I_FieldList(ST4_CODE_INSTANCE::c_recordType);
     ST4_CODE_INSTANCE& image = s.images.codeInstance;
     std::uint8_t key[256] = {};
     // The next instance of the old owner: 0 on one, 3347 when none is left.

@@ -36,77 +36,77 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    {5, ST4_KEY_SESSION_NAME, KeyKind::Index, 1},
-    {5, ST4_KEY_SESSION_NUMBER, KeyKind::Number, 19},
-    {14, ST4_KEY_CODEGROUP_NUMBER, KeyKind::Number, 19},
-    {14, ST4_KEY_CODEGROUP_NAME, KeyKind::Name, 1},
-    {15, ST4_KEY_CODEDESCR_NUMBER, KeyKind::Number, 19},
-    {15, ST4_KEY_CODEDESCR_CODE, KeyKind::Name, 1},
-    {15, ST4_KEY_CODEDESCR_DESCRIPTION, KeyKind::Index, 4},
-    {15, ST4_KEY_CODEDESCR_USAGE_TIME, KeyKind::Index, 5},
-    {15, ST4_KEY_CODEDESCR_SHORTCUT, KeyKind::Index, 2},
-    {15, ST4_KEY_CODEDESCR_GROUP, KeyKind::Index, 6},
-    {17, ST4_KEY_ATTRDESCR_NUMBER, KeyKind::Number, 19},
-    {17, ST4_KEY_ATTRDESCR_CODEDESCR, KeyKind::Index, 2},
-    {33, ST4_KEY_FREECODE_NUMBER, KeyKind::Number, 19},
-    {33, ST4_KEY_FREECODE_TIME, KeyKind::Index, 3},
-    {33, ST4_KEY_FREECODE_APPL_TIME, KeyKind::Index, 2},
-    {41, ST4_KEY_PNTRES_NUMBER, KeyKind::Number, 19},
-    {41, ST4_KEY_PNTRES_POINT, KeyKind::Index, 1},
-    {41, ST4_KEY_PNTRES_APPL_ROLE, KeyKind::Index, 2},
-    {41, ST4_KEY_APPL_TIME, KeyKind::Index, 3},
-    {42, ST4_KEY_APPL_NUMBER, KeyKind::Number, 19},
-    {42, ST4_KEY_APPL_TYPE, KeyKind::Index, 1},
-    {42, ST4_KEY_APPL_CREATION_TIME, KeyKind::Index, 2},
-    {43, ST4_KEY_VECTOR_NUMBER, KeyKind::Number, 19},
-    {43, ST4_KEY_VECTOR_ID, KeyKind::Index, 1},
-    {44, ST4_KEY_REXACORR_NUMBER, KeyKind::Number, 19},
-    {45, ST4_KEY_INSTRINFO_NUMBER, KeyKind::Number, 19},
-    {46, ST4_KEY_INSTRSETUP_NUMBER, KeyKind::Number, 19},
-    {47, ST4_KEY_REXACALIB_NUMBER, KeyKind::Number, 19},
-    {54, ST4_KEY_REFSTATION_NUMBER, KeyKind::Number, 19},
-    {54, ST4_KEY_REFSTATION_ID, KeyKind::Index, 1},
-    {48, ST4_KEY_REXAMEAS_NUMBER, KeyKind::Number, 19},
-    {48, ST4_KEY_REXAMEAS_POINT, KeyKind::Index, 1},
-    {48, ST4_KEY_APPL_TIME, KeyKind::Index, 2},
-    {49, ST4_KEY_CODEINST_NUMBER, KeyKind::Number, 19},
-    {49, ST4_KEY_CODEINST_DESCR, KeyKind::Index, 1},
-    {49, ST4_KEY_CODEINST_OWNER, KeyKind::Index, 2},
-    {49, ST4_KEY_CODEINST_EDIT_TIME, KeyKind::Index, 3},
-    {50, ST4_KEY_ATTRINST_NUMBER, KeyKind::Number, 19},
-    {50, ST4_KEY_ATTRINST_CODEINST, KeyKind::Index, 1},
-    {11, ST4_KEY_FEATURE_REL_NUMBER, KeyKind::Number, 19},
-    {11, ST4_KEY_FEATURE_REL_CHILD, KeyKind::Index, 5},
-    {11, ST4_KEY_FEATURE_REL_PARENT_SEQUENCE, KeyKind::Index, 6},
-    {12, ST4_KEY_FEATURE_RES_NUMBER, KeyKind::Number, 19},
-    {12, ST4_KEY_FEATURE_RES_FEATURE, KeyKind::Index, 1},
-    {12, ST4_KEY_FEATURE_RES_APPL_ROLE, KeyKind::Index, 2},
-    {12, ST4_KEY_APPL_TIME, KeyKind::Index, 3},
-    {52, ST4_KEY_ROADSTAT_NUMBER, KeyKind::Number, 19},
-    {52, ST4_KEY_ROADSTAT_LINE_STATION, KeyKind::Index, 1},
-    {52, ST4_KEY_ROADSTAT_LINE_SEGMENT, KeyKind::Index, 2},
-    {53, ST4_KEY_ROADEQ_NUMBER, KeyKind::Number, 19},
-    {53, ST4_KEY_ROADEQ_CLINE, KeyKind::Index, 3},
-    {55, ST4_KEY_ATTACH_NUMBER, KeyKind::Number, 19},
-    {55, ST4_KEY_ATTACH_IDENTIFIER, KeyKind::Index, 1},
-    {20, ST4_KEY_TRFSET_NUMBER, KeyKind::Number, 19},
-    {20, ST4_KEY_TRFSET_NAME, KeyKind::Name, 1},
-    {20, ST4_KEY_TRFSET_NAME_TIME, KeyKind::NameTime, 1},
-    {21, ST4_KEY_TRF_NUMBER, KeyKind::Number, 19},
-    {21, ST4_KEY_TRF_NAME, KeyKind::Name, 1},
-    {21, ST4_KEY_TRF_NAME_TIME, KeyKind::NameTime, 1},
-    {22, ST4_KEY_MAPPRJ_NUMBER, KeyKind::Number, 19},
-    {22, ST4_KEY_MAPPRJ_NAME, KeyKind::Name, 1},
-    {22, ST4_KEY_MAPPRJ_NAME_TIME, KeyKind::NameTime, 1},
-    {23, ST4_KEY_ELLIPSOID_NUMBER, KeyKind::Number, 19},
-    {23, ST4_KEY_ELLIPSOID_NAME, KeyKind::Name, 1},
-    {23, ST4_KEY_ELLIPSOID_NAME_TIME, KeyKind::NameTime, 1},
-    {32, ST4_KEY_GEOID_NUMBER, KeyKind::Number, 19},
-    {32, ST4_KEY_GEOID_NAME, KeyKind::Name, 1},
-    {36, ST4_KEY_TRFCONTROL_NUMBER, KeyKind::Number, 19},
-    {36, ST4_KEY_TRF_NUMBER, KeyKind::Name, 1},
-    {40, ST4_KEY_TESSEL_NUMBER, KeyKind::Number, 19},
-    {40, ST4_KEY_TESSEL_NAME, KeyKind::Name, 1},
+    {ST4_SESSIONINFO::c_recordType, ST4_KEY_SESSION_NAME, KeyKind::Index, 1},
+    {ST4_SESSIONINFO::c_recordType, ST4_KEY_SESSION_NUMBER, KeyKind::Number, 19},
+    {ST4_CODEGROUP::c_recordType, ST4_KEY_CODEGROUP_NUMBER, KeyKind::Number, 19},
+    {ST4_CODEGROUP::c_recordType, ST4_KEY_CODEGROUP_NAME, KeyKind::Name, 1},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_KEY_CODEDESCR_NUMBER, KeyKind::Number, 19},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_KEY_CODEDESCR_CODE, KeyKind::Name, 1},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_KEY_CODEDESCR_DESCRIPTION, KeyKind::Index, 4},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_KEY_CODEDESCR_USAGE_TIME, KeyKind::Index, 5},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_KEY_CODEDESCR_SHORTCUT, KeyKind::Index, 2},
+    {ST4_CODE_DESCRIPTOR::c_recordType, ST4_KEY_CODEDESCR_GROUP, KeyKind::Index, 6},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, ST4_KEY_ATTRDESCR_NUMBER, KeyKind::Number, 19},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, ST4_KEY_ATTRDESCR_CODEDESCR, KeyKind::Index, 2},
+    {ST4_FREECODE::c_recordType, ST4_KEY_FREECODE_NUMBER, KeyKind::Number, 19},
+    {ST4_FREECODE::c_recordType, ST4_KEY_FREECODE_TIME, KeyKind::Index, 3},
+    {ST4_FREECODE::c_recordType, ST4_KEY_FREECODE_APPL_TIME, KeyKind::Index, 2},
+    {ST4_PNT_RESULTS::c_recordType, ST4_KEY_PNTRES_NUMBER, KeyKind::Number, 19},
+    {ST4_PNT_RESULTS::c_recordType, ST4_KEY_PNTRES_POINT, KeyKind::Index, 1},
+    {ST4_PNT_RESULTS::c_recordType, ST4_KEY_PNTRES_APPL_ROLE, KeyKind::Index, 2},
+    {ST4_PNT_RESULTS::c_recordType, ST4_KEY_APPL_TIME, KeyKind::Index, 3},
+    {ST4_APPLICATION::c_recordType, ST4_KEY_APPL_NUMBER, KeyKind::Number, 19},
+    {ST4_APPLICATION::c_recordType, ST4_KEY_APPL_TYPE, KeyKind::Index, 1},
+    {ST4_APPLICATION::c_recordType, ST4_KEY_APPL_CREATION_TIME, KeyKind::Index, 2},
+    {ST4_VECTOR::c_recordType, ST4_KEY_VECTOR_NUMBER, KeyKind::Number, 19},
+    {ST4_VECTOR::c_recordType, ST4_KEY_VECTOR_ID, KeyKind::Index, 1},
+    {ST4_REXA_CORRECTION::c_recordType, ST4_KEY_REXACORR_NUMBER, KeyKind::Number, 19},
+    {ST4_INSTRUMENT_INFO::c_recordType, ST4_KEY_INSTRINFO_NUMBER, KeyKind::Number, 19},
+    {ST4_INSTRUMENT_SETUP::c_recordType, ST4_KEY_INSTRSETUP_NUMBER, KeyKind::Number, 19},
+    {ST4_REXA_CALIBRATION::c_recordType, ST4_KEY_REXACALIB_NUMBER, KeyKind::Number, 19},
+    {ST4_GPS_REFERENCESTATION::c_recordType, ST4_KEY_REFSTATION_NUMBER, KeyKind::Number, 19},
+    {ST4_GPS_REFERENCESTATION::c_recordType, ST4_KEY_REFSTATION_ID, KeyKind::Index, 1},
+    {ST4_REXA_MEASUREMENT::c_recordType, ST4_KEY_REXAMEAS_NUMBER, KeyKind::Number, 19},
+    {ST4_REXA_MEASUREMENT::c_recordType, ST4_KEY_REXAMEAS_POINT, KeyKind::Index, 1},
+    {ST4_REXA_MEASUREMENT::c_recordType, ST4_KEY_APPL_TIME, KeyKind::Index, 2},
+    {ST4_CODE_INSTANCE::c_recordType, ST4_KEY_CODEINST_NUMBER, KeyKind::Number, 19},
+    {ST4_CODE_INSTANCE::c_recordType, ST4_KEY_CODEINST_DESCR, KeyKind::Index, 1},
+    {ST4_CODE_INSTANCE::c_recordType, ST4_KEY_CODEINST_OWNER, KeyKind::Index, 2},
+    {ST4_CODE_INSTANCE::c_recordType, ST4_KEY_CODEINST_EDIT_TIME, KeyKind::Index, 3},
+    {ST4_ATTRIB_INSTANCE::c_recordType, ST4_KEY_ATTRINST_NUMBER, KeyKind::Number, 19},
+    {ST4_ATTRIB_INSTANCE::c_recordType, ST4_KEY_ATTRINST_CODEINST, KeyKind::Index, 1},
+    {ST4_FEATURERELATION::c_recordType, ST4_KEY_FEATURE_REL_NUMBER, KeyKind::Number, 19},
+    {ST4_FEATURERELATION::c_recordType, ST4_KEY_FEATURE_REL_CHILD, KeyKind::Index, 5},
+    {ST4_FEATURERELATION::c_recordType, ST4_KEY_FEATURE_REL_PARENT_SEQUENCE, KeyKind::Index, 6},
+    {ST4_FEATURE_RESULTS::c_recordType, ST4_KEY_FEATURE_RES_NUMBER, KeyKind::Number, 19},
+    {ST4_FEATURE_RESULTS::c_recordType, ST4_KEY_FEATURE_RES_FEATURE, KeyKind::Index, 1},
+    {ST4_FEATURE_RESULTS::c_recordType, ST4_KEY_FEATURE_RES_APPL_ROLE, KeyKind::Index, 2},
+    {ST4_FEATURE_RESULTS::c_recordType, ST4_KEY_APPL_TIME, KeyKind::Index, 3},
+    {ST4_ROAD_STATIONING::c_recordType, ST4_KEY_ROADSTAT_NUMBER, KeyKind::Number, 19},
+    {ST4_ROAD_STATIONING::c_recordType, ST4_KEY_ROADSTAT_LINE_STATION, KeyKind::Index, 1},
+    {ST4_ROAD_STATIONING::c_recordType, ST4_KEY_ROADSTAT_LINE_SEGMENT, KeyKind::Index, 2},
+    {ST4_ROAD_STATION_EQUATION::c_recordType, ST4_KEY_ROADEQ_NUMBER, KeyKind::Number, 19},
+    {ST4_ROAD_STATION_EQUATION::c_recordType, ST4_KEY_ROADEQ_CLINE, KeyKind::Index, 3},
+    {ST4_ATTACHMENT::c_recordType, ST4_KEY_ATTACH_NUMBER, KeyKind::Number, 19},
+    {ST4_ATTACHMENT::c_recordType, ST4_KEY_ATTACH_IDENTIFIER, KeyKind::Index, 1},
+    {ST4_TRFSET::c_recordType, ST4_KEY_TRFSET_NUMBER, KeyKind::Number, 19},
+    {ST4_TRFSET::c_recordType, ST4_KEY_TRFSET_NAME, KeyKind::Name, 1},
+    {ST4_TRFSET::c_recordType, ST4_KEY_TRFSET_NAME_TIME, KeyKind::NameTime, 1},
+    {ST4_TRANSFORM::c_recordType, ST4_KEY_TRF_NUMBER, KeyKind::Number, 19},
+    {ST4_TRANSFORM::c_recordType, ST4_KEY_TRF_NAME, KeyKind::Name, 1},
+    {ST4_TRANSFORM::c_recordType, ST4_KEY_TRF_NAME_TIME, KeyKind::NameTime, 1},
+    {ST4_MAPPRJ::c_recordType, ST4_KEY_MAPPRJ_NUMBER, KeyKind::Number, 19},
+    {ST4_MAPPRJ::c_recordType, ST4_KEY_MAPPRJ_NAME, KeyKind::Name, 1},
+    {ST4_MAPPRJ::c_recordType, ST4_KEY_MAPPRJ_NAME_TIME, KeyKind::NameTime, 1},
+    {ST4_REFELLIPS::c_recordType, ST4_KEY_ELLIPSOID_NUMBER, KeyKind::Number, 19},
+    {ST4_REFELLIPS::c_recordType, ST4_KEY_ELLIPSOID_NAME, KeyKind::Name, 1},
+    {ST4_REFELLIPS::c_recordType, ST4_KEY_ELLIPSOID_NAME_TIME, KeyKind::NameTime, 1},
+    {ST4_GEOIDMODEL::c_recordType, ST4_KEY_GEOID_NUMBER, KeyKind::Number, 19},
+    {ST4_GEOIDMODEL::c_recordType, ST4_KEY_GEOID_NAME, KeyKind::Name, 1},
+    {ST4_TRF_CONTROL::c_recordType, ST4_KEY_TRFCONTROL_NUMBER, KeyKind::Number, 19},
+    {ST4_TRF_CONTROL::c_recordType, ST4_KEY_TRF_NUMBER, KeyKind::Name, 1},
+    {ST4_TESSEL::c_recordType, ST4_KEY_TESSEL_NUMBER, KeyKind::Number, 19},
+    {ST4_TESSEL::c_recordType, ST4_KEY_TESSEL_NAME, KeyKind::Name, 1},
 };
 
 const KeyRow* keyOf(ST4_RECTYPE type, ST4_KEYTYPE key)
@@ -122,8 +122,17 @@ const KeyRow* keyOf(ST4_RECTYPE type, ST4_KEYTYPE key)
 bool fallbackType(ST4_RECTYPE type)
 {
     switch (type) {
-    case 11: case 44: case 45: case 46: case 47: case 49: case 50: case 52: case 53: case 54: case 55:
-        return true;
+    case ST4_FEATURERELATION::c_recordType:
+    case ST4_REXA_CORRECTION::c_recordType:
+    case ST4_INSTRUMENT_INFO::c_recordType:
+    case ST4_INSTRUMENT_SETUP::c_recordType:
+    case ST4_REXA_CALIBRATION::c_recordType:
+    case ST4_CODE_INSTANCE::c_recordType:
+    case ST4_ATTRIB_INSTANCE::c_recordType:
+    case ST4_ROAD_STATIONING::c_recordType:
+    case ST4_ROAD_STATION_EQUATION::c_recordType:
+    case ST4_GPS_REFERENCESTATION::c_recordType:
+    case ST4_ATTACHMENT::c_recordType: return true;
     default:
         return false;
     }
@@ -133,11 +142,11 @@ bool filterActive(ST4_RECTYPE type)
 {
     const ST4I_FILTERAREA& f = ST4I_Filters();
     switch (type) {
-    case 15: return f.codeDescriptor.active != 0;
-    case 41: return f.pointResults.active != 0;
-    case 12: return f.featureResults.active != 0;
-    case 42: return f.application.active != 0;
-    case 48: return f.measurement.active != 0;
+    case ST4_CODE_DESCRIPTOR::c_recordType: return f.codeDescriptor.active != 0;
+    case ST4_PNT_RESULTS::c_recordType: return f.pointResults.active != 0;
+    case ST4_FEATURE_RESULTS::c_recordType: return f.featureResults.active != 0;
+    case ST4_APPLICATION::c_recordType: return f.application.active != 0;
+    case ST4_REXA_MEASUREMENT::c_recordType: return f.measurement.active != 0;
     default: return false;
     }
 }
@@ -151,9 +160,9 @@ std::uint8_t findTagOf(ST4_RECTYPE type)
 // Text keys are cut to what their field keeps.
 void cutTextKey(ST4_RECTYPE type, void* record)
 {
-    if (type == 43) {
+    if (type == ST4_VECTOR::c_recordType) {
         static_cast<ST4_VECTOR*>(record)->szVectorId[48] = 0;
-    } else if (type == 15) {
+    } else if (type == ST4_CODE_DESCRIPTOR::c_recordType) {
         static_cast<ST4_CODE_DESCRIPTOR*>(record)->szDescription[96] = 0;
     }
 }
@@ -176,9 +185,9 @@ void structureKey(ST4_RECTYPE type, const void* record, int index, std::uint8_t 
 double timeOf(ST4_RECTYPE type, const void* record)
 {
     switch (type) {
-    case 20: return static_cast<const ST4_TRFSET*>(record)->dTime;
-    case 21: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
-    case 22: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
+    case ST4_TRFSET::c_recordType: return static_cast<const ST4_TRFSET*>(record)->dTime;
+    case ST4_TRANSFORM::c_recordType: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
+    case ST4_MAPPRJ::c_recordType: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
     default: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
     }
 }
@@ -186,9 +195,9 @@ double timeOf(ST4_RECTYPE type, const void* record)
 const char* nameOf(ST4_RECTYPE type, const void* record)
 {
     switch (type) {
-    case 20: return static_cast<const ST4_TRFSET*>(record)->szName;
-    case 21: return static_cast<const ST4_TRANSFORM*>(record)->szName;
-    case 22: return static_cast<const ST4_MAPPRJ*>(record)->szName;
+    case ST4_TRFSET::c_recordType: return static_cast<const ST4_TRFSET*>(record)->szName;
+    case ST4_TRANSFORM::c_recordType: return static_cast<const ST4_TRANSFORM*>(record)->szName;
+    case ST4_MAPPRJ::c_recordType: return static_cast<const ST4_MAPPRJ*>(record)->szName;
     default: return static_cast<const ST4_REFELLIPS*>(record)->szName;
     }
 }
@@ -203,7 +212,8 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
     const std::uint8_t tag = findTagOf(type);
     switch (row.kind) {
     case KeyKind::Number: {
-        if (type >= 20 && type <= 40 && type != 33) {
+        if (type >= ST4_TRFSET::c_recordType && type <= ST4_TESSEL::c_recordType &&
+            type != ST4_FREECODE::c_recordType) {
             return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(type, record));
         }
         const std::uint32_t number = ST4I_RecordKey(type, record);
@@ -304,7 +314,8 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
     if (!selected) {
         return opened;
     }
-    const bool coordSys = type >= 20 && type <= 40 && type != 33;
+    const bool coordSys =
+        type >= ST4_TRFSET::c_recordType && type <= ST4_TESSEL::c_recordType && type != ST4_FREECODE::c_recordType;
     if (opened != ST4_OK) {
         return !coordSys || opened == ST4_ERR_NOT_FOUND_DB ? ST4_ERR_NOT_FOUND : opened;
     }
@@ -324,15 +335,16 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
         ST4I_ForgetPosition(type);
         return result;
     };
-    if (filterActive(type) && (positioned == ST4_OK || type == 15) && !keySearchFailed) {
+    if (filterActive(type) && (positioned == ST4_OK || type == ST4_CODE_DESCRIPTOR::c_recordType) && !keySearchFailed) {
         // The record at the key, or the nearest one after (before) it that
         // passes the filter.
         state.recordNumber = 0;
         short rc = ST4I_ReadTyped(handle, type, record, 0, state, budget);
         if (rc != ST4_OK) {
-            rc = ST4I_ReadTyped(handle, type, record, onwardSequence(comparison, type == 15), state, budget);
+            rc = ST4I_ReadTyped(handle, type, record,
+                                onwardSequence(comparison, type == ST4_CODE_DESCRIPTOR::c_recordType), state, budget);
         }
-        if (rc == ST4_OK && type == 15 && comparison == ST4_COMP_EQUAL &&
+        if (rc == ST4_OK && type == ST4_CODE_DESCRIPTOR::c_recordType && comparison == ST4_COMP_EQUAL &&
             !sameDescriptorKey(*static_cast<ST4_CODE_DESCRIPTOR*>(record),
                                *reinterpret_cast<const ST4_CODE_DESCRIPTOR*>(wanted.data()), key)) {
             std::memcpy(record, wanted.data(), size);
@@ -429,14 +441,14 @@ std::string idOfKey(const char* key)
 short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERATORSTATE& state, ST4_KEYTYPE key,
                 ST4_COMPTYPE comparison, std::uint32_t budget)
 {
-    if (type != 6 && type != 7 && type != 28) {
+    if (type != ST4_PNTINFO::c_recordType && type != ST4_COORD::c_recordType && type != ST4_PNTCOORD::c_recordType) {
         return ST4_ERR_PARAMETER;
     }
     short rc = ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
         return rc;
     }
-    if ((rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
+    if ((rc = ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType)) != ST4_OK) {
         return rc;
     }
     if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
@@ -449,8 +461,8 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     if (stored.active != 0 && key == ST4_KEY_AREA && !anyArea && f.stSort.usSortActive == 0) {
         key = ST4_KEY_POINT_NUMBER;
     }
-    const bool pointInfo = type == 6;
-    const bool coordinate = type == 7;
+    const bool pointInfo = type == ST4_PNTINFO::c_recordType;
+    const bool coordinate = type == ST4_COORD::c_recordType;
     KRF_Context* ctx = ST4I_SlotContext(ST4I_POINT_SLOT);
     const auto fail = [&](short result) {
         state.recordNumber = 0;
@@ -467,7 +479,9 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         state.indexNumber = 19;
         const std::uint32_t number = coordinate ? record.stCoord.ulTPntNum : record.stPntInfo.ulPntNum;
         ctx->currentRecord = std::int32_t(number);
-        const short read = number == 0 || number > 0x7fffffffu ? ST4_ERR_NO_DATA : ST4I_CopyRecord(nullptr, 28, 0);
+        const short read = number == 0 || number > 0x7fffffffu
+                               ? ST4_ERR_NO_DATA
+                               : ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0);
         if (read == ST4_ERR_INVALID_DATA) {
             return fail(read);  // there, but not to be read
         }
@@ -493,8 +507,9 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         const int mode = comparison == ST4_COMP_EQUAL || comparison == ST4_COMP_LESS_EQUAL ? 3 : comparison;
         int found = KRF_FindKey(ctx, 1, id.c_str(), 'S', mode);
         const auto idReached = [&]() {
-            return found >= 0 && ST4I_CopyRecord(nullptr, 28, 0) == ST4_OK ? idOfKey(ST4I_Session().images.point.szKey)
-                                                                            : std::string("\x01\x02");
+            return found >= 0 && ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0) == ST4_OK
+                       ? idOfKey(ST4I_Session().images.point.szKey)
+                       : std::string("\x01\x02");
         };
         if (comparison == ST4_COMP_LESS_EQUAL && idReached() != id) {
             found = KRF_FindKey(ctx, 1, id.c_str(), 'S', 4);
@@ -512,7 +527,8 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         if (comparison == ST4_COMP_EQUAL && idReached() != id) {
             return fail(ST4_ERR_NOT_FOUND);
         }
-        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || std::strchr(ST4I_Session().images.point.szKey, '\n') == nullptr) {
+        if (ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0) != ST4_OK ||
+            std::strchr(ST4I_Session().images.point.szKey, '\n') == nullptr) {
             return fail(ST4_ERR_NOT_FOUND);
         }
         break;
@@ -531,7 +547,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         im.dTime = record.stCoord.dTime;
         ST4I_BindSession(ST4I_Session());
         std::uint8_t searched[256] = {};
-        (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(28), -1, searched);
+        (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(ST4_PNTCOORD::c_recordType), -1, searched);
         im = kept;
         const int found = KRF_FindKey(ctx, index, searched, 'N', comparison);
         if (found < 0) {
@@ -655,7 +671,7 @@ short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPT
     if (ST4I_OpenFileSlot(0) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    const KeyRow* row = keyOf(5, key);
+    const KeyRow* row = keyOf(ST4_SESSIONINFO::c_recordType, key);
     if (row == nullptr) {
         return ST4_ERR_INVALID_KEY;
     }
@@ -663,7 +679,7 @@ short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPT
     KRF_Context* ctx = ST4I_SlotContext(0);
     if (row->kind == KeyKind::Number) {
         ctx->currentRecord = record.usSessionNum;
-        if (record.usSessionNum == 0 || ST4I_ReadCurrentOf(5) != ST4_OK) {
+        if (record.usSessionNum == 0 || ST4I_ReadCurrentOf(ST4_SESSIONINFO::c_recordType) != ST4_OK) {
             return ST4_ERR_NOT_FOUND;
         }
         ctx->currentRecord = record.usSessionNum;
@@ -673,7 +689,7 @@ short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPT
             return ST4_ERR_NOT_FOUND;
         }
         const std::int32_t number = ctx->currentRecord;
-        if (ST4I_ReadCurrentOf(5) != ST4_OK) {
+        if (ST4I_ReadCurrentOf(ST4_SESSIONINFO::c_recordType) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
         ctx->currentRecord = number;

@@ -212,8 +212,10 @@ struct ST4_RECTBLOCK {
 };
 
 // The control record of a project. Everything up to usFormatMismatch is the
-// caller's part; the tail from dLastUpdate on belongs to the layer.
+// caller's part; the tail from dLastUpdate on belongs to the layer. Its
+// record type is the project list's.
 struct ST4_PROJECT {
+    static constexpr ST4_RECTYPE c_recordType = 2;
     std::uint16_t usProjectNum;
     std::uint16_t usStatusFlag;
     std::uint16_t usKind;
