@@ -185,9 +185,10 @@ void MeasEngControllerC::retrieveInitSeqString(char* text, uint16_t size) const
     }
     std::string all;
     for (unsigned i = 0; i < STEP_IDS; ++i) {
-        if (m_steps[STEP_IDS + i] != NO_STEP) {
+        const uint16_t step = m_steps[STEP_IDS + i];
+        if (step != NO_STEP) {
             char one[12];
-            std::snprintf(one, sizeof one, " 0x%hx", m_steps[STEP_IDS + i].load());
+            std::snprintf(one, sizeof one, " 0x%hx", step);
             all += one;
         }
     }
