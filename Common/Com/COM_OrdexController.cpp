@@ -113,10 +113,13 @@ OrdexControllerC::~OrdexControllerC()
 
 void OrdexControllerC::resetState()
 {
-    for (StubSlotT& slot : m_slots) {
-        slot = StubSlotT{};
+    {
+        BSS::TSK::GuardC slots(m_slotsLock);
+        for (StubSlotT& slot : m_slots) {
+            slot = StubSlotT{};
+        }
+        m_attachCounter = 0;
     }
-    m_attachCounter = 0;
     m_request.resetAll();
 }
 
@@ -172,6 +175,7 @@ long OrdexControllerC::attachServerStubs(DispatchT dispatch, unsigned short& han
     if (dispatch == nullptr) {
         return CPI::RC_IVPARAM;
     }
+    BSS::TSK::GuardC slots(m_slotsLock);
     for (unsigned slot = 0; slot < STUB_SLOTS; ++slot) {
         if (m_slots[slot].dispatch == nullptr) {
             ++m_attachCounter;
@@ -185,6 +189,7 @@ long OrdexControllerC::attachServerStubs(DispatchT dispatch, unsigned short& han
 
 long OrdexControllerC::detachServerStubs(unsigned short handle)
 {
+    BSS::TSK::GuardC slots(m_slotsLock);
     for (StubSlotT& slot : m_slots) {
         if (slot.dispatch != nullptr && slot.handle == handle) {
             slot = StubSlotT{};
@@ -328,14 +333,17 @@ unsigned short OrdexControllerC::handleRequest(const unsigned char* packet, unsi
         ordexLog().logPrintf("%s\n", reinterpret_cast<const char*>(packet));
     }
     unsigned short code = RC_COM_UNKNOWN_RPC;
-    for (const StubSlotT& slot : m_slots) {
-        if (slot.dispatch == nullptr) {
-            continue;
-        }
-        code = slot.dispatch(rpc);
-        m_request.freeStrings();
-        if (code != RC_COM_UNKNOWN_RPC) {
-            break;
+    {
+        BSS::TSK::GuardC slots(m_slotsLock);
+        for (const StubSlotT& slot : m_slots) {
+            if (slot.dispatch == nullptr) {
+                continue;
+            }
+            code = slot.dispatch(rpc);
+            m_request.freeStrings();
+            if (code != RC_COM_UNKNOWN_RPC) {
+                break;
+            }
         }
     }
     if (code == RC_COM_UNKNOWN_RPC) {

@@ -11,6 +11,7 @@
 // only be called inside a dispatch function.
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Com/COM_OrdexPort.h"
@@ -61,7 +62,12 @@ public:
     static CDT::DatControllerC* getDatController() { return c_poDatController; }
 
     // RC_IVPARAM without a dispatch, RC_IVRESULT when the three slots are
-    // taken; the handle is 16 x (attach count) + slot.
+    // taken; the handle is 16 x (attach count) + slot. Both wait for a
+    // request being dispatched on another thread: once a set is detached
+    // none of its dispatch functions runs. The lock is recursive, so a
+    // dispatch function's own thread may detach; the stubs that start a
+    // shutdown post it to another task, whose stop of this server waits for
+    // the request's dispatch here.
     [[nodiscard]] long attachServerStubs(DispatchT dispatch, unsigned short& handle);
     [[nodiscard]] long detachServerStubs(unsigned short handle);
 
@@ -118,6 +124,8 @@ private:
     PortConfigC m_portConfig;
     BSS::TSK::SubjectC m_executeRpcSubject;
     BSS::TSK::SubjectC m_ackSubject;
+    // Held while the slots change and while a request walks them.
+    BSS::TSK::MutexC m_slotsLock;
     StubSlotT m_slots[STUB_SLOTS];
     unsigned short m_attachCounter = 0;
     RpcRequestC m_request;

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/Thread.h"
 
 #include <TestSupport.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ struct GateT {
     std::condition_variable changed;
     bool entered = false;
     bool open = false;
+    uint32_t server = 0; // the thread that dispatched it
 };
 GateT* g_gate = nullptr;
 
@@ -47,6 +49,7 @@ unsigned short testDispatch(unsigned short rpc)
     case BLOCKING_RPC: {
         std::unique_lock lock(g_gate->mutex);
         g_gate->entered = true;
+        g_gate->server = OS::ThisThread::id();
         g_gate->changed.notify_all();
         g_gate->changed.wait(lock, [] { return g_gate->open; });
         COM_Reply(0);
@@ -224,6 +227,32 @@ TEST_F(OrdexServerTest, RequestsBeyondAFullQueueAreAnsweredBusy)
     for (int i = 0; i < queued; ++i) {
         EXPECT_EQ(nextReply(), "%R1P,0," + std::to_string(100 + i) + ":0");
     }
+}
+
+// The stop of a component whose set serves a request waits until the
+// request's dispatch is done; none of the set's functions runs after.
+TEST_F(OrdexServerTest, ADetachWaitsForTheRequestItsSetServes)
+{
+    send("%R1Q,900,1:");
+    {
+        std::unique_lock lock(m_gate.mutex);
+        ASSERT_TRUE(m_gate.changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_gate.entered; }));
+    }
+    TestSupport::LockWaits lockWaits;
+    std::atomic<uint32_t> detacher{0};
+    long detached = CPI::RC_NOTOK;
+    std::thread detach([&] {
+        detacher = OS::ThisThread::id();
+        detached = m_server.detachServerStubs(m_handle);
+    });
+    const bool waited = TestSupport::eventually([&] { return detacher != 0 && lockWaits.seen(detacher, m_gate.server); });
+    openGate();
+    detach.join();
+    EXPECT_TRUE(waited) << "the detach went on while the set's dispatch ran";
+    EXPECT_EQ(detached, CPI::RC_OK);
+    EXPECT_EQ(nextReply(), "%R1P,0,1:0");
+    send("%R1Q,901,2:\"a\"");
+    EXPECT_EQ(nextReply(), "%R1P,0,2:3081") << "the detached set serves no more";
 }
 
 TEST(OrdexServerStubsTest, SlotsAreHandedOutByCounterAndSlot)
