@@ -116,13 +116,13 @@ TEST_F(RemoteCommandTest, ChecksumErrorsAndMalformedPacketsAreDroppedWithTheirCo
     };
     unsigned short transaction = 40;
     for (const auto& c : cases) {
-        // The code the server's handler gives the packet ...
-        unsigned char out[COM::COM_MAX_PACKET_SIZE];
-        unsigned short length = 0;
-        EXPECT_EQ(m_server->handleRequest(c.packet.data(), static_cast<unsigned short>(c.packet.size()), out,
-                                          sizeof out, length),
-                  c.code);
-        EXPECT_EQ(length, 0);
+        // The code the packet's header gives, on a request object of this
+        // thread (the server's is its task's) ...
+        BytesT terminated = c.packet;
+        terminated.push_back('\0');
+        COM::RpcRequestC request;
+        unsigned short rpc = 0;
+        EXPECT_EQ(request.parseHeader(terminated.data(), static_cast<unsigned short>(c.packet.size()), rpc), c.code);
         // ... and on the line nothing answers it: the next reply is the next request's.
         send(c.packet);
         const std::string next = "%R1Q,0," + std::to_string(transaction) + ":";
