@@ -22,7 +22,8 @@ public:
 
     static void setLanguageCode(const char* code);
     // The manager that installs the embedded files; set with the language
-    // code by the installer before the upload.
+    // code by the installer before the upload, under the manager's lock
+    // (one installation at a time).
     static void setAppLoadManager(AppLoadManagerC* manager) { m_manager = manager; }
 
 private:

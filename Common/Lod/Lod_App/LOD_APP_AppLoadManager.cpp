@@ -436,6 +436,9 @@ long AppLoadManagerC::loadSingleApp(ApplicationPtr& loadable)
 
 long AppLoadManagerC::loadAllApp(ApplicationPtr& app)
 {
+    // The collection loader's statics hold for the whole upload, whose
+    // embedded installs take the lock again on this thread.
+    BSS::TSK::GuardC guard(m_lock);
     LGE::BaseLoaderFactoryC factory;
     LGE::LoaderManagerC manager;
     manager.setFactory(&factory);

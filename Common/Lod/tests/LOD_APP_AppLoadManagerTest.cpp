@@ -460,6 +460,38 @@ TEST_F(AppLoadManagerTest, CollectionInstallsEmbeddedApplications)
     EXPECT_TRUE(fs::is_empty(BSS::HAL::PathMapC::getDRamDiskPath())) << "unpacked files are removed";
 }
 
+// Two ports install a collection each at once: each installs its own
+// application, with its own loader settings.
+TEST_F(AppLoadManagerTest, CollectionsInstalledFromTwoThreadsAtOnceInstallBoth)
+{
+    const auto collectionFile = [&](const std::string& name, unsigned long id) {
+        LoadFileT embedded = appFile({1, 6, 2005}, 422, nullptr,
+                                     "App.Id = " + std::to_string(id) + "\r\nApp.Type = executable\r\n");
+        embedded.name = embedded.objects[0].name = embedded.objects[1].name = name;
+        LoadFileT collection;
+        collection.type = ApplicationC::COLLECTION_TYPE;
+        collection.name = "Suite" + name;
+        collection.objects = {{530, name, makeLoadFile(embedded)}};
+        return writeAppFile(collection, "Suite" + name + ".aen");
+    };
+    const std::string first = collectionFile("TestApp", APP_ID);
+    const std::string second = collectionFile("Other", APP_ID + 1);
+    AppLoadManagerC* apps = &manager();
+    std::future<long> other = onThread([apps, second] { return apps->loadApp(second.c_str()); });
+    EXPECT_EQ(manager().loadApp(first.c_str()), RC_OK);
+    if (other.wait_for(TestSupport::HANG_BOUND) != std::future_status::ready) {
+        static_cast<void>(m_loader.release()); // the other install still uses it
+        FAIL() << "the second collection's install never ended";
+    }
+    EXPECT_EQ(other.get(), RC_OK);
+    for (const char* installedFile : {"TestApp.dll", "Other.dll"}) {
+        EXPECT_TRUE(installed(installedFile)) << installedFile;
+    }
+    ApplicationPtr found;
+    EXPECT_EQ(manager().getApp(APP_ID + 1, &found), RC_OK);
+    EXPECT_TRUE(app());
+}
+
 #ifdef LOD_HAVE_LIBLZF
 TEST_F(AppLoadManagerTest, CompressedModuleIsUnpackedAndBound)
 {
