@@ -214,8 +214,15 @@ void TimeServiceRequestC::detach()
 
 void TimeServiceRequestC::update(unsigned short, unsigned long)
 {
-    if (!cancelPending()) {
-        return; // the firing in progress schedules the next event
+    // A firing the cancel met has ended when it fails. An aligned request's
+    // firing scheduled its next event from the clock before the change: that
+    // event is cancelled in turn and the next one worked out below. A one-shot
+    // request that fired is done.
+    while (!cancelPending()) {
+        std::lock_guard lock(m_mutex);
+        if (m_attachedAt == nullptr || m_type != GPS_ALIGNED) {
+            return;
+        }
     }
     std::lock_guard lock(m_mutex);
     if (m_attachedAt == nullptr) {

@@ -154,6 +154,31 @@ TEST_F(TimeServiceRequestTest, GpsAlignedRequestAimsAtWholeSecondsAndRealignsAft
     }
 }
 
+// A clock change that meets a firing of an aligned request, whose next
+// event the firing worked out from the clock before: the request works from
+// the new clock all the same. On a short cycle many changes meet a firing.
+// Each change moves the clock an hour on and keeps its phase to the cycle,
+// so the first event after it is more than the least delay away.
+TEST_F(TimeServiceRequestTest, AClockChangeThatMeetsAFiringRealignsTheRequest)
+{
+    const OS::UtcClockHoldC hold;
+    GpsC moved(GpsC::getCurrentTime().getWeek(), 100000250);
+    moved.makeToCurrentTime();
+    constexpr unsigned long CYCLE_MS = 4;
+    TimeServiceRequestC request(BSS::TIM::RateC(CYCLE_MS), 0, &FiringsC::onFire, &firings, true);
+    ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
+    for (int change = 0; change < 2000; ++change) {
+        moved = GpsC::fromTotalMs(moved.getTotalMs() + 3600 * 1000);
+        moved.makeToCurrentTime();
+        const std::optional<ScheduleT> schedule = scheduleOf(request);
+        ASSERT_TRUE(schedule.has_value());
+        ASSERT_GE(schedule->gpsTotalMs, moved.getTotalMs()) << "change " << change << ": from the clock before";
+        ASSERT_EQ((schedule->gpsTotalMs + static_cast<int64_t>(schedule->nextTime)) % CYCLE_MS, 0)
+            << "change " << change;
+    }
+    task.detachTimeRequest(&request);
+}
+
 TEST_F(TimeServiceRequestTest, PeriodicRequestQueuesWhileTaskIsBusyAndKeepsItsPhase)
 {
     TimeServiceRequestC request(BSS::TIM::RateC(100), 0, &FiringsC::onFire, &firings, false);
