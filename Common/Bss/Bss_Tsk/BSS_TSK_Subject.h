@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ReadersFirst.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace BSS::TSK {
@@ -26,7 +27,8 @@ public:
     void detach(ObserverC* observer);
     void detachSelfWhileUpdate(ObserverC* observer);
     void notify(unsigned short event, unsigned long param);
-    uint16_t getNumObservers() const { return m_count; }
+    // Callable from any thread while others attach and detach.
+    uint16_t getNumObservers() const { return m_count.load(std::memory_order_relaxed); }
 
     // Board-support connections do nothing in this system.
     static void c_initBSPConnections();
@@ -42,7 +44,7 @@ private:
     void link(ObserverC* observer);
     void unlink(ObserverC* observer);
 
-    uint16_t m_count = 0;
+    std::atomic<uint16_t> m_count{0};
     ObserverC m_sentinel;
     ReadersFirstC m_scheme;
 };
