@@ -218,6 +218,7 @@ bool TestControllerC::isTestRunning()
 
 std::string TestControllerC::getLogFilePath()
 {
+    BSS::TSK::GuardC run(m_runLock);
     const char* drive = nullptr;
     switch (m_state.logDevice) {
     case 1: drive = BSS::HAL::PathMapC::getTrueFFsPath(); break;
@@ -287,6 +288,7 @@ long TestControllerC::deleteLogFile()
 
 long TestControllerC::setLogDevice(uint32_t device)
 {
+    BSS::TSK::GuardC run(m_runLock);
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -296,6 +298,7 @@ long TestControllerC::setLogDevice(uint32_t device)
 
 long TestControllerC::setNumberOfCycles(uint16_t cycles)
 {
+    BSS::TSK::GuardC run(m_runLock);
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -306,6 +309,7 @@ long TestControllerC::setNumberOfCycles(uint16_t cycles)
 
 long TestControllerC::setFirstOnTime(uint8_t minutes)
 {
+    BSS::TSK::GuardC run(m_runLock);
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -318,6 +322,7 @@ long TestControllerC::setFirstOnTime(uint8_t minutes)
 
 long TestControllerC::setOnTime(uint8_t minutes)
 {
+    BSS::TSK::GuardC run(m_runLock);
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -329,6 +334,7 @@ long TestControllerC::setOnTime(uint8_t minutes)
 
 long TestControllerC::setOffTime(uint8_t minutes)
 {
+    BSS::TSK::GuardC run(m_runLock);
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -339,6 +345,7 @@ long TestControllerC::setOffTime(uint8_t minutes)
 
 long TestControllerC::getSettings(SettingsT& settings)
 {
+    BSS::TSK::GuardC run(m_runLock);
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -358,6 +365,7 @@ void TestControllerC::stop(BSS::TSK::StopModeT mode)
     unsigned char system = 0;
     if (isTestRunning() && m_commonHw != nullptr &&
         m_commonHw->getEFIController()->GetSystemStatus(&system) == RC_OK && (system & 0x04) != 0) {
+        BSS::TSK::GuardC run(m_runLock);
         handleEnd(REASON_OFF_KEY, 0);
     }
     // The task may still be working on the report: only the events that

@@ -8,6 +8,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
@@ -64,6 +65,7 @@ public:
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
     {
+        BSS::TSK::GuardC run(m_runLock);
         dispatch(param0, event, param);
     }
     void start(BSS::TSK::StartModeT mode) override;
@@ -168,6 +170,10 @@ private:
     long m_memoryResults[4] = {}; // by the order of the memory tests
     bool m_portsTested = false;
 
+    // The test's state and report belong to the handler running on the task,
+    // which holds this lock; calls of other threads that read or change them
+    // take it too (recursive: the handlers make some of those calls).
+    BSS::TSK::MutexC m_runLock;
     CycleTestStateC m_state;
     CycleTestLogC m_log;
 };
