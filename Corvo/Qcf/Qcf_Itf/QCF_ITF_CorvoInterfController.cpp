@@ -151,6 +151,12 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
+    {
+        std::unique_lock lock(m_pendingMutex);
+        m_closing = true;
+        m_pendingCalls.clear();
+        m_batchEnded.wait(lock, [this] { return !m_batchPosted || !m_commandTask->isRunning(); });
+    }
     getDeviceProxyCollection()->setProxyFactory(nullptr);
     releaseLoggingEngine();
     releaseMeasEngPort();
@@ -204,10 +210,14 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
     }
     {
         std::lock_guard lock(m_pendingMutex);
-        m_pendingCalls.push_back({call, event});
-        if (m_pendingCalls.size() > 1) {
-            return; // the batch's command is posted already
+        if (m_closing) {
+            return;
         }
+        m_pendingCalls.push_back({call, event});
+        if (m_batchPosted) {
+            return; // the batch's command runs it
+        }
+        m_batchPosted = true;
     }
     m_commandTask->requestExecutionKept(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
 }
@@ -219,6 +229,9 @@ void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)
         {
             std::lock_guard lock(m_pendingMutex);
             if (m_pendingCalls.empty()) {
+                // The destructor may go on once the lock is given back.
+                m_batchPosted = false;
+                m_batchEnded.notify_all();
                 return;
             }
             pending = m_pendingCalls.front();

@@ -36,6 +36,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -210,6 +211,9 @@ public:
     // The debugger's and the console's serial ports are left to them.
     explicit CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort = NO_PORT,
                                     unsigned char consolePort = NO_PORT);
+    // Calls still queued do not run; one that the command task runs is
+    // waited for, and so is the command posted for them while the task runs
+    // (destroyed off that task, which is running or has ended).
     ~CorvoInterfControllerC() override;
 
     // Runs a member call queued on the command task.
@@ -378,7 +382,12 @@ private:
         unsigned short event;
     };
     std::mutex m_pendingMutex;
+    std::condition_variable m_batchEnded;
     std::deque<PendingCallT> m_pendingCalls;
+    // The batch's command is on the task's queue or running.
+    bool m_batchPosted = false;
+    // Set by the destructor: nothing is queued any more.
+    bool m_closing = false;
     // Served to the base's device proxy collection until the destructor
     // takes it back.
     CorvoDeviceProxyFactoryC m_deviceProxyFactory;
