@@ -212,6 +212,11 @@ struct KRF_Context {
 // before its close, which writes it back and syncs it.
 [[nodiscard]] int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer,
                                       int bufferSize, int byteOrderKind, const KRF_IndexDef* indexDefs);
+// Right after an exclusive open of a file its caller made and synced whole
+// (KRF_CreateFileAside and its close): nothing of it waits in the system's
+// cache, so a flush or close with nothing written since syncs nothing. No
+// effect on a shared opener, nor on a file its open repaired.
+void KRF_TakeOpenedAsSynced(KRF_Context* ctx);
 [[nodiscard]] int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access,
                                const KRF_IndexDef* indexDefs);
 [[nodiscard]] int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,

@@ -588,6 +588,14 @@ int KRF_CreateFileAside(KRF_Context* ctx, const char* fileName, std::uint8_t* re
     return KRF_SetSecurityLevel(ctx, 0);
 }
 
+void KRF_TakeOpenedAsSynced(KRF_Context* ctx)
+{
+    // An exclusive open writes nothing but a repair's changes.
+    if (contextValid(ctx) && ctx->priv->exclusive && ctx->repairedAtOpen == 0) {
+        ctx->priv->syncedSinceWrite = true;
+    }
+}
+
 int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
                           int access, const KRF_IndexDef* indexDefs)
 {

@@ -229,6 +229,30 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
     return ST4I_WriteTableHeader(ctx, &h, 1);
 }
 
+// Adds the entry that keeps the release of `type`'s records to the release
+// table open in `ctx`.
+short addReleaseEntry(KRF_Context* ctx, ST4I_SESSION& session, ST4_RECTYPE type)
+{
+    const bool codeList = type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
+                          type == ST4_ATTRIB_DESCRIPTOR::c_recordType;
+    const bool coordinateSystem = type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
+                                  type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
+                                  type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
+                                  type == ST4_TESSEL::c_recordType;
+    const _ST4_RELEASE& release = *ST4I_Release(codeList           ? ST4_DBTYPE_CODELIST
+                                                : coordinateSystem ? ST4_DBTYPE_TRFSET
+                                                                   : ST4_DBTYPE_PROJECT);
+    ST4I_BindImages(session.images);
+    ST4I_RELEASEENTRY& entry = session.images.releaseEntry;
+    entry = ST4I_RELEASEENTRY();
+    entry.ulRecType = std::uint32_t(type);
+    entry.ucMajor = release.ucFormatVersion;
+    entry.ucMinor = release.ucFormatRevision;
+    ctx->statusByte = 0;
+    ctx->presetRecordNumber = -1;
+    return ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(ST4I_RELEASEENTRY::c_recordType)));
+}
+
 // Whether `a` and `b` name one file.
 bool sameFile(const std::string& a, const std::string& b)
 {
@@ -248,8 +272,11 @@ bool sameFile(const std::string& a, const std::string& b)
 // the name was given: when it did not, the file is there, whole, but its
 // name may not survive a power cut until the directory is flushed again.
 // Without `flushName` the name is given unflushed, for a caller that makes
-// another file in the directory and flushes it once for both.
-short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, bool flushName, bool& nameFlushed)
+// another file in the directory and flushes it once for both. A release
+// table made with `releaseOf` (a record type; 0 for none) holds the release
+// of that type's records from its making.
+short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, bool flushName, bool& nameFlushed,
+                   ST4_RECTYPE releaseOf = 0)
 {
     nameFlushed = false;
     const std::string making = path + ".new";
@@ -295,6 +322,10 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path, boo
     }
     if (rc == ST4_OK) {
         rc = writeNewTableHeader(&ctx, session, slot);
+    }
+    if (rc == ST4_OK && slot == ST4I_SLOT_RELEASES && releaseOf != 0 &&
+        addReleaseEntry(&ctx, session, releaseOf) != ST4_OK) {
+        rc = ST4_ERR_CREATE;
     }
     if (made && KRF_CloseFile(&ctx) != 0 && rc == ST4_OK) {
         rc = ST4_ERR_CREATE;
@@ -517,6 +548,10 @@ short openMadeFile(ST4I_SESSION& session, int slot, const std::string& path, cha
                        ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_CREATE;
     }
+    // Synced whole before its name where it outlives the running system
+    // (makeSlotFile): a close before anything is written to it has nothing
+    // to sync.
+    KRF_TakeOpenedAsSynced(ctx);
     short rc = ST4_OK;
     if (KRF_SetSecurityLevel(ctx, session.securityLevel) != 0 && slot != ST4I_SLOT_CODELIST) {
         rc = ST4_ERR_INVALID_DATA;
@@ -550,10 +585,12 @@ void dropUnrecordedFile(ST4I_SESSION& session, int slot, const std::string& path
 // The release table of a job without one yet, made and opened beside
 // another file that the next replacement of the control file records; its
 // name is given unflushed, as the other file's (the caller flushes the
-// directory for both). False (and nothing made) when the table is there, or
-// a file under its name, or it could not be made or opened: it is made then
-// by the first record that needs it.
-bool makeReleaseTableBeside(ST4I_SESSION& session, std::string& path)
+// directory for both). It holds the release of `type`, whose record is about
+// to be added to the other file: that add, in a transaction, then changes
+// one file only. False (and nothing made) when the table is there, or a file
+// under its name, or it could not be made or opened: it is made then by the
+// first record that needs it.
+bool makeReleaseTableBeside(ST4I_SESSION& session, ST4_RECTYPE type, std::string& path)
 {
     constexpr int slot = ST4I_SLOT_RELEASES;
     char mode = 'E';
@@ -562,7 +599,7 @@ bool makeReleaseTableBeside(ST4I_SESSION& session, std::string& path)
         return false;
     }
     bool nameFlushed = false;
-    if (makeSlotFile(session, slot, path, false, nameFlushed) != ST4_OK) {
+    if (makeSlotFile(session, slot, path, false, nameFlushed, type) != ST4_OK) {
         return false;
     }
     const short opened = openMadeFile(session, slot, path, mode);
@@ -579,7 +616,7 @@ bool makeReleaseTableBeside(ST4I_SESSION& session, std::string& path)
 
 }  // namespace
 
-short ST4I_CreateFileSlot(int slot, bool withReleaseTable)
+short ST4I_CreateFileSlot(int slot, ST4_RECTYPE releaseOf)
 {
     ST4I_SESSION& session = ST4I_Session();
     if (isGeometryFileSlot(slot)) {
@@ -630,7 +667,7 @@ short ST4I_CreateFileSlot(int slot, bool withReleaseTable)
     const bool recorded = slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0;
     // A release table made beside the file: both names are flushed at once,
     // after the second is given, before the control file records them.
-    const bool releasesBeside = withReleaseTable && recorded && slot != ST4I_SLOT_RELEASES;
+    const bool releasesBeside = releaseOf != 0 && recorded && slot != ST4I_SLOT_RELEASES;
     bool nameFlushed = false;
     short rc = makeSlotFile(session, slot, path, !releasesBeside, nameFlushed);
     if (rc == ST4_OK && !nameFlushed && !recorded && OS::flushDirectoryOf(path.c_str()) != 0) {
@@ -646,7 +683,7 @@ short ST4I_CreateFileSlot(int slot, bool withReleaseTable)
         return rc;
     }
     std::string releasesPath;
-    const bool withReleases = releasesBeside && makeReleaseTableBeside(session, releasesPath);
+    const bool withReleases = releasesBeside && makeReleaseTableBeside(session, releaseOf, releasesPath);
     if (releasesBeside) {
         // A flush that failed leaves the names to the replacement's flush, as above.
         (void)OS::flushDirectoryOf(path.c_str());
@@ -1179,15 +1216,6 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     if (session.releaseEnsured[std::size_t(type)] != 0 || session.isOpen == 0) {
         return ST4_OK;
     }
-    const bool codeList = type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
-                          type == ST4_ATTRIB_DESCRIPTOR::c_recordType;
-    const bool coordinateSystem = type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
-                                  type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
-                                  type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
-                                  type == ST4_TESSEL::c_recordType;
-    const _ST4_RELEASE& release = *ST4I_Release(codeList           ? ST4_DBTYPE_CODELIST
-                                                : coordinateSystem ? ST4_DBTYPE_TRFSET
-                                                                   : ST4_DBTYPE_PROJECT);
     short rc = ST4I_OpenFileSlot(ST4I_SLOT_RELEASES);
     if (rc != ST4_OK) {
         rc = ST4I_CreateFileSlot(ST4I_SLOT_RELEASES);
@@ -1197,7 +1225,6 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     }
     KRF_Context* ctx = session.slotContext[ST4I_SLOT_RELEASES].get();
     ST4I_BindImages(session.images);
-    ST4I_RELEASEENTRY& entry = session.images.releaseEntry;
     const std::int32_t key = type;
     const int found = KRF_FindKey(ctx, 1, &key, 5, 1);
     // A search that failed is a failed read, not a type without its entry:
@@ -1215,13 +1242,6 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
         session.releaseEnsured[std::size_t(type)] = 1;
         return ST4_OK;
     }
-    entry = ST4I_RELEASEENTRY();
-    entry.ulRecType = std::uint32_t(type);
-    entry.ucMajor = release.ucFormatVersion;
-    entry.ucMinor = release.ucFormatRevision;
-    ctx->statusByte = 0;
-    ctx->presetRecordNumber = -1;
     const short resumed = ST4I_ResumeJobTransaction(session);
-    return resumed != ST4_OK ? resumed
-                             : ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(ST4I_RELEASEENTRY::c_recordType)));
+    return resumed != ST4_OK ? resumed : addReleaseEntry(ctx, session, type);
 }

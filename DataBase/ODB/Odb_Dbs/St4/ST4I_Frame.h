@@ -339,11 +339,11 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
 int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<std::uint8_t>& buffer, char mode,
                         int access, const KRF_IndexDef* indexDefs);
 [[nodiscard]] short ST4I_OpenFileSlot(int slot);
-// Makes the slot's file and opens it. With `withReleaseTable`, for a record
-// whose add keeps its type's release, a job without its release table yet
-// gets it made beside the file, and both are recorded by one replacement of
-// the control file.
-[[nodiscard]] short ST4I_CreateFileSlot(int slot, bool withReleaseTable = false);
+// Makes the slot's file and opens it. With `releaseOf`, the type of a record
+// whose add keeps its type's release (0 for none), a job without its release
+// table yet gets it made beside the file, holding that type's release, and
+// both are recorded by one replacement of the control file.
+[[nodiscard]] short ST4I_CreateFileSlot(int slot, ST4_RECTYPE releaseOf = 0);
 // Closes an open slot's file, what it holds in memory written back first; a
 // file that cannot be written back stays open (3349), nothing of it lost,
 // for a later close to try again.

@@ -29,8 +29,8 @@ short selectFile(short handle, ST4_RECTYPE type, KRF_Context*& ctx)
     const int slot = ST4I_SessionSlot(type);
     if (ST4I_OpenFileSlot(slot) != ST4_OK) {
         // The key is for a record about to be added: the release table its
-        // add needs comes with the file.
-        rc = ST4I_CreateFileSlot(slot, ST4I_AddKeepsRelease(type));
+        // add needs comes with the file, holding the type's release.
+        rc = ST4I_CreateFileSlot(slot, ST4I_AddKeepsRelease(type) ? type : 0);
         if (rc != ST4_OK) {
             return rc;
         }

@@ -940,6 +940,98 @@ TEST_F(JobTransactionTest, OnlyATransactionOverSeveralFilesMakesACommitFile)
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
+// A new job's first applications, each key taken before its add (as the
+// object layer takes them), committed in one transaction: the release table
+// made with their file holds their type's release from its making, so the
+// transaction changes that one file and makes no commit file. Killed before
+// each call at each level, the reopened job holds both applications or
+// neither (both once the commit returned), and their type's release is in
+// the table whenever they are. The table, synced whole before its name and
+// not written since, is not synced again at the close.
+TEST_F(JobTransactionTest, ANewJobsFirstKeyedRecordsChangeOneFileAndAreThereWholeOrNotAtAll)
+{
+    constexpr ST4_RECTYPE kApplicationType = ST4_APPLICATION::c_recordType;
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    jtfs::remove_all(m_pristine);
+    jtfs::copy(m_dir / "work", m_pristine, jtfs::copy_options::recursive);
+    const std::string commitFile = (m_dir / "work" / ".PRJ0001.cmt").string();
+    struct LevelT {
+        const char* name;
+        ST4_SECLEVEL level;
+    };
+    for (const LevelT& level :
+         {LevelT{"HIGH", ST4_SECLEVEL_HIGH}, LevelT{"MEDIUM", ST4_SECLEVEL_MEDIUM}, LevelT{"LOW", ST4_SECLEVEL_LOW}}) {
+        SCOPED_TRACE(level.name);
+        const auto writer = [&level] {
+            ST4_PROJECT p = sampleProject("Job", "PRJ0001");
+            short handle = 0;
+            short rc = ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE);
+            rc = rc != ST4_OK ? rc : ST4_SetSecurityLevel(handle, level.level);
+            rc = rc != ST4_OK ? rc : ST4_OnStartTransaction(handle, 1);
+            for (const char* id : {"A1", "A2"}) {
+                ST4_APPLICATION application{};
+                std::strcpy(application.szApplId, id);
+                rc = rc != ST4_OK ? rc : ST4_GetPrimaryKey(handle, application);
+                rc = rc != ST4_OK ? rc : ST4_Add(handle, application);
+            }
+            rc = rc != ST4_OK ? rc : ST4_OnCommitTransaction(handle, 1);
+            if (rc != ST4_OK) {
+                throw std::runtime_error("writer: " + std::to_string(rc));
+            }
+            KillSweep::note(kTransactionsCommitted, 1);
+            if (ST4_Close(handle) != ST4_OK) {
+                throw std::runtime_error("close");
+            }
+        };
+        const auto check = [this, &commitFile](const KillSweep::Run& run) {
+            SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+            EXPECT_EQ(ST4_OK, ST4_ForceProjectListRefresh(true));
+            short handle = 0;
+            if (open("PRJ0001", handle) != ST4_OK) {
+                ADD_FAILURE() << "the job does not open";
+                return false;
+            }
+            // Asked before anything reads an application: found, not added now.
+            EXPECT_EQ(ST4_OK, ST4I_EnsureTypeRelease(kApplicationType));
+            const bool releaseThere = ST4I_Lib().current->releaseEnsured[kApplicationType] == 1;
+            std::vector<std::string> ids;
+            ST4_APPLICATION application{};
+            ST4_ITERATORSTATE state{};
+            for (short rc = ST4_Read(handle, application, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+                 rc = ST4_Read(handle, application, state, ST4_SEQ_NEXT, 0)) {
+                ids.emplace_back(application.szApplId);
+            }
+            const std::vector<std::string> both = {"A1", "A2"};
+            if (run.last(kTransactionsCommitted) == 1) {
+                EXPECT_EQ(both, ids) << "a committed transaction lost";
+            } else {
+                EXPECT_TRUE(ids.empty() || ids == both) << ids.size() << " of the two applications";
+            }
+            EXPECT_TRUE(ids.empty() || releaseThere) << "applications without their type's release";
+            EXPECT_FALSE(jtfs::exists(commitFile)) << "a commit file outlived the open";
+            EXPECT_EQ(ST4_OK, ST4_Close(handle));
+            return !HasFailure();
+        };
+        const KillSweep::Run whole = KillSweep(m_dir / "work").before([this] { backToStart(); }).sweep(writer, check);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(1, whole.last(kTransactionsCommitted));
+        EXPECT_TRUE(std::none_of(whole.calls.begin(), whole.calls.end(),
+                                 [&](const std::string& call) { return call.find(commitFile) != std::string::npos; }))
+            << "the transaction made a commit file";
+        const KillSweep::Run synced =
+            KillSweep(m_dir / "work").before([this] { backToStart(); }).skipSync(false).run(0, writer);
+        const std::string table = (m_dir / "work" / "PRJ0001.X23").string();
+        const auto syncOf = [&synced](const std::string& path) {
+            return std::any_of(synced.calls.begin(), synced.calls.end(), [&path](const std::string& call) {
+                return call == "fsync " + path || call == "fdatasync " + path;
+            });
+        };
+        EXPECT_TRUE(syncOf(table + ".new")) << "the release table not synced at its making";
+        EXPECT_FALSE(syncOf(table)) << "the release table synced again";
+    }
+}
+
 // The commit file and the staged job record are the layer's own, made under
 // the job's file name as the project list gives it: files of another case
 // beside the job are someone else's. The open takes no transaction back for
