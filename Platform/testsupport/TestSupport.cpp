@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -584,10 +586,14 @@ bool flockWaitsOn(const std::filesystem::path& path)
     if (::stat(path.c_str(), &st) != 0) {
         return false;
     }
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    // The file of a lock as the kernel shows it: the device's numbers in
+    // hexadecimal, the inode in decimal.
+    char file[64];
+    std::snprintf(file, sizeof file, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) {
+        if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) {
             return true;
         }
     }

@@ -241,9 +241,10 @@ public:
 // file in `folder` (left there for no longer than the call) shows.
 bool kernelLinksOwnDescriptors(const std::filesystem::path& folder);
 
-// Whether a flock on the file or folder `path` waits for another one (a
-// waiting flock shows in /proc/locks with "->" before it): a test learns so
-// that a thread of its own has come to a lock another holds.
+// Whether a flock on the file or folder `path` (its device and inode) waits
+// for another one (a waiting flock shows in /proc/locks with "->" before
+// it): a test learns so that a thread of its own has come to a lock another
+// holds.
 bool flockWaitsOn(const std::filesystem::path& path);
 
 } // namespace TestSupport
