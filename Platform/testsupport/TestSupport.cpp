@@ -569,15 +569,23 @@ RefusedFileWays::~RefusedFileWays()
 bool kernelLinksOwnDescriptors(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    const std::filesystem::path name = folder / "linked-by-its-descriptor";
-    const bool linked = fd >= 0 && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
-    if (fd >= 0) {
-        ::close(fd);
+    if (fd < 0) {
+        return false;
     }
-    if (linked) {
+    // A name of this probe's own: one that a probe killed before its
+    // removal left, or another process's probe holds, is passed by.
+    const std::string own = "linked-by-its-descriptor-" + std::to_string(::getpid()) + "-";
+    std::filesystem::path name;
+    int rc = EEXIST;
+    for (int n = 0; rc == EEXIST; ++n) {
+        name = folder / (own + std::to_string(n));
+        rc = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    }
+    ::close(fd);
+    if (rc == 0) {
         std::filesystem::remove(name);
     }
-    return linked;
+    return rc == 0;
 }
 
 bool flockWaitsOn(const std::filesystem::path& path)

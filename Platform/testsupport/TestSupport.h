@@ -238,7 +238,9 @@ public:
 
 // Whether the kernel lets this process link a file it made without a name
 // through the file's own descriptor (AT_EMPTY_PATH), as a link of such a
-// file in `folder` (left there for no longer than the call) shows.
+// file in `folder` shows: under a name of the call's own, left there for no
+// longer than the call (by a call killed before it removed it: a name no
+// other call takes).
 bool kernelLinksOwnDescriptors(const std::filesystem::path& folder);
 
 // Whether a flock on the file or folder `path` (its device and inode) waits

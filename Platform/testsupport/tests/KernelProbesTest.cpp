@@ -1,13 +1,17 @@
 // What the tests learn from the kernel about files: whether a flock waits
-// on a path.
+// on a path, and whether a file made without a name can be linked through
+// its own descriptor.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "KillSweep.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <sched.h>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -19,6 +23,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::set<std::string> entriesOf(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
 
 // Two folders of one inode number on two devices (the roots of two fresh
 // file systems in memory, mounted in a child of a mount namespace of its
@@ -71,6 +84,28 @@ TEST(KernelProbesTest, AWaitingFlockIsSeenOnItsOwnFileNotOnOneOfTheSameInodeElse
                                                          : "no two devices with one inode number");
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the wait was not seen; 3: it was seen on the other folder too";
+}
+
+// A probe killed before any of its calls (its link made and not removed
+// again among them) leaves the answer of the next probe as it was, and the
+// next probe, which ends, leaves nothing of its own.
+TEST(KernelProbesTest, ALinkProbeKilledAnywhereLeavesTheNextOnesAnswerAsItWas)
+{
+    TestSupport::TempDir dir("linkprobe");
+    const bool links = TestSupport::kernelLinksOwnDescriptors(dir.path());
+    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    TestSupport::KillSweep sweep(dir.path());
+    bool leftALink = false;
+    (void)sweep.sweep([&] { (void)TestSupport::kernelLinksOwnDescriptors(dir.path()); },
+                      [&](const TestSupport::KillSweep::Run& run) {
+                          SCOPED_TRACE(run.killedCall());
+                          const std::set<std::string> left = entriesOf(dir.path());
+                          leftALink = leftALink || !left.empty();
+                          EXPECT_EQ(TestSupport::kernelLinksOwnDescriptors(dir.path()), links);
+                          EXPECT_EQ(entriesOf(dir.path()), left);
+                          return !::testing::Test::HasFailure();
+                      });
+    EXPECT_EQ(leftALink, links) << "no kill came between the link and its removal";
 }
 
 }  // namespace
