@@ -27,18 +27,19 @@ int FileHoldC::makeNew(int directory, const char* name, mode_t mode, bool exactM
 int FileHoldC::take(int directory, const char* name)
 {
     release();
-    MadeFilesLookC looking(directory, name);
-    const int fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
+    MadeFilesLookC looking;
+    int fd = -1;
     struct stat held {};
-    struct stat named {};
-    int rc = ::fstat(fd, &held) != 0 ? errno : S_ISREG(held.st_mode) ? 0 : EINVAL;
+    int rc = looking.open(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, fd, held);
+    if (rc != 0) {
+        return rc;
+    }
+    rc = S_ISREG(held.st_mode) ? 0 : EINVAL;
     if (rc == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         rc = errno;
     }
     looking.end();
+    struct stat named {};
     if (rc == 0 && ::fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
         rc = errno == ENOENT ? ESTALE : errno;
     }

@@ -115,11 +115,10 @@ int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, 
     // An opener that finds the file unlocked may take it for one nobody
     // holds (and remove it): it never comes between a maker's open and its
     // locks.
-    MadeFilesLookC looking(AT_FDCWD, path);
-    m_fd = ::open(path, flags | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        m_fd = -1;
-        return errno;
+    MadeFilesLookC looking;
+    struct stat found {};
+    if (const int rc = looking.open(AT_FDCWD, path, flags, m_fd, found); rc != 0) {
+        return rc;
     }
     m_writeAllowed = access == FileAccess::ReadWrite;
     m_lockExclusive = (flags & O_ACCMODE) == O_RDWR;

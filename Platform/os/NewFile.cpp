@@ -48,21 +48,29 @@ std::string folderOf(const char* name)
 
 // A descriptor of the folder `name` lies in (looked up from `directory`),
 // locked by flock `operation` once no other lock refuses it; -1 where the
-// folder cannot be opened for reading or not be locked.
+// folder cannot be opened for reading or not be locked. unlockFolder lets
+// it go.
 int lockFolderOf(int directory, const char* name, int operation)
 {
     const int folder = ::openat(directory, folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        return -1;
-    }
-    int rc = 0;
-    while ((rc = ::flock(folder, operation)) != 0 && errno == EINTR) {
+    int rc = -1;
+    while (folder >= 0 && (rc = ::flock(folder, operation)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
-        ::close(folder);
+        if (folder >= 0) {
+            ::close(folder);
+        }
         return -1;
     }
     return folder;
+}
+
+void unlockFolder(int& folder)
+{
+    if (folder >= 0) {
+        ::close(folder);
+        folder = -1;
+    }
 }
 
 // Where no file without a name can be made: made under the name, then
@@ -70,7 +78,7 @@ int lockFolderOf(int directory, const char* name, int operation)
 // be readied goes again, where the name still leads to it, before they come.
 int createNamedThenReady(int directory, const char* name, mode_t mode, const std::function<int(int)>& ready, int& fd)
 {
-    const int folder = lockFolderOf(directory, name, LOCK_EX);
+    int folder = lockFolderOf(directory, name, LOCK_EX);
     const int made = ::openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     const int rc = made < 0 ? errno : ready(made);
     if (made >= 0 && rc != 0) {
@@ -82,9 +90,7 @@ int createNamedThenReady(int directory, const char* name, mode_t mode, const std
         }
         ::close(made);
     }
-    if (folder >= 0) {
-        ::close(folder);   // the looks come in again
-    }
+    unlockFolder(folder);   // the looks come in again
     if (rc == 0) {
         fd = made;
     }
@@ -158,14 +164,35 @@ int createReadyFile(int directory, const char* name, mode_t mode, const std::fun
     return rc;
 }
 
-MadeFilesLookC::MadeFilesLookC(int directory, const char* name) : m_folder(lockFolderOf(directory, name, LOCK_SH)) {}
+int MadeFilesLookC::open(int directory, const char* name, int flags, int& fd, struct stat& found)
+{
+    end();
+    fd = ::openat(directory, name, flags | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        return ENOENT;   // and nothing is being made under the name
+    }
+    // Whatever the name leads to may stand between its making and its
+    // `ready`; an open it refused as well (a replacement's temporary is
+    // made with a mode of its maker's and given the old file's mode as it
+    // is readied). Its maker is waited for.
+    m_folder = lockFolderOf(directory, name, LOCK_SH);
+    if (fd < 0) {
+        fd = ::openat(directory, name, flags | O_CLOEXEC);
+    }
+    const int rc = fd < 0 ? errno : ::fstat(fd, &found) != 0 ? errno : found.st_nlink == 0 ? ENOENT : 0;
+    if (rc != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        end();
+    }
+    return rc;
+}
 
 void MadeFilesLookC::end()
 {
-    if (m_folder >= 0) {
-        ::close(m_folder);
-        m_folder = -1;
-    }
+    unlockFolder(m_folder);
 }
 
 void refuseNewFileWays(unsigned ways)

@@ -17,6 +17,7 @@
 // (MadeFilesLookC), in this process or another, waits meanwhile.
 
 #include <functional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace OS {
@@ -62,23 +63,35 @@ private:
 [[nodiscard]] int createReadyFile(int directory, const char* name, mode_t mode, const std::function<int(int fd)>& ready,
                                   int& fd);
 
-// Held by a look that opens a file found under its name and takes its locks
-// to learn whether its maker lives (and removes it when not), from before
-// the open until the locks are taken: such a look never comes between a
-// file's making under its name and its `ready`, in this process or another.
-// It is a shared lock (flock) on the folder, which createReadyFile holds
-// exclusively while it makes a file there under its name: looks do not wait
-// for each other, and a maker that dies lets go of its lock. A look and a
-// maker of one process exclude each other as those of two processes do
-// (each lock is taken through a descriptor of its own). Where the folder
-// cannot be opened for reading nothing is locked, by a look or a maker.
+// A look at a file found under its name that takes the file's locks to
+// learn whether its maker lives (and removes it when not): it never comes
+// between a file's making under its name and its `ready`, in this process
+// or another. Its open comes first: a name that leads to no file costs it
+// nothing more, since a file being made has its name. Where the name leads
+// to a file, the look takes a shared lock (flock) on the folder, which
+// createReadyFile holds exclusively while it makes a file there under its
+// name, and keeps it until end(), while the caller takes the file's locks:
+// a maker that stood between its file's making and its `ready` has readied
+// the file by then, or removed it. Looks do not wait for each other, a
+// maker that dies lets go of its lock, and a look and a maker of one
+// process exclude each other as those of two processes do (each lock is
+// taken through a descriptor of its own). Where the folder cannot be
+// opened for reading nothing is locked, by a look or a maker.
 class MadeFilesLookC {
 public:
-    // The look at the file `name` (looked up from `directory`, as openat does).
-    MadeFilesLookC(int directory, const char* name);
+    MadeFilesLookC() = default;
     ~MadeFilesLookC() { end(); }
     MadeFilesLookC(const MadeFilesLookC&) = delete;
     MadeFilesLookC& operator=(const MadeFilesLookC&) = delete;
+
+    // Opens the file `name` (looked up from `directory`, as openat does)
+    // with the open flags `flags` and close-on-exec: 0 with the descriptor
+    // in `fd` (the caller's to close) and the file's status in `found`, as
+    // it is once no maker stands before the file's `ready`; ENOENT when
+    // nothing has the name, or has it no longer by then (a file its maker
+    // refused went with the refusal); another errno. No descriptor is left
+    // where it fails, nor the folder held.
+    [[nodiscard]] int open(int directory, const char* name, int flags, int& fd, struct stat& found);
     // Lets the makers of the folder in again.
     void end();
 

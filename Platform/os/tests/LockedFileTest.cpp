@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "os/NewFile.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,48 +52,75 @@ TEST_F(LockedFileTest, CreateNewRefusesAnExistingFile)
 // opens the file with a share mode of its own and removes it when the open
 // is granted) comes right after a new file got its name, the maker stopped
 // there in a traced child: it finds the file held, since the file has its
-// share mode from before it has a name, and the maker goes on with it.
+// share mode from before it has a name, or, where the file is made under
+// its name and readied next, since the remover waits for the maker's
+// readying; and the maker goes on with it. (The remover runs on a thread
+// of the test process, until it has ended or waits for the folder's lock;
+// the maker holds its file until the remover has its answer.)
 TEST_F(LockedFileTest, ANewFileIsHeldFromItsFirstMomentUnderItsName)
 {
     constexpr std::int32_t kMade = 1;
     constexpr std::int32_t kStillNamed = 2;
     const std::string made = (m_dir / "made.bin").string();
-    for (const FileShare share : {FileShare::None, FileShare::Read}) {
-        SCOPED_TRACE(int(share));
-        TestSupport::KillSweep sweep(m_dir.path());
-        sweep.countLocks(true).before([&] { std::filesystem::remove(made); });
-        const auto maker = [&] {
-            LockedFileC f;
-            TestSupport::KillSweep::note(kMade, f.createNew(made.c_str(), share));
-            std::size_t done = 0;
-            std::uint64_t device = 0;
-            std::uint64_t inode = 0;
-            struct stat named {};
-            const bool stillNamed = f.writeAt(0, "new", 3, done) == 0 && f.identity(device, inode) == 0 &&
-                                    ::stat(made.c_str(), &named) == 0 && std::uint64_t(named.st_ino) == inode;
-            TestSupport::KillSweep::note(kStillNamed, stillNamed ? 1 : 0);
-        };
-        const TestSupport::KillSweep::Run counted = sweep.run(0, maker);
-        const auto naming = std::find_if(counted.calls.begin(), counted.calls.end(),
-                                         [](const std::string& call) { return call.ends_with("/made.bin"); });
-        ASSERT_NE(naming, counted.calls.end());
-        const long afterNaming = long(naming - counted.calls.begin()) + 2;
-        int removal = -1;
-        const TestSupport::KillSweep::Run raced = sweep
-                                                      .meanwhile(afterNaming,
-                                                                 [&] {
-                                                                     LockedFileC remover;
-                                                                     removal = remover.open(made.c_str(),
-                                                                                            FileAccess::ReadWrite,
-                                                                                            FileShare::Read);
-                                                                     if (removal == 0) {
-                                                                         removal = remover.removeIfNamed(made.c_str());
-                                                                     }
-                                                                 })
-                                                      .run(0, maker);
-        EXPECT_EQ(removal, EBUSY) << "the remover found the new file unheld";
-        EXPECT_EQ(raced.last(kMade, -1), 0);
-        EXPECT_EQ(raced.last(kStillNamed, -1), 1);
+    const struct {
+        const char* what;
+        unsigned refused;   // os/NewFile.h's ways of making files the maker goes without
+    } ways[] = {{"made without a name", 0}, {"made under its name", OS::UNNAMED_FILES}};
+    for (const auto& way : ways) {
+        for (const FileShare share : {FileShare::None, FileShare::Read}) {
+            SCOPED_TRACE(std::string(way.what) + ", share " + std::to_string(int(share)));
+            TestSupport::KillSweep sweep(m_dir.path());
+            sweep.countLocks(true).before([&] { std::filesystem::remove(made); });
+            int answered[2] = {-1, -1};   // closed by the remover once it has its answer
+            const auto maker = [&] {
+                OS::refuseNewFileWays(way.refused);
+                LockedFileC f;
+                TestSupport::KillSweep::note(kMade, f.createNew(made.c_str(), share));
+                std::size_t done = 0;
+                std::uint64_t device = 0;
+                std::uint64_t inode = 0;
+                struct stat named {};
+                const bool stillNamed = f.writeAt(0, "new", 3, done) == 0 && f.identity(device, inode) == 0 &&
+                                        ::stat(made.c_str(), &named) == 0 && std::uint64_t(named.st_ino) == inode;
+                TestSupport::KillSweep::note(kStillNamed, stillNamed ? 1 : 0);
+                if (answered[0] >= 0) {
+                    ::close(answered[1]);
+                    pollfd answer{answered[0], POLLIN, 0};
+                    (void)::poll(&answer, 1, int(TestSupport::HANG_BOUND_MS));
+                }
+            };
+            const TestSupport::KillSweep::Run counted = sweep.run(0, maker);
+            const auto naming = std::find_if(counted.calls.begin(), counted.calls.end(),
+                                             [](const std::string& call) { return call.ends_with("/made.bin"); });
+            ASSERT_NE(naming, counted.calls.end());
+            const long afterNaming = long(naming - counted.calls.begin()) + 2;
+            std::future<int> removal;
+            const auto remove = [&] {
+                LockedFileC remover;
+                const int opened = remover.open(made.c_str(), FileAccess::ReadWrite, FileShare::Read);
+                const int rc = opened != 0 ? opened : remover.removeIfNamed(made.c_str());
+                ::close(answered[1]);
+                return rc;
+            };
+            ASSERT_EQ(::pipe2(answered, O_CLOEXEC), 0);
+            const TestSupport::KillSweep::Run raced =
+                sweep
+                    .meanwhile(afterNaming,
+                               [&] {
+                                   removal = std::async(std::launch::async, remove);
+                                   EXPECT_TRUE(TestSupport::eventually([&] {
+                                       return removal.wait_for(std::chrono::seconds(0)) ==
+                                                  std::future_status::ready ||
+                                              TestSupport::flockWaitsOn(m_dir.path());
+                                   })) << "the remover neither ended nor came to the folder's lock";
+                               })
+                    .run(0, maker);
+            ::close(answered[0]);
+            ASSERT_TRUE(removal.valid());
+            EXPECT_EQ(removal.get(), EBUSY) << "the remover found the new file unheld";
+            EXPECT_EQ(raced.last(kMade, -1), 0);
+            EXPECT_EQ(raced.last(kStillNamed, -1), 1);
+        }
     }
 }
 

@@ -127,6 +127,67 @@ TEST_F(NewFileTest, WithoutFilesWithoutANameASweepInThisProcessWaitsForTheMakers
     EXPECT_EQ(OS::sweepStaleReplacements(m_dir.path().c_str()), 1) << "once its maker is gone";
 }
 
+// Where files are made under their names, a look that comes while a file
+// is made and not yet readied finds it ready, or gone where its maker
+// refused it: an open or a hold of it waits for the maker and then finds
+// nothing; a look at a name that leads to no file finds nothing at once,
+// since no file is being made under it. (The look runs on another thread
+// while the maker stands in its `ready` until the look has ended or waits
+// for the folder's lock; the maker then refuses its file.)
+TEST_F(NewFileTest, ALookWhileAFileIsMadeUnderItsNameFindsNothingOfAFileItsMakerRefused)
+{
+    const TestSupport::RefusedFileWays refused(OS::UNNAMED_FILES);
+    const fs::path made = m_dir / "made.bin";
+    const fs::path absent = m_dir / "absent.bin";
+    const struct {
+        const char* what;
+        int (*look)(const fs::path&);
+        const fs::path& name;
+        bool waits;   // for the maker's `ready`
+    } cases[] = {
+        {"an open of the file",
+         [](const fs::path& name) {
+             OS::LockedFileC file;
+             return file.open(name.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::Read);
+         },
+         made, true},
+        {"a hold of the file",
+         [](const fs::path& name) {
+             OS::FileHoldC hold;
+             return hold.take(AT_FDCWD, name.c_str());
+         },
+         made, true},
+        {"an open of a name that leads to no file",
+         [](const fs::path& name) {
+             OS::LockedFileC file;
+             return file.open(name.c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite);
+         },
+         absent, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::future<int> look;
+        bool waited = false;
+        int fd = -1;
+        const int rc = OS::createReadyFile(
+            AT_FDCWD, made.c_str(), 0644,
+            [&](int) {
+                look = std::async(std::launch::async, [&] { return c.look(c.name); });
+                EXPECT_TRUE(TestSupport::eventually([&] {
+                    waited = TestSupport::flockWaitsOn(m_dir.path());
+                    return waited || look.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                })) << "the look neither ended nor came to the folder's lock";
+                return EACCES;
+            },
+            fd);
+        EXPECT_EQ(rc, EACCES);
+        ASSERT_TRUE(look.valid());
+        EXPECT_EQ(look.get(), ENOENT);
+        EXPECT_EQ(waited, c.waits);
+        EXPECT_TRUE(entries().empty());
+    }
+}
+
 // Without /proc a new file takes its name through its own descriptor
 // wherever the kernel lets the process link it, and is made under its name
 // elsewhere; either way it is published whole. The kernel asks for the
