@@ -5,8 +5,9 @@
 // hold may remove it while holding it: a live maker's file is never taken
 // so. Holds belong to the open file, not to the process: two holds in one
 // process refuse each other as two processes' do, and a process that dies
-// lets go of its own. They are apart from a locked file's byte-range locks
-// (os/LockedFile.h).
+// lets go of its own (a child forked without an exec keeps one until it
+// ends, as a locked file's locks: os/LockedFile.h). They are apart from a
+// locked file's byte-range locks.
 
 #include <sys/types.h>
 

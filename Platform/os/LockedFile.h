@@ -13,7 +13,9 @@
 // Every call returns 0 or an errno value; a share-mode refusal is EBUSY, a
 // lock held by another opener EAGAIN, a lock wait that ran out ETIMEDOUT.
 // Descriptors are opened close-on-exec; locks vanish when the file is closed,
-// also when its process dies. A file opened for reading is opened for
+// also when its process dies. A child forked without an exec shares the open
+// file, and so its locks and its share mode, until it ends or closes it:
+// other programs are started by a spawn (an exec), never by a bare fork. A file opened for reading is opened for
 // writing underneath when the system allows it (writes stay refused), because
 // Linux grants exclusive locks only on writable descriptors; where it does not,
 // locks fall back to shared ones taken after a test for other holders.

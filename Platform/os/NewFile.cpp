@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,12 +48,66 @@ std::string folderOf(const char* name)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The folder locks this process holds (taken or waited for), in the low
+// bits, and a fork that waits for them to go, in the high bit: a child
+// must not keep one alive (os/NewFile.h). A fork holds new ones back until
+// it is done; the forks of two threads take turns.
+std::atomic<std::uint32_t> g_folderLocks{0};
+constexpr std::uint32_t kForking = std::uint32_t(1) << 31;
+
+// Adds `count` (1: a folder lock; kForking: a fork) once no fork waits.
+void countIn(std::uint32_t count)
+{
+    std::uint32_t seen = g_folderLocks.load(std::memory_order_relaxed);
+    while (true) {
+        if ((seen & kForking) != 0) {
+            g_folderLocks.wait(seen, std::memory_order_relaxed);
+            seen = g_folderLocks.load(std::memory_order_relaxed);
+        } else if (g_folderLocks.compare_exchange_weak(seen, seen + count, std::memory_order_acquire,
+                                                       std::memory_order_relaxed)) {
+            return;
+        }
+    }
+}
+
+void beforeFork()
+{
+    countIn(kForking);
+    for (std::uint32_t seen = g_folderLocks.load(std::memory_order_acquire); seen != kForking;
+         seen = g_folderLocks.load(std::memory_order_acquire)) {
+        g_folderLocks.wait(seen, std::memory_order_acquire);
+    }
+}
+
+// In the parent and in the child alike: no folder lock went along, and
+// none is held back any more.
+void afterFork()
+{
+    g_folderLocks.store(0, std::memory_order_release);
+    g_folderLocks.notify_all();
+}
+
+void countFolderLockIn()
+{
+    static const int watched = ::pthread_atfork(beforeFork, afterFork, afterFork);
+    (void)watched;   // fails only without memory, where a fork fails as well
+    countIn(1);
+}
+
+void countFolderLockOut()
+{
+    if (g_folderLocks.fetch_sub(1, std::memory_order_release) == (kForking | 1)) {
+        g_folderLocks.notify_all();   // the fork that waited for the last one
+    }
+}
+
 // A descriptor of the folder `name` lies in (looked up from `directory`),
 // locked by flock `operation` once no other lock refuses it; -1 where the
 // folder cannot be opened for reading or not be locked. unlockFolder lets
 // it go.
 int lockFolderOf(int directory, const char* name, int operation)
 {
+    countFolderLockIn();
     const int folder = ::openat(directory, folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int rc = -1;
     while (folder >= 0 && (rc = ::flock(folder, operation)) != 0 && errno == EINTR) {
@@ -60,6 +116,7 @@ int lockFolderOf(int directory, const char* name, int operation)
         if (folder >= 0) {
             ::close(folder);
         }
+        countFolderLockOut();
         return -1;
     }
     return folder;
@@ -70,6 +127,7 @@ void unlockFolder(int& folder)
     if (folder >= 0) {
         ::close(folder);
         folder = -1;
+        countFolderLockOut();
     }
 }
 

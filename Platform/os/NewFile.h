@@ -15,6 +15,14 @@
 // readied next, under an exclusive lock on its folder: a look at a file of
 // that folder that decides from the file's locks whether its maker lives
 // (MadeFilesLookC), in this process or another, waits meanwhile.
+//
+// A folder's lock is never handed down to a child forked while a maker or
+// a look of this process holds it (flock locks belong to the open file
+// description, which the child's copy of the descriptor would keep until
+// it ends or execs, and the folder's makers and looks would wait for it):
+// a fork waits for the folder locks this process holds to go. So `ready`
+// must not fork. A child spawned (posix_spawn, vfork) runs no fork
+// handlers: it holds a folder lock it was handed only until its exec.
 
 #include <functional>
 #include <sys/stat.h>

@@ -7,10 +7,12 @@
 #include "os/ReplaceFile.h"
 #include "TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <linux/capability.h>
 #include <sched.h>
@@ -186,6 +188,65 @@ TEST_F(NewFileTest, ALookWhileAFileIsMadeUnderItsNameFindsNothingOfAFileItsMaker
         EXPECT_EQ(waited, c.waits);
         EXPECT_TRUE(entries().empty());
     }
+}
+
+// Whether the thread `tid` of this process sleeps in a futex wait (where a
+// wait for an atomic sleeps).
+bool sleepsInFutex(pid_t tid)
+{
+    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return (call >> number) && number == SYS_futex;
+}
+
+// A child forked while a maker of this process holds its folder's lock (a
+// file made under its name and not yet readied) takes no part of the lock
+// along: the fork waits for the lock to go, and the folder is free while
+// the child lives on without an exec. (A thread forks while the maker
+// stands in its `ready` until the fork has come back or sleeps.)
+TEST_F(NewFileTest, AChildForkedWhileAFolderIsLockedDoesNotKeepItsLock)
+{
+    const TestSupport::RefusedFileWays refused(OS::UNNAMED_FILES);
+    int line[2];
+    ASSERT_EQ(::pipe2(line, O_CLOEXEC), 0);
+    std::atomic<pid_t> forker{0};
+    std::future<pid_t> forked;
+    int fd = -1;
+    const int made = OS::createReadyFile(
+        AT_FDCWD, (m_dir / "made.bin").c_str(), 0644,
+        [&](int) {
+            forked = std::async(std::launch::async, [&] {
+                forker = ::gettid();
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    // Lives until the test closes the line.
+                    char byte = 0;
+                    ::close(line[1]);
+                    (void)!::read(line[0], &byte, 1);
+                    ::_exit(0);
+                }
+                return pid;
+            });
+            EXPECT_TRUE(TestSupport::eventually([&] {
+                return forked.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
+                       (forker != 0 && sleepsInFutex(forker));
+            })) << "the fork neither came back nor slept";
+            return 0;
+        },
+        fd);
+    ASSERT_EQ(made, 0);
+    ::close(fd);
+    const pid_t child = forked.get();
+    ASSERT_GT(child, 0);
+    const int folder = ::open(m_dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0) << "the child holds the folder's lock";
+    ::close(folder);
+    ::close(line[1]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(line[0]);
 }
 
 // Without /proc a new file takes its name through its own descriptor
