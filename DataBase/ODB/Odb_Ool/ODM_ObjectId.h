@@ -56,16 +56,17 @@ public:
         return m_uniqueId < other.m_uniqueId;
     }
 
-    // The hash of the maps that keep objects by id where their order is not
-    // used. Unique ids count up from 1 within a class, so they spread over
-    // the buckets as they are; class and database are mixed in above them.
+    // The hash of the transaction's registry (ODM_ObjectRegistry.h), whose
+    // bucket is its low bits. Unique ids count up from 1 within a class, so
+    // a class's objects fall into buckets one after the other; class and
+    // database move that run by an offset of their own (odd multipliers
+    // spread them over the low bits).
     struct HashT {
-        static_assert(sizeof(std::size_t) >= 8, "the class id is mixed in above the 32 bits of the unique id");
         std::size_t operator()(const ObjectIdC& id) const noexcept
         {
             const auto entry = reinterpret_cast<std::uintptr_t>(id.m_database.get_entry());
-            return std::size_t(id.m_uniqueId) ^ (std::size_t(std::uint32_t(id.m_classId)) << 32) ^
-                   std::size_t((entry >> 4) * 0x9E3779B97F4A7C15ULL);
+            return std::size_t(id.m_uniqueId) + std::size_t(std::uint32_t(id.m_classId)) * 0x9E3779B97F4A7C15ULL +
+                   std::size_t(entry >> 4) * 0xC2B2AE3D27D4EB4FULL;
         }
     };
 

@@ -311,8 +311,8 @@ void d_TransactionC::end_storage_transactions(bool abort)
 void d_TransactionC::replace_point_reference(const d_Ref_AnyC& previous, const d_Ref_AnyC& replacement)
 {
     const d_ObjectC::ObjectIdC previousId = previous.get_object_id();
-    for (auto& [id, object] : m_registry) {
-        repointAbstractPointLink(object, previousId, replacement);
+    for (const ObjectRegistryC::EntryT& entry : m_registry) {
+        repointAbstractPointLink(entry.object, previousId, replacement);
     }
 }
 
@@ -325,29 +325,11 @@ void d_TransactionC::release_all()
         }
     }
     m_databases.clear();
-    for (auto& [id, object] : m_registry) {
-        d_ObjectC::destroy(object);
+    for (const ObjectRegistryC::EntryT& entry : m_registry) {
+        d_ObjectC::destroy(entry.object);
     }
-    {
-        RegistryT emptied(&m_registryMemory);
-        m_registry.swap(emptied);
-    }  // the registry's entries go, then the memory they were in
-    m_registryMemory.release();
+    m_registry.clear();
     m_objectMemory.release();
-}
-
-[[gnu::hot]] void* d_TransactionC::RegistryMemoryC::do_allocate(std::size_t bytes, std::size_t alignment)
-{
-    return bytes > c_largestFromBlocks ? std::pmr::new_delete_resource()->allocate(bytes, alignment)
-                                       : monotonic_buffer_resource::do_allocate(bytes, alignment);
-}
-
-void d_TransactionC::RegistryMemoryC::do_deallocate(void* p, std::size_t bytes, std::size_t alignment)
-{
-    // An entry goes back with the blocks (release).
-    if (bytes > c_largestFromBlocks) {
-        std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
-    }
 }
 
 void d_TransactionC::keep_after_checkpoint()
@@ -422,7 +404,7 @@ void d_TransactionC::register_deleted(const d_ObjectC::ObjectIdC& id)
         return;
     }
     get_unit_of_work(id.get_database_ref())->add_deleted(id);
-    m_registry.insert_or_assign(id, nullptr);
+    m_registry.try_emplace(id, nullptr).first->object = nullptr;
 }
 
 void d_TransactionC::forget_object(d_ObjectC* object)
@@ -444,8 +426,8 @@ void d_TransactionC::rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC&
         return;
     }
     // Only an object the registry holds moves: it owns what it holds.
-    auto entry = m_registry.find(oldId);
-    if (entry != m_registry.end() && entry->second == object) {
+    ObjectRegistryC::EntryT* entry = m_registry.find(oldId);
+    if (entry != nullptr && entry->object == object) {
         m_registry.erase(entry);
         hold_registered(newId, object);
     }
@@ -454,8 +436,8 @@ void d_TransactionC::rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC&
 void d_TransactionC::hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* object)
 {
     auto [entry, inserted] = m_registry.try_emplace(id, object);
-    if (!inserted && entry->second != object) {
-        drop_displaced(std::exchange(entry->second, object));
+    if (!inserted && entry->object != object) {
+        drop_displaced(std::exchange(entry->object, object));
     }
 }
 
@@ -469,12 +451,12 @@ void d_TransactionC::drop_displaced(d_ObjectC* displaced)
 
 bool d_TransactionC::lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const
 {
-    auto entry = m_registry.find(id);
-    if (entry == m_registry.end()) {
+    const ObjectRegistryC::EntryT* entry = m_registry.find(id);
+    if (entry == nullptr) {
         return false;
     }
     if (out != nullptr) {
-        *out = entry->second;
+        *out = entry->object;
     }
     return true;
 }
@@ -489,10 +471,10 @@ bool d_TransactionC::find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* 
             return true;
         }
     }
-    for (const auto& [id, registered] : m_registry) {
-        if (registered == object && object != nullptr) {
+    for (const ObjectRegistryC::EntryT& entry : m_registry) {
+        if (entry.object == object && object != nullptr) {
             if (out != nullptr) {
-                *out = id;
+                *out = entry.id;
             }
             return true;
         }
@@ -505,28 +487,27 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
     // One search: the entry found or made here is the one the loaded object
     // goes into. A new entry holds null while the object loads (no registry
     // change erases an entry holding null), and goes again when nothing loads.
-    // The load may add entries and so rehash the map: the entry stays where
-    // it is, but an iterator to it would not be valid. An entry found holding
+    // The load may add entries: the entry stays where it is. An entry found holding
     // null (an object deleted in this transaction, or one loading) answers
     // a reload as it answers a find: a copy loaded in its place would be
     // handed out and then deleted by the commit, which still deletes the id.
     auto [entry, inserted] = m_registry.try_emplace(id, nullptr);
-    if (!inserted && (!skipRegistry || entry->second == nullptr)) {
-        return entry->second;
+    if (!inserted && (!skipRegistry || entry->object == nullptr)) {
+        return entry->object;
     }
-    d_ObjectC*& held = entry->second;
+    d_ObjectC*& held = entry->object;
     d_ObjectC* loaded = nullptr;
     try {
         loaded = load_object(id);
     } catch (...) {
         if (inserted) {
-            m_registry.erase(id);
+            m_registry.erase(entry);
         }
         throw;
     }
     if (loaded == nullptr) {
         if (inserted) {
-            m_registry.erase(id);
+            m_registry.erase(entry);
         }
         return nullptr;
     }

@@ -23,14 +23,13 @@
 // closed, or of 20038, no storage); it never reaches a storage that is no
 // longer there.
 #include "ODB/Odb_Ool/ODM_ObjectMemory.h"
+#include "ODB/Odb_Ool/ODM_ObjectRegistry.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <memory_resource>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +100,6 @@ public:
 
 private:
     using DatabaseMapT = std::map<DatabaseRefC, UnitOfWorkC*>;
-    using RegistryT = std::pmr::unordered_map<d_ObjectC::ObjectIdC, d_ObjectC*, d_ObjectC::ObjectIdC::HashT>;
 
     void takeLockIfNone();
     // Hands each unit of work to its storage; a storage's failure is raised
@@ -128,24 +126,10 @@ private:
     void drop_displaced(d_ObjectC* displaced);
     void endTransaction();
 
-    // The registry's memory. Its entries are taken in turn from blocks of
-    // the transaction's own, given back all at once when the registry is
-    // emptied (release): an iteration enters an object a step. What is
-    // larger than c_largestFromBlocks (an entry is far smaller) is a bucket
-    // array, which a growing table replaces: it comes from the heap and goes
-    // back when replaced. A small table's arrays stay in the blocks.
-    class RegistryMemoryC final : public std::pmr::monotonic_buffer_resource {
-    private:
-        static constexpr std::size_t c_largestFromBlocks = 256;
-        void* do_allocate(std::size_t bytes, std::size_t alignment) override;
-        void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
-    };
-
     int32_t m_state = Inactive;
     ObjectMemoryC m_objectMemory;
     // By id; nothing asks for its order.
-    RegistryMemoryC m_registryMemory;
-    RegistryT m_registry{&m_registryMemory};
+    ObjectRegistryC m_registry;
     DatabaseMapT m_databases;
     bool m_undoable = true;
     bool m_allowDirtyReadOnly = false;
