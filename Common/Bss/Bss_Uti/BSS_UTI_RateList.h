@@ -3,6 +3,7 @@
 // can recompute its common rate.
 #include "Bss/Bss_Tsk/BSS_TSK_List.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace BSS::UTI {
@@ -10,11 +11,12 @@ namespace BSS::UTI {
 class RateNodeC : public BSS::TSK::NodeC {
 public:
     explicit RateNodeC(unsigned long rate = 0) : m_rate(static_cast<uint32_t>(rate)) {}
-    unsigned long getRate() const { return m_rate; }
-    void setRate(unsigned long rate) { m_rate = static_cast<uint32_t>(rate); }
+    // Set by the configuration's task, read on any.
+    unsigned long getRate() const { return m_rate.load(std::memory_order_relaxed); }
+    void setRate(unsigned long rate) { m_rate.store(static_cast<uint32_t>(rate), std::memory_order_relaxed); }
 
 private:
-    uint32_t m_rate; // milliseconds
+    std::atomic<uint32_t> m_rate; // milliseconds
 };
 
 class RateListC : public BSS::TSK::ListC {
