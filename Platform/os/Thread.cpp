@@ -35,22 +35,22 @@ thread_local std::shared_ptr<AlertSlotC> t_slot;
 void* threadEntry(void* arg)
 {
     // The thread keeps its own reference: the ThreadC may abandon it.
-    std::shared_ptr<ThreadStateT> state(std::move(*static_cast<std::shared_ptr<ThreadStateT>*>(arg)));
+    std::shared_ptr<ThreadStateT> run(std::move(*static_cast<std::shared_ptr<ThreadStateT>*>(arg)));
     delete static_cast<std::shared_ptr<ThreadStateT>*>(arg);
-    t_slot = state->slot;
+    t_slot = run->slot;
     std::function<void()> body;
     {
-        std::lock_guard lock(state->mutex);
-        body = std::move(state->body);
-        state->tid = ThisThread::id();
+        std::lock_guard lock(run->mutex);
+        body = std::move(run->body);
+        run->tid = ThisThread::id();
     }
-    state->cv.notify_all();
+    run->cv.notify_all();
     body();
     {
-        std::lock_guard lock(state->mutex);
-        state->ended = true;
+        std::lock_guard lock(run->mutex);
+        run->ended = true;
     }
-    state->cv.notify_all();
+    run->cv.notify_all();
     return nullptr;
 }
 
@@ -89,11 +89,11 @@ bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
         return false;
     }
     // A new state per run: an abandoned earlier thread keeps the old one.
-    const auto state = std::make_shared<ThreadStateT>();
-    state->body = std::move(body);
+    const auto run = std::make_shared<ThreadStateT>();
+    run->body = std::move(body);
     {
         std::lock_guard lock(m_stateLock);
-        m_state = state;
+        m_state = run;
     }
 
     pthread_attr_t attr;
@@ -103,7 +103,7 @@ bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
     if (stackSize > defaultSize) {
         pthread_attr_setstacksize(&attr, stackSize);
     }
-    auto* arg = new std::shared_ptr<ThreadStateT>(state);
+    auto* arg = new std::shared_ptr<ThreadStateT>(run);
     pthread_t handle{};
     const int rc = pthread_create(&handle, &attr, threadEntry, arg);
     pthread_attr_destroy(&attr);
@@ -111,10 +111,10 @@ bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
         delete arg;
         return false;
     }
-    std::unique_lock lock(state->mutex);
-    state->handle = handle;
-    state->attached = true;
-    state->cv.wait(lock, [&state] { return state->tid != 0; });
+    std::unique_lock lock(run->mutex);
+    run->handle = handle;
+    run->attached = true;
+    run->cv.wait(lock, [&run] { return run->tid != 0; });
     return true;
 }
 
@@ -147,22 +147,25 @@ uint32_t ThreadC::id() const
 
 bool ThreadC::isAttached() const
 {
-    const auto state = this->state();
-    std::lock_guard lock(state->mutex);
-    return state->attached;
+    const auto run = state();
+    std::lock_guard lock(run->mutex);
+    return run->attached;
 }
 
-bool ThreadC::queueCall(std::function<void()> call)
+ThreadC::QueuedT ThreadC::queueCall(std::function<void()> call)
 {
-    const auto state = this->state();
-    {
-        std::lock_guard lock(state->mutex);
-        if (!state->attached) {
-            return false;
-        }
+    const auto run = state();
+    // Queued under the run's lock: the thread marks its end under it, so no
+    // call goes to a body that has returned.
+    std::lock_guard lock(run->mutex);
+    if (!run->attached) {
+        return QueuedT::NoThread;
     }
-    state->slot->queueCall(std::move(call));
-    return true;
+    if (run->ended) {
+        return QueuedT::Ended;
+    }
+    run->slot->queueCall(std::move(call));
+    return QueuedT::Queued;
 }
 
 void ThreadC::requestStop()
@@ -172,46 +175,57 @@ void ThreadC::requestStop()
 
 bool ThreadC::waitForEnd(long milliseconds)
 {
-    const auto state = this->state();
-    std::unique_lock lock(state->mutex);
-    if (!state->attached) {
-        return true;
-    }
-    auto ended = [&state] { return state->ended; };
-    if (milliseconds < 0) {
-        state->cv.wait(lock, ended);
-    } else if (!state->cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)) {
+    return waitForEndOf(*state(), milliseconds);
+}
+
+void ThreadC::abandon()
+{
+    abandonOf(*state());
+}
+
+bool ThreadC::endOrLetGo(const std::function<void()>& reportSlow)
+{
+    // One run throughout: a start on another thread meanwhile brings a run
+    // this call neither asked to end nor waits for.
+    const auto run = state();
+    run->slot->requestStop();
+    if (run->tid == ThisThread::id()) {
+        abandonOf(*run);  // the thread keeps its own state and ends when its body returns
         return false;
     }
-    state->attached = false;
-    const pthread_t handle = state->handle;
+    if (!waitForEndOf(*run, END_REPORT_MS)) {
+        reportSlow();
+        (void)waitForEndOf(*run, -1);  // without a limit it ends only with the thread
+    }
+    return true;
+}
+
+bool ThreadC::waitForEndOf(ThreadStateT& run, long milliseconds)
+{
+    std::unique_lock lock(run.mutex);
+    if (!run.attached) {
+        return true;
+    }
+    auto ended = [&run] { return run.ended; };
+    if (milliseconds < 0) {
+        run.cv.wait(lock, ended);
+    } else if (!run.cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)) {
+        return false;
+    }
+    run.attached = false;
+    const pthread_t handle = run.handle;
     lock.unlock();
     pthread_join(handle, nullptr);
     return true;
 }
 
-void ThreadC::abandon()
+void ThreadC::abandonOf(ThreadStateT& run)
 {
-    const auto state = this->state();
-    std::lock_guard lock(state->mutex);
-    if (state->attached) {
-        pthread_detach(state->handle);
-        state->attached = false;
+    std::lock_guard lock(run.mutex);
+    if (run.attached) {
+        pthread_detach(run.handle);
+        run.attached = false;
     }
-}
-
-bool ThreadC::endOrLetGo(const std::function<void()>& reportSlow)
-{
-    requestStop();
-    if (id() == ThisThread::id()) {
-        abandon();  // the thread keeps its own state and ends when its body returns
-        return false;
-    }
-    if (!waitForEnd(END_REPORT_MS)) {
-        reportSlow();
-        (void)waitForEnd(-1);  // without a limit it ends only with the thread
-    }
-    return true;
 }
 
 namespace ThisThread {

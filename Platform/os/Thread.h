@@ -42,8 +42,14 @@ public:
     uint32_t id() const;
     bool isAttached() const;
 
-    // Queues a call to run on the thread; false when no thread is attached.
-    bool queueCall(std::function<void()> call);
+    // What queueCall did with a call.
+    enum class QueuedT {
+        Queued,   // the thread runs it at an alertable wait, unless its body returns first
+        NoThread, // refused: no thread was started, or its end was waited for or it was let go
+        Ended,    // refused: the thread's body has returned, nothing runs the calls queued to it
+    };
+    // Queues a call to run on the thread.
+    [[nodiscard]] QueuedT queueCall(std::function<void()> call);
     void requestStop();
     // Waits until the thread ended (-1: without limit) and releases it.
     bool waitForEnd(long milliseconds);
@@ -63,6 +69,9 @@ private:
     // The state of the current run: start() replaces it while other threads
     // may queue calls or ask for the id.
     std::shared_ptr<ThreadStateT> state() const;
+    // The waits and the let-go of one run, whichever run is current by then.
+    static bool waitForEndOf(ThreadStateT& run, long milliseconds);
+    static void abandonOf(ThreadStateT& run);
 
     mutable std::mutex m_stateLock;
     std::shared_ptr<ThreadStateT> m_state;

@@ -161,7 +161,7 @@ bool TaskC::isRunning() const
 
 bool TaskC::queueCall(std::function<void()> call)
 {
-    return isRunning() && m_thread->queueCall(std::move(call));
+    return isRunning() && m_thread->queueCall(std::move(call)) == OS::ThreadC::QueuedT::Queued;
 }
 
 TaskC* TaskC::getSelf()

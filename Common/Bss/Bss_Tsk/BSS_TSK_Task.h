@@ -38,7 +38,8 @@ public:
 
     bool isRunning() const;
     // Queues a call that runs on the task's thread while it waits alertably
-    // (a command task between two commands); false when no thread runs.
+    // (a command task between two commands); false when no thread runs it:
+    // the task was not started, its main() has returned, or it was killed.
     [[nodiscard]] bool queueCall(std::function<void()> call);
     unsigned char getTaskId() const { return m_id; }
     const char* getName() const { return m_name; }

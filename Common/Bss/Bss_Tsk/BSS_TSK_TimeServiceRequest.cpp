@@ -287,7 +287,7 @@ void TimeServiceRequestC::fireLocked()
         }
     });
     if (!queued) {
-        SYS_PANIC("TimeServiceRequestC(0x%lx): timer event lost by its task:%lx", reinterpret_cast<intptr_t>(this), 0);
+        return; // its thread ended since the look above: as for a task that does not run
     }
     if ((m_type == PERIODIC || m_type == GPS_ALIGNED) && scheduleLocked() != CPI::RC_OK) {
         SYS_PANIC("TimeServiceRequestC(0x%lx): timer event not scheduled:%lx", reinterpret_cast<intptr_t>(this), 0);

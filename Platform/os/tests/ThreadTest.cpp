@@ -3,6 +3,7 @@
 #include "os/Thread.h"
 #include "os/WaitTarget.h"
 
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,30 +45,49 @@ TEST(ThreadC, QueuedCallsRunOnTheThreadWhileItWaits)
     ASSERT_TRUE(thread.start(
         [&wakes] { runQueuedCallsUntilStopped(&wakes); },
         0));
-    ASSERT_TRUE(thread.queueCall([&] { ranOn.set_value(OS::ThisThread::id()); }));
+    ASSERT_EQ(thread.queueCall([&] { ranOn.set_value(OS::ThisThread::id()); }), OS::ThreadC::QueuedT::Queued);
     EXPECT_EQ(ranOn.get_future().get(), thread.id());
     EXPECT_NE(thread.id(), OS::ThisThread::id());
     thread.requestStop();
     EXPECT_TRUE(thread.waitForEnd(-1));
     EXPECT_GE(wakes, 1);
-    EXPECT_FALSE(thread.queueCall([] {}));
+    EXPECT_EQ(thread.queueCall([] {}), OS::ThreadC::QueuedT::NoThread);
+}
+
+// A thread whose body has returned runs no call any more, also before its
+// end is waited for: a call queued to it then is refused, not left to wait
+// for ever.
+TEST(ThreadC, ACallQueuedOnceTheBodyHasReturnedIsRefused)
+{
+    OS::ThreadC thread;
+    std::promise<void> returning;
+    ASSERT_TRUE(thread.start([&returning] { returning.set_value(); }, 0));
+    returning.get_future().wait();
+    // Until the thread has marked its end a call is still taken (and lost
+    // with the body that no longer looks): the answer turns once it has.
+    EXPECT_TRUE(TestSupport::eventually(
+        [&thread] { return thread.queueCall([] {}) == OS::ThreadC::QueuedT::Ended; }));
+    EXPECT_TRUE(thread.isAttached());
+    EXPECT_TRUE(thread.waitForEnd(-1));
+    EXPECT_EQ(thread.queueCall([] {}), OS::ThreadC::QueuedT::NoThread);
 }
 
 // A task's timer queues calls to a thread its owner may be starting again:
 // every call goes to one run or is refused, while start() puts the state of
-// the new run in place.
+// the new run in place, and each run gets the calls queued while it waits.
 TEST(ThreadC, CallsQueuedWhileItIsStartedAgainGoToARunOrAreRefused)
 {
     OS::ThreadC thread;
     const auto body = [] { runQueuedCallsUntilStopped(); };
     std::atomic<bool> done{false};
-    std::atomic<int> accepted{0};
-    std::atomic<int> ran{0};
+    std::atomic<uint32_t> ranOn{0};
+    OS::SemaphoreC ran(0, 1);
     std::thread caller([&] {
         while (!done) {
-            if (thread.queueCall([&ran] { ++ran; })) {
-                ++accepted;
-            }
+            (void)thread.queueCall([&] { // refused between two runs
+                ranOn = OS::ThisThread::id();
+                (void)ran.signal(); // false while a signal waits already
+            });
         }
     });
     for (int run = 0; run < 200; ++run) {
@@ -76,12 +96,50 @@ TEST(ThreadC, CallsQueuedWhileItIsStartedAgainGoToARunOrAreRefused)
         if (!started) {
             break;
         }
+        // A call of an earlier run may have signalled: wait for one of this run.
+        bool reached = true;
+        while (reached && ranOn != thread.id()) {
+            reached = ran.wait(TestSupport::HANG_BOUND_MS);
+        }
+        EXPECT_TRUE(reached) << "no call reached run " << run;
         thread.requestStop();
         EXPECT_TRUE(thread.waitForEnd(-1));
+        if (!reached) {
+            break;
+        }
     }
     done = true;
     caller.join();
-    EXPECT_LE(ran, accepted) << "a call ran that was refused";
+}
+
+// The end of a thread is asked for on one thread while another starts it
+// again: the call ends the run it asked to end, or none. Asking one run
+// and waiting for the next, it would wait for a thread nobody asked to end.
+TEST(ThreadC, AnEndAskedForWhileItIsStartedAgainEndsTheRunItAskedToEnd)
+{
+    OS::ThreadC thread;
+    std::atomic<int> unasked{0};
+    const auto body = [&unasked] {
+        OS::SemaphoreC never(0, 1);
+        if (never.waitAlertable(TestSupport::HANG_BOUND_MS) != OS::WaitResultT::StopRequested) {
+            ++unasked; // its bound ran out: nobody asked it to end
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread ender([&] {
+        while (!done) {
+            (void)thread.endOrLetGo([] {}); // true: not called on the thread itself
+        }
+    });
+    for (int run = 0; run < 2000 && unasked == 0; ++run) {
+        while (!thread.start(body, 0)) {
+            std::this_thread::yield(); // the run before is still attached: the ender is ending it
+        }
+    }
+    done = true;
+    ender.join();
+    (void)thread.endOrLetGo([] {}); // true: not called on the thread itself
+    EXPECT_EQ(unasked, 0);
 }
 
 TEST(SemaphoreC, CountsUpToItsMaximumAndTimesOut)
@@ -126,7 +184,7 @@ TEST(SemaphoreC, QueuedCallsGoBeforeASignalledCount)
             seen.set_value(results);
         },
         0));
-    ASSERT_TRUE(thread.queueCall([&] { ++ran; }));
+    ASSERT_EQ(thread.queueCall([&] { ++ran; }), OS::ThreadC::QueuedT::Queued);
     ASSERT_TRUE(go.signal());
     EXPECT_EQ(seen.get_future().get(), (std::vector<OS::WaitResultT>{OS::WaitResultT::CallsQueued,
                                                                      OS::WaitResultT::Signalled,
