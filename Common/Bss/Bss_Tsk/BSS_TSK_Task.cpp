@@ -91,15 +91,15 @@ TaskC::ThreadPriorityT TaskC::threadPriorityOf(long tablePriority)
 void TaskC::start(StartModeT mode)
 {
     SysComponentC::start(mode);
+    const std::shared_ptr<RunStateT> run = this->run();
     uint32_t idle = 0;
-    if (!m_run->threadId.compare_exchange_strong(idle, c_starting)) {
+    if (!run->threadId.compare_exchange_strong(idle, c_starting)) {
         throw TaskingExceptionC(RC_TASKRUNNING);
     }
-    m_run->runSemaphore.wait(-1);
+    run->runSemaphore.wait(-1);
     // A thread of an earlier run that has finished is reaped first.
     m_thread->waitForEnd(-1);
 
-    std::shared_ptr<RunStateT> run = m_run;
     const auto stackSize = static_cast<std::size_t>(m_stackSize > 0 ? m_stackSize : 0);
     if (!m_thread->start([this, run] { c_main(this, run); }, stackSize)) {
         run->threadId = 0;
@@ -122,21 +122,23 @@ void TaskC::stop(StopModeT mode)
 
 bool TaskC::waitForStop(long milliseconds)
 {
-    if (!isRunning()) {
+    const std::shared_ptr<RunStateT> run = this->run();
+    if (run->threadId == 0) {
         return true;
     }
-    if (!m_run->runSemaphore.wait(milliseconds)) {
+    if (!run->runSemaphore.wait(milliseconds)) {
         return false;
     }
     const bool ended = m_thread->waitForEnd(milliseconds);
     // Given back in either case, so a later wait can take it again.
-    m_run->runSemaphore.signal();
+    run->runSemaphore.signal();
     return ended;
 }
 
 void TaskC::kill(StopModeT mode)
 {
-    if (isRunning()) {
+    const std::shared_ptr<RunStateT> run = this->run();
+    if (run->threadId != 0) {
         // The thread runs the task's main(): a thread let go would go on
         // with a task its owner frees once kill() returns, so kill() waits
         // for it, and reports one that does not answer the request soon.
@@ -146,17 +148,24 @@ void TaskC::kill(StopModeT mode)
             SYS_PANIC("W: TaskC::kill(this = 0x%lx): the thread still runs after %ld ms; waiting for its end\r\n",
                       reinterpret_cast<intptr_t>(this), OS::ThreadC::END_REPORT_MS);
         });
-        endRun(*m_run);
+        endRun(*run);
         if (!ended) {
+            std::lock_guard lock(m_runLock);
             m_run = std::make_shared<RunStateT>();  // the thread keeps the old run state
         }
     }
     SysComponentC::kill(mode);
 }
 
+std::shared_ptr<TaskC::RunStateT> TaskC::run() const
+{
+    std::lock_guard lock(m_runLock);
+    return m_run;
+}
+
 bool TaskC::isRunning() const
 {
-    return m_run->threadId != 0;
+    return run()->threadId != 0;
 }
 
 bool TaskC::queueCall(std::function<void()> call)
@@ -171,7 +180,7 @@ TaskC* TaskC::getSelf()
         return nullptr;
     }
     TaskC* task = mgr->getCurrentTask();
-    if (task == nullptr || task->m_run->threadId != OS::ThisThread::id()) {
+    if (task == nullptr || task->run()->threadId != OS::ThisThread::id()) {
         return nullptr;
     }
     return task;
@@ -216,7 +225,7 @@ void TaskC::c_main(TaskC* task, std::shared_ptr<RunStateT> run)
 void TaskC::handleTerminate()
 {
     if (TaskC* self = getSelf()) {
-        endRun(*self->m_run);
+        endRun(*self->run());
     }
     SYS_PANIC("task terminate\npr=%08lX\nr14=%08lX", 0, 0);
     // A terminate handler must not return.

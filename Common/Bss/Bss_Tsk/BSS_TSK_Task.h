@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace OS {
 class ThreadC;
@@ -55,6 +56,10 @@ public:
 
 private:
     struct RunStateT;
+    // The state of the current run: kill() replaces it when it lets the
+    // thread go, while other threads ask whether the task runs or queue
+    // calls to it.
+    std::shared_ptr<RunStateT> run() const;
     static void c_main(TaskC* task, std::shared_ptr<RunStateT> run);
     static void endRun(RunStateT& run);
 
@@ -63,6 +68,7 @@ private:
     long m_options;
     long m_stackSize;
     const char* m_name;
+    mutable std::mutex m_runLock;
     std::shared_ptr<RunStateT> m_run;
     std::unique_ptr<OS::ThreadC> m_thread;
 };

@@ -4,6 +4,7 @@
 #include "DelaysFallDue.h"
 #include "TestSupport.h"
 #include "TestTaskManager.h"
+#include "os/Semaphore.h"
 #include "os/Thread.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,49 @@ TEST_F(TaskTest, KillWaitsForAThreadThatDoesNotEndAndReportsIt)
     EXPECT_TRUE(letGo.kill.get()) << "kill() returned while the task's thread still ran";
     EXPECT_FALSE(task->isRunning());
     task.reset();  // as an owner frees it after kill(): no thread runs on with it
+}
+
+// A task killed on its own thread lets that thread go on to its end and
+// takes a new run state, while another thread asks whether it runs (under
+// the thread sanitizer a replacement the question races with shows); it
+// refuses calls then, can be started again, and the thread let go leaves
+// the new run alone.
+TEST_F(TaskTest, ATaskKilledOnItsOwnThreadWhileOthersAskAfterItStartsAgain)
+{
+    struct SelfKillingTaskC : TaskC {
+        SelfKillingTaskC() : TaskC(16) {}
+        void main() override
+        {
+            if (++runs == 1) {
+                (void)go.wait(TestSupport::HANG_BOUND_MS);
+                kill(StopModeT{});
+                (void)killed.signal();
+            }
+        }
+        std::atomic<int> runs{0};
+        OS::SemaphoreC go{0, 1};
+        OS::SemaphoreC killed{0, 1};
+    } task;
+    task.start(StartModeT{});
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::thread asker([&] {
+        while (!done) {
+            (void)task.isRunning();
+            asked.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    EXPECT_TRUE(TestSupport::eventually([&] { return asked > 0; }));
+    EXPECT_TRUE(task.go.signal());
+    const bool killed = task.killed.wait(TestSupport::HANG_BOUND_MS);
+    done = true;
+    asker.join();
+    ASSERT_TRUE(killed);
+    EXPECT_FALSE(task.isRunning());
+    EXPECT_FALSE(task.queueCall([] {}));
+    task.start(StartModeT{});
+    EXPECT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_EQ(task.runs, 2);
 }
 
 TEST_F(TaskTest, KillOfAnIdleTaskOnlySetsTheState)
