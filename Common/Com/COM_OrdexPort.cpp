@@ -170,10 +170,7 @@ void PortConfigC::close()
     if (m_poReaderTask == nullptr) {
         return;
     }
-    m_poReaderTask->stop(BSS::TSK::StopModeT{});
-    if (!m_poReaderTask->waitForStop(BSS::HAL::ActiveReadPortC::STOP_WAIT_MS)) {
-        m_poReaderTask->kill(BSS::TSK::StopModeT{});
-    }
+    m_poReaderTask->stopWithin(BSS::HAL::ActiveReadPortC::STOP_WAIT_MS);
     if (m_poRawDecoder != nullptr) {
         m_poRawDecoder->detach(m_oOrdexConsumerPtr.get());
         m_poReaderTask->detach(m_poRawDecoder.get());

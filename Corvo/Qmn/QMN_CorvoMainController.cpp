@@ -56,10 +56,8 @@ void CorvoMainControllerC::onShutdownRequest(unsigned short, unsigned long)
 {
     FirmwareStatusC::setState(FirmwareStateT::STOPPING);
     if (auto* system = dynamic_cast<CorvoSystemC*>(CMN::CommonSystemC::c_poInstance)) {
-        system->stop(BSS::TSK::StopModeT{0});
-        if (!system->waitForStop(STOP_TIMEOUT_MS)) {
-            std::printf("emergency-killing of tasks\n");
-            system->kill(BSS::TSK::StopModeT{0});
+        if (system->stopWithin(STOP_TIMEOUT_MS)) {
+            std::printf("tasks emergency-killed: the system did not stop within %ld ms\n", STOP_TIMEOUT_MS);
         }
         system->unconfigure();
         m_shutdownObserver.detach();

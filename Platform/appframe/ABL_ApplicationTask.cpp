@@ -9,8 +9,7 @@ ApplicationTaskC::ApplicationTaskC() : GUI::DesktopTaskC(TASK_ID) {}
 
 ApplicationTaskC::~ApplicationTaskC()
 {
-    stop(BSS::TSK::StopModeT{});
-    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
+    stopWithin(-1);
 }
 
 void ApplicationTaskC::OnTaskStart()

@@ -6,8 +6,7 @@ namespace GUI {
 
 DesktopTaskC::~DesktopTaskC()
 {
-    stop(BSS::TSK::StopModeT{});
-    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
+    stopWithin(-1);
 }
 
 void DesktopTaskC::start(BSS::TSK::StartModeT mode)

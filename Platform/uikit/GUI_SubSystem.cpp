@@ -25,8 +25,7 @@ SubSystemC::SubSystemC(unsigned char taskId) : TaskC(taskId) {}
 
 SubSystemC::~SubSystemC()
 {
-    stop(BSS::TSK::StopModeT{});
-    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
+    stopWithin(-1);
 }
 
 void SubSystemC::start(BSS::TSK::StartModeT mode)

@@ -40,11 +40,7 @@ void ActiveReadPortC::discardRd()
 void ActiveReadPortC::setReaderTask(ReaderTaskC* task)
 {
     if (task == nullptr && m_readerTask != nullptr) {
-        ReaderTaskC* old = m_readerTask;
-        old->stop(BSS::TSK::StopModeT{});
-        if (!old->waitForStop(STOP_WAIT_MS)) {
-            old->kill(BSS::TSK::StopModeT{});
-        }
+        m_readerTask->stopWithin(STOP_WAIT_MS);
     }
     m_readerTask = task;
 }

@@ -34,10 +34,7 @@ ReaderTaskC::~ReaderTaskC()
     if (!waitForStop(0)) {
         SYS_PANIC("W: ~ReaderTaskC(this = 0x%lx): not stopped before destructor call\r\n",
                   reinterpret_cast<intptr_t>(this), 0);
-        stop(BSS::TSK::StopModeT{});
-        if (!waitForStop(ActiveReadPortC::STOP_WAIT_MS)) {
-            kill(BSS::TSK::StopModeT{});
-        }
+        stopWithin(ActiveReadPortC::STOP_WAIT_MS);
     }
     if (m_port->m_readerTask == this) {
         m_port->m_readerTask = nullptr;

@@ -39,8 +39,7 @@ void SioSimDriverC::stop(BSS::TSK::StopModeT)
 
 void SioSimDriverC::stopReading()
 {
-    stop(BSS::TSK::StopModeT{});
-    (void)waitForStop(WAIT_UNTIL_ENDED); // true: it returns once the main loop has ended
+    stopWithin(WAIT_UNTIL_ENDED);
     cleanup(BSS::TSK::StopModeT{});
 }
 

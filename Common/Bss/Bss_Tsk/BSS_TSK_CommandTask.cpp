@@ -29,10 +29,7 @@ CommandTaskC::~CommandTaskC()
         SYS_PANIC("W: ~CommandTaskC(this = 0x%lx): not stopped before destructor call\r\n",
                   reinterpret_cast<intptr_t>(this), 0);
         // The loop uses this object's queue: end it before it goes away.
-        stop(StopModeT{});
-        if (!waitForStop(STOP_ON_DESTRUCTION_MS)) {
-            kill(StopModeT{});
-        }
+        stopWithin(STOP_ON_DESTRUCTION_MS);
     }
 }
 

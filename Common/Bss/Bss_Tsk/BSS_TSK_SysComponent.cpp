@@ -1,5 +1,6 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
 
+#include "Bss/Bss_Tsk/BSS_TSK_ComponentLog.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace BSS::TSK {
@@ -37,6 +38,23 @@ void SysComponentC::cleanup(StopModeT)
 long SysComponentC::test(TestModeT)
 {
     return CPI::RC_OK;
+}
+
+bool SysComponentC::stopWithin(long milliseconds)
+{
+    if (m_state == STATE_STARTED) {
+        stop(StopModeT{});
+    }
+    if (waitForStop(milliseconds)) {
+        return false;
+    }
+    BSS::DBG::DbgLogFileC& log = componentLog();
+    if (log.isLogging()) {
+        log.logPrintf("%08lX\tnot stopped within %ld ms: killed\t%s\r\n", traceAddress(this), milliseconds,
+                      typeid(*this).name());
+    }
+    kill(StopModeT{});
+    return true;
 }
 
 } // namespace BSS::TSK

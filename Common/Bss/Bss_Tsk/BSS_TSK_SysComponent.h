@@ -26,6 +26,12 @@ public:
     virtual void cleanup(StopModeT mode);
     virtual long test(TestModeT mode);
 
+    // Stops the component when it is started and waits up to `milliseconds`
+    // (-1: without limit) until it has stopped; one still running then is
+    // killed, and the component log says which and after how long. True when
+    // it had to be killed.
+    bool stopWithin(long milliseconds);
+
     int32_t getState() const { return m_state; }
 
 protected:

@@ -187,14 +187,8 @@ void SysComponentContainerC::manageRemove(SysComponentC* component)
     if (!m_bManage || component == nullptr) {
         return;
     }
-    const int32_t state = getState();
-    if (state == STATE_STARTED && component->getState() >= STATE_STARTED) {
-        component->stop(StopModeT{});
-    }
-    if (state >= STATE_INITIALISED && component->getState() >= STATE_INITIALISED) {
-        if (!component->waitForStop(c_removeStopTimeoutMs)) {
-            component->kill(StopModeT{});
-        }
+    if (getState() >= STATE_INITIALISED && component->getState() >= STATE_INITIALISED) {
+        component->stopWithin(c_removeStopTimeoutMs);
         component->cleanup(StopModeT{});
     }
 }

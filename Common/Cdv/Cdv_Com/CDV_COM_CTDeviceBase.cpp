@@ -32,13 +32,10 @@ void CTDeviceBaseC::addControlTask(std::unique_ptr<DevCtrlTaskC> task, unsigned 
 
 void CTDeviceBaseC::stopControlTask()
 {
-    if (m_controlTask && m_controlTask->isRunning()) {
-        m_controlTask->stop(BSS::TSK::StopModeT{});
+    if (m_controlTask) {
         // Killed when it does not end in time: its step calls into the
         // device, whose most derived part goes once this returns.
-        if (!m_controlTask->waitForStop(TASK_STOP_WAIT_MS)) {
-            m_controlTask->kill(BSS::TSK::StopModeT{});
-        }
+        m_controlTask->stopWithin(TASK_STOP_WAIT_MS);
     }
 }
 

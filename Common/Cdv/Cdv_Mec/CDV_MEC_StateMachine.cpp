@@ -178,12 +178,9 @@ void MeQX2StateMachineC::stop(BSS::TSK::StopModeT mode)
     m_bInitDone = false;
     m_timeObserver.detach();
     stopDummyObs();
-    m_task.stop(mode);
     // Killed when it does not end in time: a command still running on it
     // would go on with the state the rest of the stop resets.
-    if (!m_task.waitForStop(TASK_STOP_WAIT_MS)) {
-        m_task.kill(mode);
-    }
+    m_task.stopWithin(TASK_STOP_WAIT_MS);
     ++m_lIncarnation;
     m_bStarted = false;
     stopME(false, false);

@@ -168,12 +168,11 @@ void NtripLinkC::start(BSS::TSK::StartModeT mode)
 void NtripLinkC::shutDown()
 {
     if (SysComponentC::getState() == STATE_STARTED) {
-        stop(BSS::TSK::StopModeT{});
         // Without a deadline: the stop is a kept post of the link's task and
         // runs once the commands queued before it are done, each bounded by
         // its device's time-outs. Given up on earlier, the link was deleted
         // with its stop still queued, and the stop then ran on a deleted link.
-        (void)waitForStop(-1); // true: it waits until every part has stopped
+        stopWithin(-1);
     }
 }
 

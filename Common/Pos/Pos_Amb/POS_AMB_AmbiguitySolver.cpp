@@ -50,12 +50,7 @@ AmbiguitySolverC::~AmbiguitySolverC()
     POS::PCC::calcObjects().storeEpoch = nullptr;
     POS::PCC::calcObjects().handOverEpoch = nullptr;
     // No pairing may run once the rings go.
-    if (m_task->isRunning()) {
-        m_task->stop(BSS::TSK::StopModeT{});
-        if (!m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS)) {
-            m_task->kill(BSS::TSK::StopModeT{});
-        }
-    }
+    m_task->stopWithin(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     removeComponent(m_task.get());
 }
 

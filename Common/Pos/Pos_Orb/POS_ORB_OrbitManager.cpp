@@ -61,12 +61,7 @@ OrbitManagerC::~OrbitManagerC()
     OrbitManagerC* self = this;
     g_instance.compare_exchange_strong(self, nullptr);
     // No command of this manager may run once its parts go.
-    if (m_task->isRunning()) {
-        m_task->stop(BSS::TSK::StopModeT{});
-        if (!m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS)) {
-            m_task->kill(BSS::TSK::StopModeT{});
-        }
-    }
+    m_task->stopWithin(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     m_timer->detach();
     removeComponent(m_task.get());
 }

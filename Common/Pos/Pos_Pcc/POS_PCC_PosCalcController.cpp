@@ -99,12 +99,7 @@ PosCalcControllerC::PosCalcControllerC() : m_task(std::make_unique<BSS::TSK::Com
 PosCalcControllerC::~PosCalcControllerC()
 {
     // No command may run once the objects it works on are gone.
-    if (m_task->isRunning()) {
-        m_task->stop(BSS::TSK::StopModeT{});
-        if (!m_task->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS)) {
-            m_task->kill(BSS::TSK::StopModeT{});
-        }
-    }
+    m_task->stopWithin(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     CalcObjectsT& objects = calcObjects();
     objects.poCalc = nullptr;
     objects.poNswCfg = nullptr;

@@ -33,8 +33,7 @@ constexpr std::array<IconCommandT, 5> ICON_COMMANDS{{{0, 411}, {1, 413}, {2, 413
 ApplicationTaskC::~ApplicationTaskC()
 {
     // The end hook uses the members: the task ends before they go.
-    stop(BSS::TSK::StopModeT{});
-    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
+    stopWithin(-1);
     if (GUI::SubSystemC::GetStopFirmwareHandler() == m_stopHandler.get()) {
         GUI::SubSystemC::SetStopFirmwareHandler(nullptr);
     }

@@ -5,8 +5,7 @@ namespace GBL {
 GblPresentationMgrTaskC::~GblPresentationMgrTaskC()
 {
     // The hooks use the members: the task ends before they go.
-    stop(BSS::TSK::StopModeT{});
-    (void)waitForStop(-1); // true: an unbounded wait returns once the thread has ended
+    stopWithin(-1);
 }
 
 void GblPresentationMgrTaskC::OnTaskStart()

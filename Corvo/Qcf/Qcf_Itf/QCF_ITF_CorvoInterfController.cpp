@@ -174,10 +174,7 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
             releaseDevice(serial.bridge);
             applyPortSettings(serial, serial.settings);
             removeComponent(&serial.readerTask);
-            serial.readerTask.stop(BSS::TSK::StopModeT{});
-            if (!serial.readerTask.waitForStop(BSS::HAL::ActiveReadPortC::STOP_WAIT_MS)) {
-                serial.readerTask.kill(BSS::TSK::StopModeT{});
-            }
+            serial.readerTask.stopWithin(BSS::HAL::ActiveReadPortC::STOP_WAIT_MS);
             port.serial.reset();
         }
         if (port.net) {
@@ -451,11 +448,9 @@ void CorvoInterfControllerC::releaseDevice(PortDeviceSlotT& slot)
     slot.phoneObserver.detach();
     slot.relaygateObserver.detach();
     // A device that did not stop in time is killed (its threads are waited
-    // for) before it is deleted: its tasks call into it while they run.
-    slot.device->stop(BSS::TSK::StopModeT{});
-    if (!slot.device->waitForStop(DEVICE_STOP_WAIT_MS)) {
-        slot.device->kill(BSS::TSK::StopModeT{});
-    }
+    // for) before it is deleted: its tasks call into it while they run. The
+    // removal then finds it stopped.
+    slot.device->stopWithin(DEVICE_STOP_WAIT_MS);
     removeComponent(slot.device.get());
     slot.device.reset();
     slot.port->setUsage(false);

@@ -38,8 +38,10 @@ public:
     bool m_leaveOnStop = false;
     SysComponentContainerC* m_container = nullptr;
 
-private:
+protected:
     void note(const std::string& phase) { m_journal.push_back(m_name + "." + phase); }
+
+private:
     std::string m_name;
     std::vector<std::string>& m_journal;
 };
@@ -156,4 +158,34 @@ TEST_F(ContainerTest, DestroyedChildLeavesWithoutAPhase)
     }
     EXPECT_EQ(container.getNumOfNodes(), 1u);
     EXPECT_TRUE(journal.empty());
+}
+
+// A stop with a bound stops only what is started, and kills only what has
+// not stopped by the end of its wait.
+TEST(SysComponentC, StopWithinStopsWhatRunsAndKillsWhatDoesNotStopInTime)
+{
+    const struct {
+        bool started;
+        bool stops;
+        std::vector<std::string> phases;
+    } cases[] = {
+        {true, true, {"x.stop", "x.wait500"}},
+        {true, false, {"x.stop", "x.wait500", "x.kill"}},
+        {false, true, {"x.wait500"}},
+        {false, false, {"x.wait500", "x.kill"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "started " << c.started << ", stops " << c.stops);
+        std::vector<std::string> journal;
+        RecorderC x("x", journal);
+        x.init(StartModeT{});
+        if (c.started) {
+            x.start(StartModeT{});
+        }
+        journal.clear();
+        x.m_stops = c.stops;
+        EXPECT_EQ(x.stopWithin(500), !c.stops) << "the answer says whether it was killed";
+        EXPECT_EQ(journal, c.phases);
+        EXPECT_EQ(x.getState(), SysComponentC::STATE_INITIALISED);
+    }
 }
