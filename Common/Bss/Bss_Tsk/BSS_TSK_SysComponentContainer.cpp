@@ -17,6 +17,7 @@ constexpr long c_removeStopTimeoutMs = 3000;
 
 void SysComponentContainerC::init(StartModeT mode)
 {
+    CondGuardC walk(m_walkLock);
     setState(STATE_INITIALISED);
     traceComponent("init component container begin", this);
     for (SysComponentC* child = getFirst(); child != nullptr;) {

@@ -32,7 +32,7 @@ public:
     ListWriteLockC* getWriteLock() { return m_children.getWriteLock(); }
 
 protected:
-    // A lock the walks of start, stop, waitForStop, kill and cleanup hold,
+    // A lock the walks of init, start, stop, waitForStop, kill and cleanup hold,
     // for a container whose children are added or removed on other threads
     // under the same lock. The children walked must never take it.
     void guardWalksWith(LockC& lock) { m_walkLock = &lock; }

@@ -1,8 +1,14 @@
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 
+#include "TestSupport.h"
+#include "os/Semaphore.h"
+#include "os/Thread.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace BSS::TSK;
@@ -188,4 +194,69 @@ TEST(SysComponentC, StopWithinStopsWhatRunsAndKillsWhatDoesNotStopInTime)
         EXPECT_EQ(journal, c.phases);
         EXPECT_EQ(x.getState(), SysComponentC::STATE_INITIALISED);
     }
+}
+
+namespace {
+
+// A container whose walks hold the lock its children are added and removed
+// under on other threads.
+class GuardedContainerC : public SysComponentContainerC {
+public:
+    GuardedContainerC() { guardWalksWith(lock); }
+    MutexC lock;
+};
+
+// A child whose init waits until the test lets it go on.
+class HeldInitC : public RecorderC {
+public:
+    using RecorderC::RecorderC;
+    void init(StartModeT m) override
+    {
+        note("init");
+        SysComponentC::init(m);
+        (void)entered.signal(); // one init
+        (void)goOn.wait(TestSupport::HANG_BOUND_MS);
+    }
+    OS::SemaphoreC entered{0, 1};
+    OS::SemaphoreC goOn{0, 1};
+};
+
+} // namespace
+
+// A child removed under the walk lock while the container's init walks its
+// children waits until the walk is done: the walk has fetched it as the next
+// child, and would otherwise initialise it once it is out of the container.
+TEST(SysComponentContainerC, AChildRemovedWhileTheInitWalksWaitsForTheWalk)
+{
+    std::vector<std::string> journal; // written by one thread at a time: the lock orders them
+    GuardedContainerC container;
+    HeldInitC a("a", journal);
+    RecorderC b("b", journal);
+    container.addComponent(&a);
+    container.addComponent(&b);
+    TestSupport::LockWaits lockWaits;
+    std::atomic<uint32_t> walker{0};
+    std::atomic<uint32_t> remover{0};
+    std::atomic<bool> removed{false};
+    std::thread walk([&] {
+        walker = OS::ThisThread::id();
+        container.init(StartModeT{});
+    });
+    EXPECT_TRUE(a.entered.wait(TestSupport::HANG_BOUND_MS));
+    std::thread removal([&] {
+        remover = OS::ThisThread::id();
+        GuardC guard(container.lock);
+        container.removeComponent(&b);
+        removed = true;
+    });
+    const bool blocked = TestSupport::eventually(
+        [&] { return removed || (remover != 0 && lockWaits.seen(remover, walker)); });
+    EXPECT_FALSE(removed) << "the removal did not wait for the walk";
+    EXPECT_TRUE(a.goOn.signal());
+    walk.join();
+    removal.join();
+    EXPECT_TRUE(blocked);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.init", "b.init", "b.wait3000", "b.cleanup"}));
+    EXPECT_EQ(b.getState(), SysComponentC::STATE_CLEAN);
+    EXPECT_EQ(container.getNumOfNodes(), 1u);
 }
