@@ -179,6 +179,45 @@ TEST_F(OrbitManagerTest, OrbitsAgreeWithTheDirectFitAfterWakeUp)
     }
 }
 
+namespace {
+
+// Steps the clock back and forth on a thread of its own, as fast as it can,
+// until it goes; paused, it steps no more. Each step posts a refit to the
+// manager's task, far more than the task works off: its queue stays full,
+// and a barrier queued meanwhile would have to catch the moment it has room.
+class ClockStepperC {
+public:
+    ClockStepperC()
+        : m_thread([this] {
+              for (uint32_t i = 0; !m_done; ++i) {
+                  if (m_paused) {
+                      std::this_thread::yield();
+                      continue;
+                  }
+                  BSS::TIM::GpsC(kOrbitManagerWeek, (kStartS + (i % 2) * 1800) * 1000u).makeToCurrentTime();
+                  std::this_thread::yield();
+              }
+          })
+    {
+    }
+    ~ClockStepperC()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    ClockStepperC(const ClockStepperC&) = delete;
+    ClockStepperC& operator=(const ClockStepperC&) = delete;
+
+    void pause(bool paused) { m_paused = paused; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_paused{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
 // Stops while another thread steps the clock back and forth, so that the
 // task refits and reschedules its timer all the while: each stop leaves
 // the current-time subject as it was before the start (neither the
@@ -190,26 +229,24 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
     m_manager->stop(BSS::TSK::StopModeT{});
     ASSERT_TRUE(m_manager->waitForStop(TestSupport::HANG_BOUND_MS));
     const uint16_t idle = time->getNumObservers();
-    std::atomic<bool> done{false};
-    std::thread stepper([&] {
-        for (uint32_t i = 0; !done; ++i) {
-            BSS::TIM::GpsC(kOrbitManagerWeek, (kStartS + (i % 2) * 1800) * 1000u).makeToCurrentTime();
-            std::this_thread::yield();
-        }
-    });
     auto* task = dynamic_cast<BSS::TSK::CommandTaskC*>(m_manager->getFirst());
     ASSERT_NE(task, nullptr);
     PosTest::BarrierC started;
-    for (int round = 0; round < 20; ++round) {
-        m_manager->start(BSS::TSK::StartModeT{});
-        // The start has subscribed and its passes are under way.
-        ASSERT_TRUE(started.pass(task)) << "round " << round;
-        m_manager->stop(BSS::TSK::StopModeT{});
-        ASSERT_TRUE(m_manager->waitForStop(TestSupport::HANG_BOUND_MS)) << "round " << round;
-        EXPECT_EQ(time->getNumObservers(), idle) << "round " << round;
+    {
+        ClockStepperC stepper;
+        for (int round = 0; round < 20; ++round) {
+            m_manager->start(BSS::TSK::StartModeT{});
+            // The start has subscribed and its passes are under way. The
+            // stepper waits meanwhile: the barrier's post finds room once the
+            // task has worked off the steps queued before.
+            stepper.pause(true);
+            ASSERT_TRUE(started.pass(task)) << "round " << round;
+            stepper.pause(false);
+            m_manager->stop(BSS::TSK::StopModeT{});
+            ASSERT_TRUE(m_manager->waitForStop(TestSupport::HANG_BOUND_MS)) << "round " << round;
+            EXPECT_EQ(time->getNumObservers(), idle) << "round " << round;
+        }
     }
-    done = true;
-    stepper.join();
     BSS::TIM::GpsC(kOrbitManagerWeek, kStartS * 1000u).makeToCurrentTime();
 
     m_manager->start(BSS::TSK::StartModeT{});
