@@ -20,7 +20,7 @@ class CodeAttributeDescriptorSetC
 public:
     static constexpr int32_t c_countKey = 1;
 
-    explicit CodeAttributeDescriptorSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    explicit CodeAttributeDescriptorSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     CodeAttributeDescriptorSetC(const CodeAttributeDescriptorSetC&) = delete;
     CodeAttributeDescriptorSetC& operator=(const CodeAttributeDescriptorSetC&) = delete;
     ~CodeAttributeDescriptorSetC() override = default;
@@ -30,13 +30,14 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeAttributeDescriptorC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 };
 
 class CodeAttributeInstanceSetC : public FilteredObjectSetT<CodeAttributeInstanceC, FT_CodeAttributeInstanceList> {
 public:
     static constexpr int32_t c_countKey = 1;
 
-    explicit CodeAttributeInstanceSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    explicit CodeAttributeInstanceSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     CodeAttributeInstanceSetC(const CodeAttributeInstanceSetC&) = delete;
     CodeAttributeInstanceSetC& operator=(const CodeAttributeInstanceSetC&) = delete;
     ~CodeAttributeInstanceSetC() override = default;
@@ -52,6 +53,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeAttributeInstanceC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 };
 
 }  // namespace ODM

@@ -5,7 +5,7 @@ namespace ODM {
 template class FilteredObjectSetT<CodeInstanceC, FT_CodeInstanceList>;
 
 CodeInstanceSetC::CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTypeT ownerType)
-    : FilteredObjectSetT(owner, c_countKey), m_ownerType(ownerType)
+    : FilteredObjectSetT(owner), m_ownerType(ownerType)
 {
 }
 

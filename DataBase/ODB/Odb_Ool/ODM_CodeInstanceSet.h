@@ -32,6 +32,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeInstanceC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 
 private:
     const CodeInstanceC::CodeOwnerTypeT m_ownerType;

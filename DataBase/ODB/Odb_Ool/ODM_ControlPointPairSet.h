@@ -17,7 +17,7 @@ class ControlPointPairSetC : public FilteredObjectSetT<ControlPointPairC, FT_Con
 public:
     static constexpr int32_t c_countKey = 1;
 
-    explicit ControlPointPairSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    explicit ControlPointPairSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     ControlPointPairSetC(const ControlPointPairSetC&) = delete;
     // Stays bound to its own owner.
     ControlPointPairSetC& operator=(const ControlPointPairSetC&) { return *this; }
@@ -29,6 +29,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<ControlPointPairC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 };
 
 }  // namespace ODM

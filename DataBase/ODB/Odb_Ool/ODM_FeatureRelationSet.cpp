@@ -7,24 +7,19 @@ namespace ODM {
 
 template class OwnedObjectSetT<FeatureRelationC>;
 
-namespace {
-
-std::int32_t featureRelationCountKey(bool useParentRelation)
-{
-    return useParentRelation ? FeatureRelationSetC::c_parentKey : FeatureRelationSetC::c_childKey;
-}
-
-}  // namespace
-
 FeatureRelationSetC::FeatureRelationSetC(d_ObjectC* owner, bool useParentRelation)
-    : OwnedObjectSetT(owner, featureRelationCountKey(useParentRelation)), m_useParentRelation(useParentRelation)
+    : OwnedObjectSetT(owner), m_useParentRelation(useParentRelation)
 {
 }
 
 void FeatureRelationSetC::setUseParentRelation(bool useParentRelation)
 {
     m_useParentRelation = useParentRelation;
-    setCountKey(featureRelationCountKey(useParentRelation));
+}
+
+std::int32_t FeatureRelationSetC::countKey() const
+{
+    return m_useParentRelation ? c_parentKey : c_childKey;
 }
 
 std::unique_ptr<FilterC<FeatureRelationC>> FeatureRelationSetC::makeParentFilter() const

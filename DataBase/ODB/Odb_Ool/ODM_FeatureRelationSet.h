@@ -28,6 +28,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<FeatureRelationC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override;
 
 private:
     bool m_useParentRelation;

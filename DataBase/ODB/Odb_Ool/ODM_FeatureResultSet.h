@@ -18,7 +18,7 @@ public:
     static constexpr std::int32_t c_countKey = 1;
 
     // Bound by the application's constructors to the application.
-    explicit FeatureResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    explicit FeatureResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     FeatureResultSetC(const FeatureResultSetC&) = delete;
     FeatureResultSetC& operator=(const FeatureResultSetC&) = delete;
     ~FeatureResultSetC() override = default;
@@ -28,6 +28,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<FeatureResultC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 };
 
 }  // namespace ODM

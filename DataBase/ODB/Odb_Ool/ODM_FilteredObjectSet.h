@@ -31,7 +31,7 @@ public:
         const std::unique_ptr<FilterC<Child>> parent = this->makeParentFilter();
         FilterListC<Child, ListType> filters(false);
         appendFilters(filters, *parent, filter);
-        const SortCriterionC<Child> ownOrder(SO_Ascending, this->getCountKey());
+        const SortCriterionC<Child> ownOrder(SO_Ascending, this->countKey());
         const d_ExtentC<Child> extent(database, true);
         extent.select(&filters, sort != nullptr ? sort : &ownOrder, iterator, nullptr);
     }
@@ -45,13 +45,13 @@ public:
         const std::unique_ptr<FilterC<Child>> parent = this->makeParentFilter();
         FilterListC<Child, ListType> filters(false);
         appendFilters(filters, *parent, filter);
-        const SortCriterionC<Child> ownOrder(SO_Ascending, this->getCountKey());
+        const SortCriterionC<Child> ownOrder(SO_Ascending, this->countKey());
         const d_ExtentC<Child> extent(database, true);
         return extent.count(&filters, &ownOrder, nullptr);
     }
 
 protected:
-    FilteredObjectSetT(d_ObjectC* owner, std::int32_t countKey) : OwnedObjectSetT<Child>(owner, countKey) {}
+    explicit FilteredObjectSetT(d_ObjectC* owner) : OwnedObjectSetT<Child>(owner) {}
     FilteredObjectSetT& operator=(const FilteredObjectSetT& other)
     {
         OwnedObjectSetT<Child>::operator=(other);

@@ -45,13 +45,13 @@ public:
         }
         const d_ExtentC<Child> extent(database, true);
         const std::unique_ptr<FilterC<Child>> filter = makeParentFilter();
-        const SortCriterionC<Child> sort(SO_Ascending, m_countKey);
+        const SortCriterionC<Child> sort(SO_Ascending, countKey());
         return extent.count(filter.get(), &sort, nullptr);
     }
 
     [[nodiscard]] bool isEmpty() const
     {
-        const SortCriterionC<Child> sort(SO_Ascending, m_countKey);
+        const SortCriterionC<Child> sort(SO_Ascending, countKey());
         d_IteratorC<d_RefC<Child>> iterator;
         setupIterator(&sort, iterator);
         return !iterator.not_done();
@@ -68,17 +68,14 @@ public:
     }
 
 protected:
-    OwnedObjectSetT(d_ObjectC* owner, std::int32_t countKey) : ResultSet_BaseC(owner), m_countKey(countKey) {}
+    explicit OwnedObjectSetT(d_ObjectC* owner) : ResultSet_BaseC(owner) {}
     OwnedObjectSetT& operator=(const OwnedObjectSetT&) { return *this; }
-    // For a set whose side of the owner, and so its key, can change.
-    void setCountKey(std::int32_t countKey) { m_countKey = countKey; }
-    std::int32_t getCountKey() const { return m_countKey; }
 
     // The filter that selects the owner's children (the owner is bound).
     [[nodiscard]] virtual std::unique_ptr<FilterC<Child>> makeParentFilter() const = 0;
-
-private:
-    std::int32_t m_countKey;
+    // The sort key the set counts by. Asked, not kept: a set is a member of
+    // each object that owns one, and most sets' key never changes.
+    [[nodiscard]] virtual std::int32_t countKey() const = 0;
 };
 
 }  // namespace ODM

@@ -17,7 +17,7 @@ public:
     static constexpr std::int32_t c_countKey = 2;
 
     // Bound by the application's constructors to the application.
-    explicit PointResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    explicit PointResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     PointResultSetC(const PointResultSetC&) = delete;
     PointResultSetC& operator=(const PointResultSetC&) = delete;
     ~PointResultSetC() override = default;
@@ -27,6 +27,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<PointResultC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 };
 
 }  // namespace ODM

@@ -19,7 +19,7 @@ public:
     static constexpr int32_t c_countKey = 2;
 
     // Bound by the owning application's constructors.
-    explicit RexaMeasurementSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    explicit RexaMeasurementSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     RexaMeasurementSetC(const RexaMeasurementSetC&) = delete;
     RexaMeasurementSetC& operator=(const RexaMeasurementSetC&) = delete;
     ~RexaMeasurementSetC() override = default;
@@ -29,6 +29,7 @@ public:
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<RexaMeasurementC>> makeParentFilter() const override;
+    [[nodiscard]] std::int32_t countKey() const override { return c_countKey; }
 };
 
 }  // namespace ODM

@@ -39,7 +39,7 @@ class ChildRecordSetC : public ODM::OwnedObjectSetT<MemoryRecordC> {
 public:
     static constexpr int32_t c_countKey = 1;
 
-    ChildRecordSetC() : OwnedObjectSetT(nullptr, c_countKey) {}
+    ChildRecordSetC() : OwnedObjectSetT(nullptr) {}
     API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
 
 protected:
@@ -47,6 +47,7 @@ protected:
     {
         return std::make_unique<NumberIsOwnerFilterC>(ODM::d_Ref_AnyC(getOwner()));
     }
+    int32_t countKey() const override { return c_countKey; }
 };
 
 using RecordIteratorC = ODM::d_IteratorC<ODM::d_RefC<MemoryRecordC>>;
