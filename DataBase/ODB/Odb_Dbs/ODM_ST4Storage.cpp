@@ -511,8 +511,8 @@ void ST4StorageC::closeDatabase()
         // Closed all the same: the answer tells what the job could not store
         // (its last change's stamp on write-protected media, 3363: 30026), or
         // that a record-layer transaction could not commit and was taken back
-        // (3370: 30025).
-        failedCall(closed, "ST4_Close()", 30026, __LINE__);
+        // (3370: 30025); any other code keeps the close's own kind.
+        failedCall(closed, "ST4_Close()", closed == ST4_ERR_ACCESS_DENIED ? 30026 : 30019, __LINE__);
     }
 }
 
