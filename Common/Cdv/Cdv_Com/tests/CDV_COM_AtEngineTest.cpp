@@ -133,6 +133,8 @@ TEST_F(AtEngineTest, SilenceTimesOutAndAnOverlongReplyIsCutAndFails)
     ScriptedModemC peer(m_pty);
     auto modem = makeModem();
     EXPECT_EQ(CPI::RC_TIME_OUT, modem->request("AT\r", 200, nullptr));
+    // The time-out may end before the peer has read the command.
+    ASSERT_TRUE(peer.waitForCommand("AT\r"));
     EXPECT_EQ(1, peer.count("AT\r"));
 
     // 300 characters without a line end for a 256-byte buffer.
