@@ -15,6 +15,7 @@
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,9 @@ TEST_F(OwiObservationTest, AOnceOnlyAnswerIgnoresLaterEpochs)
 
 // A port of its own whose output is kept, with the receiver's NV-RAM: the
 // observation message made on it as the table makes it, fed epochs through
-// the rover store while the receiver's clock follows the epochs.
+// the rover store while the receiver's clock follows the epochs. The host's
+// clock is held, so the receiver's clock stands where the test set it
+// however long making the message or the port task takes.
 class ObservationStreamTest : public testing::Test {
 protected:
     ObservationStreamTest()
@@ -173,6 +176,7 @@ protected:
         TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
     } tasks;
     TEST::RamDiskT disk;
+    const OS::UtcClockHoldC hold;
     ClockT clock{WEEK, 0};
     BSS::HAL::FlashBackupC backup{nullptr};
     QSS::HAL::HardwareControllerC receiver;
