@@ -212,7 +212,7 @@ TEST_F(OrdexServerTest, RequestsBeyondAFullQueueAreAnsweredBusy)
     send("%R1Q,900,1:");
     {
         std::unique_lock lock(m_gate.mutex);
-        ASSERT_TRUE(m_gate.changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_gate.entered; }));
+        ASSERT_TRUE(m_gate.changed.wait_for(lock, TestSupport::HANG_BOUND, [this] { return m_gate.entered; }));
     }
     // The server task is held: these fill its queue and the rest overflow.
     const int queued = OrdexControllerC::QUEUE_LENGTH;
@@ -236,7 +236,7 @@ TEST_F(OrdexServerTest, ADetachWaitsForTheRequestItsSetServes)
     send("%R1Q,900,1:");
     {
         std::unique_lock lock(m_gate.mutex);
-        ASSERT_TRUE(m_gate.changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_gate.entered; }));
+        ASSERT_TRUE(m_gate.changed.wait_for(lock, TestSupport::HANG_BOUND, [this] { return m_gate.entered; }));
     }
     TestSupport::LockWaits lockWaits;
     std::atomic<uint32_t> detacher{0};
