@@ -267,10 +267,22 @@ void AppBaseC::LeaveActiveDialog()
     ApplyParentKeys();
 }
 
+bool AppBaseC::HoldsKeysAbove() const
+{
+    if (const ControllerC* controller = GetActiveController()) {
+        return m_activeControllerKeys == ParentKeysT::Hidden || controller->HoldsKeysAbove();
+    }
+    return m_activeDialogKeys == ParentKeysT::Hidden;
+}
+
 void AppBaseC::ApplyParentKeys()
 {
-    const ParentKeysT chosen = GetActiveController() != nullptr ? m_activeControllerKeys : m_activeDialogKeys;
-    Keys().HoldOffBar(chosen == ParentKeysT::Hidden);
+    for (AppBaseC* node = this; node != nullptr; node = node->m_parent) {
+        node->Keys().HoldOffBar(node->HoldsKeysAbove());
+        if (node->m_parent != nullptr && node->m_parent->GetActiveController() != node) {
+            return; // not on its parent's chain: the containers above are not under it
+        }
+    }
 }
 
 void AppBaseC::DialogClosed(BaseDialogC* dialog, long code)

@@ -20,22 +20,27 @@
 //   (Run).
 // - SetActiveController(id, show, ParentKeysT::Hidden) and
 //   SetActiveDialog(id, show, ParentKeysT::Hidden): the child's screen is
-//   not the container's, so the container's own keys are held off the key
-//   bar while that child is the active one; they are back as soon as it is
-//   not: it closes (before OnActiveControllerClosed or OnActiveDialogClosed
-//   runs), it is destroyed, or another child of its kind is made the active
-//   one. A refused activation leaves the keys as they were. Only the toolkit
-//   switches a container's keys around a child: the container's own
-//   ActivateFunctionKeys, DeactivateFunctionKeys and new definitions while
-//   the child is up (a screen repainting its keys for a mode of its page)
-//   change what it defines, not the bar; when the child goes the bar shows
-//   the container's keys as they are then. With ParentKeysT::Shown
-//   (the default) the bar shows the container's keys where the child
-//   defines none. Controllers and dialogs keep their choice each; the one
-//   that counts is that of the child the container shows (its active
-//   controller when it has one, else its active dialog), so a dialog
-//   without the container's keys has them off again when a controller shown
-//   over it closes.
+//   shown over the container's, so the keys of the container and of every
+//   container above whose active chain leads to it (up to the application) are
+//   held off the key bar while that child is the active one; they are back as
+//   soon as it is not: it closes (before OnActiveControllerClosed or
+//   OnActiveDialogClosed runs), it is destroyed, or another child of its kind
+//   is made the active one. Holds at several levels of one chain nest: when
+//   the deepest held child goes, the keys come back down to the next child
+//   held further up, whose container and those above it stay off. A container
+//   shown again with its own chain as it was holds the keys above it again. A
+//   refused activation leaves the keys as they were. Only the toolkit switches
+//   a container's keys around a child: the container's own
+//   ActivateFunctionKeys, DeactivateFunctionKeys and new definitions while the
+//   child is up (a screen repainting its keys for a mode of its page) change
+//   what it defines, not the bar; when the child goes the bar shows the
+//   container's keys as they are then. With ParentKeysT::Shown (the default)
+//   the bar shows the container's keys where the child defines none, unless a
+//   child held further down has them off. Controllers and dialogs keep their
+//   choice each; the one that counts is that of the child the container shows
+//   (its active controller when it has one, else its active dialog), so a
+//   dialog without the container's keys has them off again when a controller
+//   shown over it closes.
 // - Close(code, ask) asks ConfirmClose(ask) first; false refuses the close
 //   (Close answers false and nothing else happens). Otherwise the child
 //   stops being shown, its own OnControllerClosed(code) runs, and then, at
@@ -140,7 +145,11 @@ private:
     // The active child controller's or dialog's slot is left.
     void LeaveActiveController();
     void LeaveActiveDialog();
-    // Puts the container's keys off or on as the shown child chose.
+    // Whether a child on the active chain below this container was shown
+    // without its container's keys: this container's and those above are off.
+    bool HoldsKeysAbove() const;
+    // Puts the keys of this container and of those above it off or on as the
+    // children on the active chain chose.
     void ApplyParentKeys();
     static void Dispose(DialogSlotT slot);
 

@@ -15,13 +15,13 @@
 //   application) whose keys are active and which defines that key.
 //   DeactivateFunctionKeys takes a screen's definitions off the bar; they
 //   stay and come back with ActivateFunctionKeys.
-// - The toolkit may hold a container's keys off the bar while a child that
-//   does not show them is up (see GUI_AppBase.h). The hold is the
-//   toolkit's alone and apart from the screen's own switch: the screen's
-//   ActivateFunctionKeys, DeactivateFunctionKeys and new definitions under
-//   the hold are kept and are what the bar shows when the hold ends.
-//   AreFunctionKeysActive answers whether the bar may show the keys: on by
-//   the screen's switch and not held.
+// - The toolkit may hold the keys of a container and of those above it off the
+//   bar while a child shown over them is up (see GUI_AppBase.h). The hold is
+//   the toolkit's alone and apart from the screen's own switch: the screen's
+//   ActivateFunctionKeys, DeactivateFunctionKeys and new definitions under the
+//   hold are kept and are what the bar shows when the hold ends.
+//   AreFunctionKeysActive answers whether the bar may show the keys: on by the
+//   screen's switch and not held.
 // - A disabled key is shown grey and does nothing; a key nobody defines
 //   does nothing.
 #include "utilkit/String.h"

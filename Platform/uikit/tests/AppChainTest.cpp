@@ -329,19 +329,21 @@ TEST_F(AppChain, AChildShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
         return child;
     };
     const std::array<std::u16string, 6> mainKeys{u"STORE", u"NEW", u"", u"DELETE", u"", u""};
-    const std::array<std::u16string, 6> childAlone{u"", u"", u"EDIT", u"DELETE", u"", u""};
+    const std::array<std::u16string, 6> childAlone{u"", u"", u"EDIT", u"", u"", u""};
 
     // Shown with the parent's keys (the default) the child adds to them.
     TestController* child = addChild();
     ASSERT_TRUE(main->SetActiveController(2, true));
     EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"STORE", u"NEW", u"EDIT", u"DELETE", u"", u""}));
 
-    // Without them the bar shows the child's and those above its parent;
-    // the parent's come back before its OnActiveControllerClosed runs.
+    // Without them the bar shows the child's alone, none of those above its
+    // parent either; the parent's come back before its
+    // OnActiveControllerClosed runs.
     ASSERT_TRUE(main->SetActiveController(2, true, GUI::ParentKeysT::Hidden));
     EXPECT_EQ(Screen().keys, childAlone);
-    Press({GUI::KEY_F1, GUI::KEY_F3});
+    Press({GUI::KEY_F1, GUI::KEY_F3, GUI::KEY_F4});
     EXPECT_TRUE(onMain.keys.empty());
+    EXPECT_TRUE(onApp.keys.empty());
     EXPECT_EQ(onChild.keys, std::vector<std::string>{"F3"});
     EXPECT_TRUE(child->Close(GUI::EC_KEY_BACK, false));
     EXPECT_TRUE(main->keysActiveWhenChildClosed);
@@ -363,6 +365,72 @@ TEST_F(AppChain, AChildShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
     EXPECT_EQ(Screen().keys, mainKeys);
     Press({GUI::KEY_F1});
     EXPECT_EQ(onMain.keys, std::vector<std::string>{"F1"});
+}
+
+// app (F4) -> main (F1, F2) -> mid (F5) -> top (F3): a held child holds
+// every container above it, and holds at two levels nest.
+TEST_F(AppChain, AChildShownWithoutItsParentsKeysHoldsEveryContainerAboveIt)
+{
+    using BarT = std::array<std::u16string, 6>;
+    struct CaseT {
+        const char* name;
+        GUI::ParentKeysT mid, top;
+        BarT overTop, overMid;
+    };
+    const CaseT cases[] = {
+        {"top held", GUI::ParentKeysT::Shown, GUI::ParentKeysT::Hidden, {u"", u"", u"EDIT", u"", u"", u""},
+         {u"STORE", u"NEW", u"", u"DELETE", u"CONT", u""}},
+        {"mid held", GUI::ParentKeysT::Hidden, GUI::ParentKeysT::Shown, {u"", u"", u"EDIT", u"", u"CONT", u""},
+         {u"", u"", u"", u"", u"CONT", u""}},
+        {"both held", GUI::ParentKeysT::Hidden, GUI::ParentKeysT::Hidden, {u"", u"", u"EDIT", u"", u"", u""},
+         {u"", u"", u"", u"", u"CONT", u""}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* app = new TestApplication(journal, "app", 1);
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        KeyRecorder recorder;
+        TestController* main = app->Main();
+        app->SetFunctionKey(GUI::FK_F4, FKDef(0, 6500, 1, &recorder));
+        main->SetFunctionKey(GUI::FK_F1, FKDef(0, 6497, 1, &recorder));
+        main->SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, 1, &recorder));
+        auto* mid = new TestController(journal, "mid");
+        mid->SetFunctionKey(GUI::FK_F5, FKDef(0, 6225, 1, &recorder));
+        ASSERT_TRUE(main->AddController(2, mid, false));
+        ASSERT_TRUE(main->SetActiveController(2, true, c.mid));
+        auto* top = new TestController(journal, "top");
+        top->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365, 1, &recorder));
+        ASSERT_TRUE(mid->AddController(2, top, false));
+        ASSERT_TRUE(mid->SetActiveController(2, true, c.top));
+        EXPECT_EQ(Screen().keys, c.overTop);
+        Press({GUI::KEY_F1, GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5});
+        std::vector<std::string> ran{"F3"};
+        if (c.top == GUI::ParentKeysT::Shown) {
+            ran.push_back("F5");
+        }
+        EXPECT_EQ(recorder.keys, ran) << "a key held off the bar does not run";
+
+        // Shown again with its chain as it was, mid holds again.
+        ASSERT_TRUE(main->AddController(3, new TestController(journal, "other"), false));
+        ASSERT_TRUE(main->SetActiveController(3, true));
+        EXPECT_EQ(Screen().keys, (BarT{u"STORE", u"NEW", u"", u"DELETE", u"", u""}));
+        ASSERT_TRUE(main->SetActiveController(2, true, c.mid));
+        EXPECT_EQ(Screen().keys, c.overTop);
+
+        // The keys come back in order: top's close gives back those up to
+        // the next hold above it, mid's close the rest.
+        EXPECT_TRUE(top->Close(GUI::EC_KEY_BACK, false));
+        EXPECT_TRUE(mid->keysActiveWhenChildClosed);
+        EXPECT_EQ(main->AreFunctionKeysActive(), c.mid == GUI::ParentKeysT::Shown);
+        EXPECT_EQ(Screen().keys, c.overMid);
+        EXPECT_TRUE(mid->Close(GUI::EC_KEY_BACK, false));
+        EXPECT_TRUE(main->keysActiveWhenChildClosed);
+        EXPECT_TRUE(app->AreFunctionKeysActive());
+        EXPECT_EQ(Screen().keys, (BarT{u"STORE", u"NEW", u"", u"DELETE", u"", u""}));
+
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 // A dialog that closes itself on ESC, as the framework's boxes do.
@@ -394,19 +462,21 @@ TEST_F(AppChain, ADialogShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
         return dialog;
     };
     const std::array<std::u16string, 6> mainKeys{u"STORE", u"NEW", u"", u"DELETE", u"", u""};
-    const std::array<std::u16string, 6> dialogAlone{u"", u"", u"EDIT", u"DELETE", u"", u""};
+    const std::array<std::u16string, 6> dialogAlone{u"", u"", u"EDIT", u"", u"", u""};
 
     // Shown with the parent's keys (the default) the dialog adds to them.
     GUI::BaseDialogC* dialog = addDialog(2);
     ASSERT_TRUE(main->SetActiveDialog(2, true));
     EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"STORE", u"NEW", u"EDIT", u"DELETE", u"", u""}));
 
-    // Without them the bar shows the dialog's and those above its parent;
-    // the parent's come back before its OnActiveDialogClosed runs.
+    // Without them the bar shows the dialog's alone, none of those above its
+    // parent either; the parent's come back before its OnActiveDialogClosed
+    // runs.
     ASSERT_TRUE(main->SetActiveDialog(2, true, GUI::ParentKeysT::Hidden));
     EXPECT_EQ(Screen().keys, dialogAlone);
-    Press({GUI::KEY_F1, GUI::KEY_F3});
+    Press({GUI::KEY_F1, GUI::KEY_F3, GUI::KEY_F4});
     EXPECT_TRUE(onMain.keys.empty());
+    EXPECT_TRUE(onApp.keys.empty());
     EXPECT_EQ(onDialog.keys, std::vector<std::string>{"F3"});
     EXPECT_TRUE(dialog->Close(GUI::EC_KEY_CONT));
     EXPECT_TRUE(main->keysActiveWhenDialogClosed);
