@@ -208,10 +208,12 @@ void DataManagementPointCtrlC::Survey(int surveyMode)
     }
     screen.release(); // the host owns it now
     (void)host->SetActiveController(SURVEY_CONTROLLER, false); // added just above
-    if (!owner->AddController(SURVEY_CHILD_ID, host.get(), true)) {
+    if (!owner->AddController(SURVEY_CHILD_ID, host.get(), false)) {
         return;
     }
     host.release(); // the owner owns it now
+    // Shown over the page: no key of the page or of the screens above it runs under the measuring screen.
+    (void)owner->SetActiveController(SURVEY_CHILD_ID, true, GUI::ParentKeysT::Hidden); // added just above
 }
 
 void DataManagementPointCtrlC::SurveyClosed(const ODM::DbTechnicalPointRefC& stored, long code)

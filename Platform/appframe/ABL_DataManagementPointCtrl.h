@@ -49,6 +49,8 @@
 //   Otherwise it opens the measuring screen (controller 114), which must
 //   have an ABL::SurveyModelC, as a child of the dialog's owner, under a
 //   host of its own (child id SURVEY_CHILD_ID) that hears the screen close.
+//   The screen shows its own keys alone: those of the owner and of the
+//   screens above it are off the bar while it is up (ParentKeysT::Hidden).
 //   The survey modifier gets SM_EndSurvey (the screen closes once a point
 //   is stored) and, in survey mode 3, bit 0x1 (cleared in mode 2).
 // - When the measuring screen closes with a code other than 2 (back) after

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -315,6 +316,34 @@ TEST_F(SurveyOnF5Test, F5MeasuresAPointThatTheLineThenChooses)
     ASSERT_TRUE(m_other->SetFocus());
     Press({GUI::KEY_F5});
     EXPECT_NE(ScreenTest::Utf8(Screen().title), "SURVEY") << "the focused line offers no measuring";
+}
+
+// The page's screen and its application keep keys of their own; the
+// measuring screen is shown over them.
+TEST_F(SurveyOnF5Test, TheMeasuringScreenShowsItsOwnKeysAlone)
+{
+    struct PressedT : GUI::FunctionKeyI {
+        void OnF2Pressed() override { keys.push_back("F2"); }
+        void OnF3Pressed() override { keys.push_back("F3"); }
+        std::vector<std::string> keys;
+    } pressed;
+    showLines(2);
+    m_page->GetOwner()->Keys().SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, FKDef::FLAG_ENABLED, &pressed));
+    GUI::AppMgntC::Instance()->GetActiveApp()->SetFunctionKey(GUI::FK_F3,
+                                                              FKDef(0, 6365, FKDef::FLAG_ENABLED, &pressed));
+    const std::array<std::u16string, 6> pageKeys{u"", u"NEW", u"EDIT", u"", u"MEAS", u""};
+    ASSERT_EQ(Screen().keys, pageKeys);
+
+    Press({GUI::KEY_F5});
+    ASSERT_EQ(ScreenTest::Utf8(Screen().title), "SURVEY");
+    EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"STORE", u"", u"", u"", u"", u""}));
+    Press({GUI::KEY_F2, GUI::KEY_F3});
+    EXPECT_TRUE(pressed.keys.empty()) << "the keys under the measuring screen do not run";
+
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Screen().keys, pageKeys);
+    Press({GUI::KEY_F2, GUI::KEY_F3});
+    EXPECT_EQ(pressed.keys, (std::vector<std::string>{"F2", "F3"}));
 }
 
 TEST_F(SurveyOnF5Test, TheModeTheKeyAndTheReceiverDecideWhatF5Offers)

@@ -16,6 +16,7 @@
 #include "CVT_GeoidModel.h"
 #include "CogoJobFixture.h"
 #include "GBL_SurveyController.h"
+#include "GblInitMenuKeys.h"
 #include "KillSweep.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -421,6 +422,37 @@ TEST_F(CogoInverseTest, F5MeasuresANewPointThatTheFocusedLineTakes)
     EXPECT_NEAR(inverse->GetInverseModel()->m_diffEasting, eC - eA, 1e-3);
     COG::InverseInputDialogC* page = input->GetDialog();
     EXPECT_TRUE(page->GetFromPointDataManagementCtrl()->SelectedPoint(u"C", false)) << "both lines list it";
+}
+
+// The survey screen F5 opens over the input page shows its own keys alone:
+// neither the page's nor those of the inverse and the calculations above it
+// (SHIFT F2, the settings) run under it. ESC takes it back and leaves the
+// inverse as it was.
+TEST_F(CogoInverseTest, TheSurveyScreenOverAPointLineShowsOnlyItsOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    Store(A);
+    Store(B);
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    COG::InverseInputControllerC* input = inverse->GetInputPage();
+    const std::string inverseKeys = GBL::TEST::KeyBar(false);
+    const std::string inverseShiftKeys = GBL::TEST::KeyBar(true);
+    ASSERT_NE(inverseShiftKeys.find("CONF"), std::string::npos) << inverseShiftKeys;
+
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F5}); // on the to line
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *input, ABL::DataManagementPointCtrlC::SURVEY_CHILD_ID, "OCUPY||||HIDDN||", "||||INDIV|QUIT|",
+        {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, SHIFT_F2}));
+    EXPECT_EQ(inverse->GetController(COG::InverseControllerC::CONFIG_CONTROLLER_ID), nullptr) << "no settings opened";
+
+    Press({GUI::KEY_ESC});
+    auto* app = dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(app->GetActiveController(), inverse) << Screen().Dump();
+    EXPECT_EQ(input->GetController(ABL::DataManagementPointCtrlC::SURVEY_CHILD_ID), nullptr);
+    EXPECT_EQ(GBL::TEST::KeyBar(false), inverseKeys);
+    EXPECT_EQ(GBL::TEST::KeyBar(true), inverseShiftKeys);
 }
 
 // F1's store killed before each of its file calls: the job reopens with the
