@@ -64,7 +64,8 @@ ABL::SurveyModelC* OpenMeasuring(GUI::ControllerC& page, const ConfigModelC* con
     GUI::ControllerC* screen = page.GetController(MEASURING_ID);
     screen->OnSHF1Pressed();
     auto* model = dynamic_cast<ABL::SurveyModelC*>(screen->GetModel());
-    (void)page.SetActiveController(MEASURING_ID, true); // present just above
+    // Shown over the page: no key of the page or of the calculation above it runs under the measuring screen.
+    (void)page.SetActiveController(MEASURING_ID, true, GUI::ParentKeysT::Hidden); // present just above
     return model;
 }
 

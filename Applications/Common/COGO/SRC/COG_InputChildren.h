@@ -31,8 +31,9 @@ GUI::ControllerC* OpenInputChild(GUI::ControllerC& page, long id);
 // Makes the measuring screen child 5005 of `page` when it has none (its
 // survey modifier: bit 0x2 set, 0x1 as the settings' survey option says,
 // 0x4, 0x8 and 0x10 cleared), asks it for a new point (its SHIFT+F1) and
-// makes it the active child. Its model, or null when no screen 114 with a
-// survey model can be made.
+// makes it the active child, shown with its own keys alone (those of the
+// page and of the calculation are off the bar while it is up). Its model,
+// or null when no screen 114 with a survey model can be made.
 ABL::SurveyModelC* OpenMeasuring(GUI::ControllerC& page, const ConfigModelC* config);
 
 // After the inverse (5000) closed: when the settings were changed on it,
