@@ -397,7 +397,8 @@ void PlaneNewEditPointsPageControllerC::OnF5Pressed()
         (void)survey.release(); // the page's child now
         m_surveyObserver.Attach(model->GetPointIdSubject());
     }
-    (void)SetActiveController(SUB_SURVEY, true); // present
+    // Shown over the page: no key of the page or of the editor above it runs under the measuring screen.
+    (void)SetActiveController(SUB_SURVEY, true, GUI::ParentKeysT::Hidden); // present
 }
 
 void PlaneNewEditPointsPageControllerC::OnSurveyPoint(unsigned short event, unsigned long /*parameter*/)

@@ -2,6 +2,7 @@
 // choice of task and plane leads to defining, editing and measuring, and
 // the management screen lists, creates and deletes planes. Screens are
 // held by their text.
+#include "GblInitMenuKeys.h"
 #include "RefPlaneJob.h"
 
 #include "REP_PlaneManage.h"
@@ -25,6 +26,10 @@
 #include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -456,6 +461,83 @@ TEST_F(RefPlaneShellTest, APlaneIsDefinedOnItsPagesByKeys)
     ASSERT_EQ(Planes().size(), 2u) << Screen().Dump();
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
     EXPECT_EQ(App()->GetPlaneModel()->GetPlaneId(), StringC(u"Roof"));
+}
+
+// Each measuring screen of the plane editor (F5 of the points page, of the
+// side point and of the offset point) shows its own keys alone: none of
+// the page's or the editor's runs under it; ESC gives the page back with
+// its keys.
+TEST_F(RefPlaneShellTest, TheEditorsMeasuringScreensShowOnlyTheirOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8, SHIFT_F4 = GUI::KEY_F10;
+    using Editor = REP::PlaneNewEditTabbedControllerC;
+    struct CaseT {
+        const char* name;
+        int page;
+        // The screen whose child the measuring screen is, and that child's
+        // id, with the focus on the line that measures.
+        std::function<std::pair<GUI::ControllerC*, long>(Editor&)> focus;
+    };
+    const auto onLine = [](GUI::StandardDialogC* dialog, GUI::ComboLineCtrlC* line) {
+        EXPECT_TRUE(dialog->SetFocusCtrl(line));
+        return std::pair{dynamic_cast<GUI::ControllerC*>(dialog->GetOwner()),
+                         ABL::DataManagementPointCtrlC::SURVEY_CHILD_ID};
+    };
+    const CaseT cases[] = {
+        {"points", Editor::PAGE_POINTS,
+         [](Editor& editor) {
+             return std::pair<GUI::ControllerC*, long>{editor.GetPointsPage(),
+                                                       REP::PlaneNewEditPointsPageControllerC::SUB_SURVEY};
+         }},
+        {"side point", Editor::PAGE_ORIGIN,
+         [&](Editor& editor) {
+             return onLine(editor.GetOriginPage(),
+                           editor.GetOriginPage()->GetLine(REP::PlaneNewEditOriginPageDialogC::LINE_SIDE_POINT));
+         }},
+        {"offset point", Editor::PAGE_OFFSET,
+         [&](Editor& editor) {
+             // Through a point, by the keys of the kind line: the point line shows.
+             GUI::ComboLineCtrlC* kind = editor.GetOffsetPage()->GetLine(REP::PlaneNewEditOffsetPageDialogC::LINE_KIND);
+             EXPECT_TRUE(editor.GetOffsetPage()->SetFocusCtrl(kind));
+             for (int turns = 0; turns < 3 && ABL::SelectedChoice(kind) != REP::PlaneNewEditModelC::OFFSET_POINT;
+                  ++turns) {
+                 Press({GUI::KEY_CURSOR_RIGHT});
+             }
+             return onLine(editor.GetOffsetPage(),
+                           editor.GetOffsetPage()->GetLine(REP::PlaneNewEditOffsetPageDialogC::LINE_POINT));
+         }},
+    };
+    StorePlane();
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
+        ABL::SelectChoice(Choice()->GetChooseDialog()->GetLine(REP::ChooseTaskAndPlaneDialogC::LINE_MODE), 0);
+        Press({GUI::KEY_F1});
+        auto* editor = dynamic_cast<Editor*>(App()->GetController(REP::RefPlaneApplC::SLOT_NEW));
+        ASSERT_NE(editor, nullptr) << Screen().Dump();
+        ASSERT_TRUE(editor->SelectPage(c.page));
+        GUI::PresentationLoopC::ProcessPending();
+        const auto [screen, child] = c.focus(*editor);
+        ASSERT_NE(screen, nullptr);
+        GUI::PresentationLoopC::ProcessPending();
+        const std::string pageKeys = GBL::TEST::KeyBar(false);
+        const std::string pageShiftKeys = GBL::TEST::KeyBar(true);
+
+        Press({GUI::KEY_F5});
+        ASSERT_NE(screen->GetController(child), nullptr) << Screen().Dump();
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+            *screen, child, "OCUPY||||HIDDN||", "||||INDIV|QUIT|",
+            {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, SHIFT_F2, SHIFT_F4}));
+
+        Press({GUI::KEY_ESC});
+        ASSERT_EQ(App()->GetActiveController(), editor) << Screen().Dump();
+        EXPECT_EQ(editor->GetActivePage(), c.page);
+        EXPECT_EQ(GBL::TEST::KeyBar(false), pageKeys);
+        EXPECT_EQ(GBL::TEST::KeyBar(true), pageShiftKeys);
+
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 } // namespace
