@@ -75,7 +75,8 @@ bool OpenSurveyScreen(GUI::ControllerC& owner, long slot)
         return false;
     }
     survey.release(); // the slot owns it now
-    return owner.SetActiveController(slot, true);
+    // Shown over the panel: no key of the panel runs under the survey screen.
+    return owner.SetActiveController(slot, true, GUI::ParentKeysT::Hidden);
 }
 
 ABL::SurveyModelC* MeasuredSurvey(const GUI::ControllerC& owner, long slot, long kind)

@@ -31,7 +31,8 @@ namespace DET {
 // is chosen. Throws ODM::DbErrorC.
 [[nodiscard]] std::optional<SDI::PositionC> SelectedPosition(const ABL::DataManagementPointCtrlC& list);
 
-// F5: the survey screen as sub-controller `slot` of `owner`, made active;
+// F5: the survey screen as sub-controller `slot` of `owner`, made active
+// with its own keys alone (the panel's are off the bar while it is up);
 // false when this build has no survey screen.
 bool OpenSurveyScreen(GUI::ControllerC& owner, long slot);
 // The survey screen's model when sub-controller `slot` closed with `kind`

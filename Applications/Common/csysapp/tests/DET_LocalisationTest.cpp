@@ -6,6 +6,7 @@
 // mpmath, the grid scale against PROJ's point factors, the azimuth against
 // PROJ's geodesic.
 #include "DetJobFixture.h"
+#include "GblInitMenuKeys.h"
 
 #include "DET_AngleLines.h"
 #include "DET_CommonPntPanel.h"
@@ -869,6 +870,57 @@ TEST_F(DetLocalisationTest, F5OnTheCommonPointsPanelMeasuresTheWgs84Point)
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 21) << Screen().Dump();
     EXPECT_EQ(App()->GetDetModel()->GetRefPointId(), StringC(u"M1")) << "the measured point is the common point";
+}
+
+// The survey screen F5 opens on a panel's point list shows its own keys
+// alone: none of the panel's (VALUE, the computed azimuth's F2, ...) runs
+// under it, and ESC gives the panel back with its keys. On the common
+// points, the rotation from azimuths and the one-step scale at a point.
+TEST_F(DetLocalisationTest, TheSurveyScreenOverAPanelShowsOnlyItsOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8, SHIFT_F4 = GUI::KEY_F10;
+    StoreCommonPoint();
+    const auto measureAndBack = [&](long panel, long slot) {
+        SCOPED_TRACE(panel);
+        const GUI::ControllerC* owner = App()->GetController(panel);
+        ASSERT_NE(owner, nullptr);
+        const std::string panelKeys = GBL::TEST::KeyBar(false);
+        const std::string panelShiftKeys = GBL::TEST::KeyBar(true);
+        ASSERT_NE(panelKeys.find("MEAS"), std::string::npos) << panelKeys;
+        Press({GUI::KEY_F5});
+        ASSERT_NE(owner->GetController(slot), nullptr) << Screen().Dump();
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+            *owner, slot, "OCUPY||||HIDDN||", "||||INDIV|QUIT|",
+            {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, SHIFT_F2, SHIFT_F4}));
+        Press({GUI::KEY_ESC});
+        ASSERT_EQ(Panel(), panel) << Screen().Dump();
+        EXPECT_EQ(owner->GetController(slot), nullptr);
+        EXPECT_EQ(GBL::TEST::KeyBar(false), panelKeys);
+        EXPECT_EQ(GBL::TEST::KeyBar(true), panelShiftKeys);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(KeyToCommonPoint(u"Loc9", 1));
+    ASSERT_NO_FATAL_FAILURE(measureAndBack(20, DET::CommonPntPanelControllerC::SUB_SURVEY));
+
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    DET::DetRotationDialogC* rotation =
+        dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21))->GetRotationDialog();
+    Choose(rotation->GetMethodLine(), DET::DetRotationDialogC::METHOD_AZIMUTHS);
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(rotation->SetFocusCtrl(rotation->GetFromList()));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NO_FATAL_FAILURE(measureAndBack(21, DET::DetRotationPanelControllerC::SUB_SURVEY_FROM));
+
+    ASSERT_NO_FATAL_FAILURE(EnterRotation(0));
+    DET::DetScale1StepDialogC* scale =
+        dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22))->GetScale1StepDialog();
+    ASSERT_NE(scale, nullptr);
+    Choose(scale->GetMethodLine(), 0); // at a WGS84 point
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(scale->SetFocusCtrl(scale->GetPointList()));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NO_FATAL_FAILURE(measureAndBack(22, DET::DetScalePanelControllerC::SUB_SURVEY));
 }
 
 // The settings' procedure switched by keys from the desktop rebuilds the
