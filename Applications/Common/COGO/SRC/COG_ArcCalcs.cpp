@@ -418,7 +418,7 @@ void ArcCalcsControllerC::OpenResults()
     result->SetDatabase(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
     result->SetPosForNew(model->m_oResultPos);
     result->SetElement(model);
-    (void)SetActiveController(RESULT_ID, true); // present just above
+    (void)SetActiveController(RESULT_ID, true, GUI::ParentKeysT::Hidden); // present just above: the result screen shows its own keys only
 }
 
 } // namespace COG

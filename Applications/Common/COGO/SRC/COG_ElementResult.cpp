@@ -30,7 +30,6 @@ ElementResultControllerC::ElementResultControllerC(ElementResultModelC* model, c
     // The framework's pages keep their own texts: the title and the keys
     // name this application's.
     (void)SetModel(model); // a result model: taken
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
     ActivateFunctionKeys();
 }
 

@@ -36,7 +36,6 @@ IntersectionResultControllerC::IntersectionResultControllerC()
     // name this application's.
     (void)SetModel(new IntersectionResultModelC); // a new-point model: taken
     (void)AddMapPage(new IntersectionMapViewControllerC(true)); // a screen without its map still stores
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
     ActivateFunctionKeys();
 }
 

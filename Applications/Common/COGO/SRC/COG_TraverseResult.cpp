@@ -38,7 +38,6 @@ TraverseResultControllerC::TraverseResultControllerC()
     // name this application's.
     (void)SetModel(new TraverseResultModelC); // a new-point model: taken
     (void)AddMapPage(new TraverseMapViewControllerC(true)); // a screen without its map still stores
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
     ActivateFunctionKeys();
 }
 

@@ -18,6 +18,7 @@
 #include "COG_Segmentation.h"
 
 #include "CogoJobFixture.h"
+#include "GblInitMenuKeys.h"
 #include "KillSweep.h"
 #include "uikit/tests/GoldenScreen.h"
 
@@ -39,8 +40,10 @@
 #include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 namespace CogLineArcScreenTests {
 
@@ -466,6 +469,65 @@ TEST_F(CogoElementTest, ALineByAzimuthEndsOnItsLastPoint)
 // record; then task 0 stores the centre (source 40) without a bearing,
 // a distance along the arc or an offset (not computed for a centre), and
 // the settings keep task 0, method 0 in (10025, 0).
+// The result screens of the line and the arc show their own keys alone:
+// the calculation's and the application's SHIFT F2 (the settings) is not
+// offered on them and does nothing there.
+TEST_F(CogoElementTest, TheResultScreensShowOnlyTheirOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"M", n0 + 40, e0 + 30, 100.0, 0);
+    StoreGrid(u"E", n0 + 50, e0 + 90, 100.0, 0);
+    struct CaseT {
+        const char* name;
+        std::function<GUI::ControllerC*()> open; // the calculation, its result computed
+        long resultId;
+        std::string bar, shiftBar;
+    };
+    const CaseT cases[] = {
+        {"line base point",
+         [&]() -> GUI::ControllerC* {
+             COG::LineCalcsControllerC* screen = OpenLine();
+             COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+             using D = COG::LineCalcsInputDialogC;
+             Select(page, page->GetLine(D::CCF_TASK), COG::LineCalcsModelC::TASK_BASE_POINT);
+             Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_TWO_POINTS);
+             Choose(page->GetPointLine(D::CCF_START), u"S");
+             Choose(page->GetPointLine(D::CCF_END), u"E");
+             Choose(page->GetPointLine(D::CCF_OFFSET_POINT), u"M");
+             return screen;
+         },
+         COG::LineCalcsControllerC::RESULT_ID, "STORE||||STAKE||", "||||||"},
+        {"arc centre",
+         [&]() -> GUI::ControllerC* {
+             COG::ArcCalcsControllerC* screen = OpenArc();
+             COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+             using D = COG::ArcCalcsInputDialogC;
+             Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_CENTER);
+             Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_THREE_POINTS);
+             Choose(page->GetPointLine(D::CCF_START), u"S");
+             Choose(page->GetPointLine(D::CCF_SECOND), u"M");
+             Choose(page->GetPointLine(D::CCF_END), u"E");
+             return screen;
+         },
+         COG::ArcCalcsControllerC::RESULT_ID, "STORE||||STAKE||", "||||||"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        GUI::ControllerC* screen = c.open();
+        ASSERT_NE(screen, nullptr) << Screen().Dump();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetActiveControllerID(), c.resultId) << Screen().Dump();
+        ASSERT_NO_FATAL_FAILURE(
+            GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(*screen, c.resultId, c.bar, c.shiftBar, {SHIFT_F2}));
+        EXPECT_EQ(screen->GetController(COG::ElementCalcsControllerC::CONFIG_CONTROLLER_ID), nullptr)
+            << "no settings opened";
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
 TEST_F(CogoElementTest, ArcOffsetPointAndCentreAreStored)
 {
     const double n0 = 5318000.0, e0 = 537000.0;

@@ -816,6 +816,19 @@ protected:
     }
 };
 
+// The result screen shows its own keys alone: the application's SHIFT F2
+// (the settings) is not offered on it and does nothing there.
+TEST_F(CogoTraverseStakeOutTest, TheResultScreenShowsOnlyItsOwnKeys)
+{
+    COG::TraverseControllerC* traverse = nullptr;
+    COG::TraverseResultControllerC* result = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenResult(traverse, result));
+    ASSERT_NE(Cogo()->GetFunctionKey(GUI::FK_SHF2)->GetLabel(), StringC()) << "the application's settings key";
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *traverse, COG::TraverseControllerC::RESULT_CONTINUE_ID, "STORE||||STAKE||", "||||||", {GUI::KEY_F8}));
+    EXPECT_EQ(Cogo()->GetController(COG::CogoApplicationC::SLOT_CONFIG), nullptr) << "no settings opened";
+}
+
 // F5 on the result screen before the store: without the stake-out plug-in
 // message 470 and nothing else; with it opened as the program opens it,
 // its screen (1001) becomes the result screen's child with exactly the 17 hand-over keys of
