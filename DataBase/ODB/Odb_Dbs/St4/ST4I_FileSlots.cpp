@@ -233,15 +233,9 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
 // table open in `ctx`.
 short addReleaseEntry(KRF_Context* ctx, ST4I_SESSION& session, ST4_RECTYPE type)
 {
-    const bool codeList = type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
-                          type == ST4_ATTRIB_DESCRIPTOR::c_recordType;
-    const bool coordinateSystem = type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
-                                  type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
-                                  type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
-                                  type == ST4_TESSEL::c_recordType;
-    const _ST4_RELEASE& release = *ST4I_Release(codeList           ? ST4_DBTYPE_CODELIST
-                                                : coordinateSystem ? ST4_DBTYPE_TRFSET
-                                                                   : ST4_DBTYPE_PROJECT);
+    const _ST4_RELEASE& release = *ST4I_Release(ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST)   ? ST4_DBTYPE_CODELIST
+                                                : ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS) ? ST4_DBTYPE_TRFSET
+                                                                                            : ST4_DBTYPE_PROJECT);
     ST4I_BindImages(session.images);
     ST4I_RELEASEENTRY& entry = session.images.releaseEntry;
     entry = ST4I_RELEASEENTRY();

@@ -495,11 +495,7 @@ short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count)
         }
         return rc;
     }
-    const bool coordSys = type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
-                          type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
-                          type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
-                          type == ST4_TESSEL::c_recordType;
-    if (handle == 0 && coordSys) {
+    if (handle == 0 && ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS)) {
         // The work directory's set, in that directory's session: the
         // session current so far may be a job's of another directory.
         rc = ST4I_SelectTrfStore(0);

@@ -13,20 +13,6 @@
 namespace {
 
 
-bool coordSysType(ST4_RECTYPE type)
-{
-    return type == ST4_TRFSET::c_recordType || type == ST4_TRANSFORM::c_recordType ||
-           type == ST4_MAPPRJ::c_recordType || type == ST4_REFELLIPS::c_recordType ||
-           type == ST4_GEOIDMODEL::c_recordType || type == ST4_TRF_CONTROL::c_recordType ||
-           type == ST4_TESSEL::c_recordType;
-}
-
-bool codeListType(ST4_RECTYPE type)
-{
-    return type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
-           type == ST4_ATTRIB_DESCRIPTOR::c_recordType;
-}
-
 // Types read by the record copy (with their variable part: 21, 22).
 bool readByCopy(ST4_RECTYPE type)
 {
@@ -347,7 +333,7 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
     }
     const int slot = ST4I_SessionSlot(type);
     const short opened = ST4I_OpenFileSlot(slot);
-    if (coordSysType(type) && opened == ST4_ERR_FORMAT) {
+    if (ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS) && opened == ST4_ERR_FORMAT) {
         return ST4_ERR_FORMAT;
     }
     KRF_Context* ctx = ST4I_SlotContext(slot);
@@ -402,7 +388,7 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
     KRF_Context* ctx = ST4I_SlotContext(slot);
     // The step landed on a record an index names: one that cannot be read
     // (or its tag) is not taken for a record of another type.
-    if (codeListType(type) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
+    if (ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
         // The key the step landed on tells the kind (a record of another
         // kind does not read as one of this).
         std::uint8_t key[256] = {};
@@ -462,12 +448,13 @@ short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey)
 short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
 {
     std::string key;
-    if (!(codeListType(type) || coordSysType(type)) || !nameKey(type, record, key)) {
+    if (!(ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST) || ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS)) ||
+        !nameKey(type, record, key)) {
         const short check = ST4I_CheckType(type);
         return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
     }
     ST4I_SESSION& s = ST4I_Session();
-    const int slot = codeListType(type) ? s.codeListSlot : s.coordSysSlot;
+    const int slot = ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST) ? s.codeListSlot : s.coordSysSlot;
     KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::uint8_t tag = lookupTagOf(type);
     const int kind =
@@ -537,7 +524,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
                 ctx->currentRecord = number;
                 break;
             }
-            if (codeListType(type)) {
+            if (ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST)) {
                 break;
             }
             rc = KRF_ReadSequential(ctx, 1, direction);

@@ -427,6 +427,12 @@ const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type)
     return type >= 0 && std::size_t(type) < byType.size() ? byType[std::size_t(type)] : nullptr;
 }
 
+bool ST4I_TypeInSlot(ST4_RECTYPE type, int slot)
+{
+    const ST4I_TYPEINFO* info = ST4I_TypeInfo(type);
+    return info != nullptr && info->slot == slot;
+}
+
 [[gnu::hot]] KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type)
 {
     const ST4I_TYPEINFO* info = ST4I_TypeInfo(type);

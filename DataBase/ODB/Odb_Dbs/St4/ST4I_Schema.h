@@ -41,6 +41,9 @@ constexpr ST4_RECTYPE ST4I_TypeOf(const Record&)
 [[nodiscard]] short ST4I_CheckType(ST4_RECTYPE type);
 // The schema of a type with a structure, else null.
 const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type);
+// Whether the records of `type` are kept in file slot `slot` (false for a
+// type without a structure).
+[[nodiscard]] bool ST4I_TypeInSlot(ST4_RECTYPE type, int slot);
 // The field list of a type, pointing into the images bound last (null for a
 // type without one).
 KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type);
