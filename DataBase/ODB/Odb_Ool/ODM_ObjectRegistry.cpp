@@ -8,12 +8,8 @@ static_assert(sizeof(ObjectRegistryC::EntryT) >= sizeof(void*), "an erased entry
 
 std::pair<ObjectRegistryC::EntryT*, bool> ObjectRegistryC::try_emplace(const ObjectIdC& id, d_ObjectC* object)
 {
-    if (m_bucketCount != 0) {
-        for (EntryT* entry = *bucketOf(id); entry != nullptr; entry = entry->next) {
-            if (entry->id == id) {
-                return {entry, false};
-            }
-        }
+    if (EntryT* found = find(id); found != nullptr) {
+        return {found, false};
     }
     if (m_size >= m_bucketCount) {
         grow();
