@@ -1097,15 +1097,11 @@ MeasurementC::AveragingReportT MeasurementC::TellAveraging(const ABL::AverageHel
     return report;
 }
 
-bool MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database,
-                                     ABL::AverageHelperC& averaging)
+std::unique_ptr<GUI::ControllerC> MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* database,
+                                                                           ABL::AverageHelperC& averaging)
 {
-    if (screen.GetController(id) != nullptr) {
-        // Present just above.
-        (void)Expect(screen.DestroyController(id), __FILE__, __LINE__, "DestroyController( id )");
-    }
     if (averaging.GetAveragePoint().IsNull()) {
-        return false; // no averaged point kept: nothing to show
+        return nullptr; // no averaged point kept: nothing to edit
     }
     auto* model = new ABL::DMPointEditModelC;
     model->SetFunctionalityMode(1);
@@ -1113,11 +1109,25 @@ bool MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbD
     model->SetAverageHelper(&averaging);
     model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
     model->SetTechnicalPointRef(averaging.GetAveragePoint());
-    auto* page = new ABL::DMPointEditControllerC(model);
-    if (!Expect(screen.AddController(id, page, false), __FILE__, __LINE__, "AddController( id, page, false )")) {
-        delete page; // refused: nothing to show
-        return false;
+    return std::make_unique<ABL::DMPointEditControllerC>(model);
+}
+
+bool MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database,
+                                     ABL::AverageHelperC& averaging)
+{
+    if (screen.GetController(id) != nullptr) {
+        // Present just above.
+        (void)Expect(screen.DestroyController(id), __FILE__, __LINE__, "DestroyController( id )");
     }
+    std::unique_ptr<GUI::ControllerC> page = CreatePntAverageController(database, averaging);
+    if (page == nullptr) {
+        return false; // nothing to show
+    }
+    if (!Expect(screen.AddController(id, page.get(), false), __FILE__, __LINE__,
+                "AddController( id, page, false )")) {
+        return false; // refused: nothing to show
+    }
+    (void)page.release(); // the screen owns it now
     // Added just now; the screen's keys are not the editor's.
     return Expect(screen.SetActiveController(id, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__,
                   "SetActiveController( id )");

@@ -267,6 +267,12 @@ protected:
 private:
     friend class MeasurementCommandC;
 
+    // The averaging page: the point editor on the average point `averaging`
+    // keeps in `database`, on its averaging page; null when `averaging`
+    // keeps no average point.
+    static std::unique_ptr<GUI::ControllerC> CreatePntAverageController(ODM::DbDatabaseC* database,
+                                                                        ABL::AverageHelperC& averaging);
+
     // Through SS_Inactive to SS_Ready, so that the screen redraws.
     void ForceReady();
     void DeleteOccupation();
