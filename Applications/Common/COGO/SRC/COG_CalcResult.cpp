@@ -24,6 +24,7 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_EditTime.h"
+#include "uikit/GUI_Services.h"
 #include "utilkit/UTL_LogManagement.h"
 
 #include <numbers>
@@ -230,6 +231,9 @@ bool CalcResultControllerC::HandlePointAveraging()
     const GBL::MeasurementC::AveragingReportT report =
         GBL::MeasurementC::TellAveraging(*m_averageHelper, m_averageHelper->GetAverageMode(), outOfLimit);
     m_toldAveraging = report.message != 0;
+    if (report.withCount) {
+        const GUI::ModalDelayC hold(1, false); // the number stays readable before the screen goes on
+    }
     return report.page && ShowPointAveragingPanel();
 }
 

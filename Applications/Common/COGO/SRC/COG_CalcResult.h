@@ -11,9 +11,11 @@
 // Averaging. After a store under an id the job held already, the
 // framework's averaging helper averages the id's points of class 35 by the
 // job's averaging mode; what the user is told, and whether the point
-// editor opens on its averaging page (child AVERAGING_PANEL_ID, the screen
-// staying open until it closes), is the measuring layer's report
-// (GBL::MeasurementC::AveragingReport). The averaging runs after the
+// editor opens on its averaging page (child AVERAGING_PANEL_ID, above the
+// pages' ids, which the result map takes from too; the screen staying open
+// until it closes), is the measuring layer's report
+// (GBL::MeasurementC::AveragingReport); a message with the number of points
+// stays a second before the screen goes on. The averaging runs after the
 // store's commit (the helper works in transactions of its own).
 #include "appframe/ABL_DMPointNewController.h"
 

@@ -38,6 +38,8 @@
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "uikit/GUI_Timer.h"
 #include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
@@ -760,11 +762,13 @@ TEST_F(CogoTraverseTest, AveragingModeOneTakesExactlyTwoPoints)
         double beyond; // metres past the point
         const char* message;
         bool panel;
+        bool held; // a message with the number of points stays a second
     };
     const CaseT cases[] = {
-        {"N1", near, 0.01, "2 positions averaged", false},
-        {"N1", near, 0.02, "3 points: exactly 2 needed", false},
-        {"N2", PlaceT{u"N2", 48.0012, 9.5, 500.0}, 5.0, "The two measured positions differ by more than the limit", true},
+        {"N1", near, 0.01, "2 positions averaged", false, true},
+        {"N1", near, 0.02, "3 points: exactly 2 needed", false, true},
+        {"N2", PlaceT{u"N2", 48.0012, 9.5, 500.0}, 5.0, "The two measured positions differ by more than the limit", true,
+         false},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.message);
@@ -784,7 +788,9 @@ TEST_F(CogoTraverseTest, AveragingModeOneTakesExactlyTwoPoints)
             traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
         ASSERT_NE(result, nullptr) << Screen().Dump();
         ABL::MessageAnswersC::Push(4); // yes: store another point of the id
+        const long before = GUI::PresentationLoopC::GetTicks();
         StoreAs(c.id);
+        EXPECT_EQ(GUI::PresentationLoopC::GetTicks() - before >= 1000 / GUI::TimerC::lMS_PER_TICK, c.held);
         const std::string shown = Utf8(Screen().message); // the message line holds 40 characters
         EXPECT_TRUE(!shown.empty() && std::string(c.message).rfind(shown, 0) == 0) << Screen().Dump();
         const bool open = traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID) == result;
