@@ -8,9 +8,9 @@
 // Entries are taken in turn from blocks of the registry's own, apart from
 // the objects (a growth relinks every entry: lying together, they are read
 // as one run), and given back all at once when it is emptied; an entry
-// erased is taken again by the next one entered. The bucket array comes from the heap and is replaced when the
-// entries outnumber the buckets. It holds what it is given: freeing the
-// objects is the transaction's.
+// erased is taken again by the next one entered. The bucket array comes
+// from the heap and is replaced when the entries outnumber the buckets. It
+// holds what it is given: freeing the objects is the transaction's.
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 #include "ODB/Odb_Ool/ODM_ObjectMemory.h"
 

@@ -325,6 +325,8 @@ void d_TransactionC::release_all()
         }
     }
     m_databases.clear();
+    // A destroyed object does not forget itself (destroy marks it as
+    // destroying), so the walk goes on over entries that stay in place.
     for (const ObjectRegistryC::EntryT& entry : m_registry) {
         d_ObjectC::destroy(entry.object);
     }
