@@ -244,13 +244,14 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
 
 void StakeoutControllerC::ShowAveraging()
 {
-    (void)ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase(),
-                            *GetMeasResults()->GetAverageHelper()); // a page refused is logged
+    ShowPointAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase());
 }
 
 void StakeoutControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging(*this, AVERAGING_CONTROLLER_ID, GetMeasJob().GetDatabase());
+    if (ReportPointAveraging()) {
+        ShowAveraging();
+    }
 }
 
 bool StakeoutControllerC::ConfirmClose(bool ask)

@@ -148,7 +148,7 @@ protected:
 
 private:
     StakeoutDialogC* GetStakeoutDialog() const;
-    // The averaging page of the point just stored (GBL::MeasurementC::ShowAveragingPage).
+    // The averaging page of the point just stored (GBL::MeasurementC::ShowPointAveragingPage).
     void ShowAveraging();
     // After a store or a skipped point: the next design point, or on a
     // terrain model only the next point id.

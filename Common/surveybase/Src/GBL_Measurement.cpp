@@ -1133,13 +1133,18 @@ bool MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbD
                   "SetActiveController( id )");
 }
 
-void MeasurementC::ReportPointAveraging(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
+bool MeasurementC::ReportPointAveraging()
 {
     MeasResultsC& results = m_data->results;
-    ABL::AverageHelperC& averaging = *results.GetAverageHelper();
-    if (TellAveraging(averaging, results.GetPointAveragingState(), results.IsPointAveragingOutOfLimit()).page) {
-        (void)ShowAveragingPage(screen, id, database, averaging); // a page refused is logged
-    }
+    return TellAveraging(*results.GetAverageHelper(), results.GetPointAveragingState(),
+                         results.IsPointAveragingOutOfLimit())
+        .page;
+}
+
+void MeasurementC::ShowPointAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
+{
+    // False only for a refusal, which is logged, or for no average point kept: nothing to show.
+    (void)ShowAveragingPage(screen, id, database, *m_data->results.GetAverageHelper());
 }
 
 std::optional<bool> MeasurementC::ConfirmCloseWhileMeasuring(bool ask)

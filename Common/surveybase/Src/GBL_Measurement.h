@@ -155,7 +155,8 @@ public:
     // goes first: it shows the average it was made on, and a store since
     // (the automatic one at the end of an occupation, while the page is
     // up) may have averaged another point in. A destroy, add or activation
-    // refused is logged.
+    // refused is logged. The measuring screens show it on their results'
+    // average through ShowPointAveragingPage.
     static bool ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database,
                                   ABL::AverageHelperC& averaging);
 
@@ -251,9 +252,14 @@ protected:
                                                            unsigned long number, unsigned long version);
     // After a point was stored with averaging allowed: the measurement
     // results' average told (TellAveraging, by the results' averaging
-    // state) and, when it asks for it, the averaging page as child `id` of
-    // `screen` (ShowAveragingPage).
-    void ReportPointAveraging(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
+    // state); true when the report asks for the averaging page, which the
+    // screen then shows (ShowPointAveragingPage), opening its job only then.
+    [[nodiscard]] bool ReportPointAveraging();
+    // The averaging page on the measurement results' average as child `id`
+    // of `screen` (ShowAveragingPage): the one way every measuring screen
+    // shows it, on SHIFT F2 and after a store. A refusal is logged; while the
+    // results keep no average point there is nothing to show.
+    void ShowPointAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
     // What the measuring state decides about closing the screen: not asked,
     // a running occupation is aborted and closing is allowed; asked, an
     // occupation keeps the screen, and a point occupied but not stored is

@@ -575,13 +575,14 @@ void SurveyControllerC::OnTemplateChanged(unsigned short flags, unsigned long)
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
+    if (ReportPointAveraging()) {
+        ShowPointAveragingPanel();
+    }
 }
 
 void SurveyControllerC::ShowPointAveragingPanel()
 {
-    (void)ShowAveragingPage(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB),
-                            *GetMeasResults()->GetAverageHelper()); // a page refused is logged
+    ShowPointAveragingPage(*this, CTL_PointAveraging, m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
 }
 
 void SurveyControllerC::ShowConfigPanel()

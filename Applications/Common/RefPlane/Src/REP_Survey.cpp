@@ -469,8 +469,7 @@ void SurveyControllerC::OnF5Pressed()
 void SurveyControllerC::OnSHF2Pressed()
 {
     if (GetSurveyState() == GBL::SS_Ready && GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
-        (void)ShowAveragingPage(*this, SUB_AVERAGING, GetDatabase(),
-                                *GetMeasResults()->GetAverageHelper()); // a page refused is logged
+        ShowPointAveragingPage(*this, SUB_AVERAGING, GetDatabase());
     }
 }
 
@@ -498,7 +497,9 @@ void SurveyControllerC::OnSHF6Pressed()
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging(*this, SUB_AVERAGING, GetDatabase());
+    if (ReportPointAveraging()) {
+        ShowPointAveragingPage(*this, SUB_AVERAGING, GetDatabase());
+    }
 }
 
 void SurveyControllerC::OnActiveControllerClosed(long id, long code)

@@ -555,8 +555,7 @@ unsigned long MeasControllerC::GetNumOfAveragedPoints() const
 
 void MeasControllerC::ShowPointAveragingPanel()
 {
-    (void)ShowAveragingPage(*this, ID_AVERAGING, ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false),
-                            *GetMeasResults()->GetAverageHelper()); // a page refused is logged
+    ShowPointAveragingPage(*this, ID_AVERAGING, ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false));
 }
 
 void MeasControllerC::InitPointResult()

@@ -352,8 +352,7 @@ void SurveyControllerC::OnSHF2Pressed()
         return;
     }
     if (GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
-        (void)ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase(),
-                                *GetMeasResults()->GetAverageHelper()); // a page refused is logged
+        ShowPointAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase());
         return;
     }
     const SurveyDialogC* dialog = GetSurveyDialog();
@@ -368,7 +367,9 @@ void SurveyControllerC::OnSHF2Pressed()
 
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging(*this, AVERAGING_CONTROLLER_ID, GetDatabase());
+    if (ReportPointAveraging()) {
+        ShowPointAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase());
+    }
 }
 
 bool SurveyControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point, bool stored)
