@@ -18,7 +18,6 @@
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_JobManagementController.h"
 #include "appframe/ABL_SurveyModel.h"
-#include "uikit/GUI_AppMgnt.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -121,10 +120,10 @@ void CalcResultControllerC::OnF5Pressed()
         ABL::AppSystemInfoC::Instance()->GetInstrumentType() != ABL::AppSystemInfoC::INSTRUMENT_OTHER;
     keys->SetValue(receiver ? "HideFK2" : "HideSHFK3", true);
     keys->SetValue("DtmUse", 0L);
-    if (GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp()) {
-        app->HideFunctionKey(GUI::FK_SHF2);
-    }
-    (void)SetActiveController(STAKEOUT_ID, true); // present just above
+    // A screen of its own: neither this screen's keys nor those above it
+    // (the calculation's and the application's settings key) are offered
+    // while it runs.
+    (void)SetActiveController(STAKEOUT_ID, true, GUI::ParentKeysT::Hidden); // present just above
 }
 
 StringC CalcResultControllerC::DetermineQuadrant(double direction)
@@ -262,9 +261,6 @@ void CalcResultControllerC::OnActiveControllerClosed(long id, long code)
         }
         OnStakeoutClosed(pointId);
         (void)DestroyController(id); // the stake-out that closed: present
-        if (GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp()) {
-            app->SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, TXT::CONF, FKDef::FLAG_ENABLED, app));
-        }
         if (code == GUI::EC_KEY_QUIT) {
             (void)Close(GUI::EC_KEY_QUIT, false);
         }

@@ -838,8 +838,11 @@ TEST_F(CogoTraverseStakeOutTest, TheResultScreenShowsOnlyItsOwnKeys)
 // F5 on the result screen before the store: without the stake-out plug-in
 // message 470 and nothing else; with it opened as the program opens it,
 // its screen (1001) becomes the result screen's child with exactly the 17 hand-over keys of
-// the shown point ("StkPosE" its easting, "HideFK2" for the receiver) and
-// SHIFT+F2 hidden; closed with 3 it closes the result screen with 3.
+// the shown point ("StkPosE" its easting, "HideFK2" for the receiver). A
+// screen of its own: the result screen's keys (STAKE on F5) and the
+// settings key (SHIFT F2) are neither offered nor run on it. Closed with 2
+// the result screen shows its own keys again and F5 opens a new stake-out;
+// closed with 3 it closes the result screen with 3.
 TEST_F(CogoTraverseStakeOutTest, TheShownPointIsHandedToStakeOut)
 {
     COG::TraverseControllerC* traverse = nullptr;
@@ -873,10 +876,18 @@ TEST_F(CogoTraverseStakeOutTest, TheShownPointIsHandedToStakeOut)
     EXPECT_EQ(text, StringC(u"H1"));
     EXPECT_TRUE(keys->GetValue("HideFK2", flag) && flag) << "the receiver's instrument type";
     EXPECT_FALSE(keys->GetValue("HideSHFK3", flag));
-    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
-    ASSERT_NE(app, nullptr);
-    const FKDef* configKey = app->GetFunctionKey(GUI::FK_SHF2);
-    EXPECT_TRUE(configKey == nullptr || !configKey->IsDefined()) << "SHIFT+F2 is hidden while stake-out runs";
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(
+        *result, COG::CalcResultControllerC::STAKEOUT_ID, "OCUPY||TURN||||", "|AVRG||| ||", {GUI::KEY_F5, SHIFT_F2}));
+    EXPECT_EQ(Cogo()->GetController(COG::CogoApplicationC::SLOT_CONFIG), nullptr) << "no settings opened";
+    ASSERT_TRUE(stake->Close(GUI::EC_KEY_BACK, false));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(result->GetController(COG::CalcResultControllerC::STAKEOUT_ID), nullptr) << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "STORE||||STAKE||") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << Screen().Dump();
+    Press({GUI::KEY_F5});
+    stake = result->GetController(COG::CalcResultControllerC::STAKEOUT_ID);
+    ASSERT_NE(stake, nullptr) << Screen().Dump();
     (void)stake->Close(GUI::EC_KEY_QUIT, false);
     GUI::PresentationLoopC::ProcessPending();
     // 3 closes the result screen, and with it the traverse (which the menu then drops).
