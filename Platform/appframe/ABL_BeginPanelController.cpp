@@ -170,7 +170,8 @@ void BeginPanelControllerC::OnF1Pressed()
 void BeginPanelControllerC::OnF2Pressed()
 {
     if (GetController(CONFIG_PANEL_ID) != nullptr) {
-        (void)SetActiveController(CONFIG_PANEL_ID, true); // the child exists
+        // The child exists; a screen of its own: the panel's keys are not its.
+        (void)SetActiveController(CONFIG_PANEL_ID, true, GUI::ParentKeysT::Hidden);
     }
 }
 

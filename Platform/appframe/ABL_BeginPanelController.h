@@ -33,9 +33,10 @@
 //   its own Activate and Close meets a panel closed already: its Close
 //   answers false (the toolkit closes a child once).
 // - AddConfigPanelController: the application's configuration screen
-//   becomes child CONFIG_PANEL_ID, opened by F2 (CONF); when it
-//   closes, with any code, the panel shows its page again and keeps the
-//   child for the next F2. Without one the key is not offered.
+//   becomes child CONFIG_PANEL_ID, opened by F2 (CONF) with the panel's
+//   keys and those above it held off the bar; when it closes, with any
+//   code, the panel shows its page again and keeps the child for the next
+//   F2. Without one the key is not offered.
 // - The constructors take the text application of the application (or of
 //   the parent controller); the factory's panel, made without either, has
 //   text application 0 until SetTxtApplicationId.

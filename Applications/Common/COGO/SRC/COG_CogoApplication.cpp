@@ -99,11 +99,12 @@ CogoApplicationC::CogoApplicationC() : m_menuObserver(&CogoApplicationC::OnMenuS
             panel->SetTxtApplicationId(TXT::APP);
             panel->ModifyConfig(CI_CODES, 0);
             panel->SetTitleTok(TXT::APP, APP_BEGIN_PANEL_TITLE);
-            panel->SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, panel));
             (void)panel->AddConfigPanelController(new ConfigControllerC(GetConfigModel())); // the first: taken
             if (AddController(SLOT_BEGIN_PANEL, made.get(), true)) {
                 made.release(); // the slot owns it now
-                (void)SetActiveController(SLOT_BEGIN_PANEL, false); // added just above
+                // Added just above; the panel has its own settings key (F2):
+                // the application's (SHIFT F2) is not offered on it.
+                (void)SetActiveController(SLOT_BEGIN_PANEL, false, GUI::ParentKeysT::Hidden);
             }
         }
     }
@@ -177,7 +178,7 @@ bool CogoApplicationC::ConfirmClose(bool ask)
 {
     // Leaving the menu steps back to the begin panel when there is one.
     if (ask && GetActiveController() == nullptr && GetController(SLOT_BEGIN_PANEL) != nullptr) {
-        (void)SetActiveController(SLOT_BEGIN_PANEL, true); // present just above
+        (void)SetActiveController(SLOT_BEGIN_PANEL, true, GUI::ParentKeysT::Hidden); // present just above
         return false;
     }
     return GUI::ApplicationC::ConfirmClose(ask);

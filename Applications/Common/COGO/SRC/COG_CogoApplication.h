@@ -1,7 +1,8 @@
 #pragma once
 // The calculations application (number 10020): the begin panel when the
 // framework asks for one, then the menu of the calculations; SHIFT F2 opens
-// the settings screen. The screens live in numbered slots; each
+// the settings screen (the begin panel holds it off and offers its own
+// settings key, F2). The screens live in numbered slots; each
 // calculation chosen from the menu gets the run's settings model.
 //
 // A begin panel that cannot be made (no library registered controller 100)

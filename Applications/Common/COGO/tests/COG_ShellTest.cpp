@@ -8,6 +8,7 @@
 #include "COG_ModifyValue.h"
 
 #include "GblDesktopScreenFixture.h"
+#include "GblInitMenuKeys.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "SDI_Position.h"
@@ -188,29 +189,53 @@ TEST_F(CogoShellTest, TheLineAndArcCalculationsRunAlone)
     }
 }
 
-// With the begin panel: it comes first, CONT shows the menu, ESC on the
-// menu steps back to the panel and ESC there closes the application.
+// With the begin panel, from the program menu: it comes first with its own
+// keys alone (CONT, and CONF for its settings screen); the application's
+// settings key (SHIFT F2) is neither offered nor run on it, nor are the
+// panel's keys on its settings screen (ESC comes back). CONT shows the
+// menu, which offers that key; ESC on the menu steps back to the panel, its
+// own keys alone again, and ESC there closes the application.
 TEST_F(CogoShellTest, TheBeginPanelComesBeforeTheMenu)
 {
-    ASSERT_EQ(Start10020(0, 0), ABL::START_OK);
-    GUI::PresentationLoopC::ProcessPending();
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    Press({GUI::KEY_PROG});
+    const uint16_t cogo = ScreenTest::MenuLineKey("COGO");
+    ASSERT_NE(cogo, 0) << Screen().Dump();
+    Press({cogo});
     COG::CogoApplicationC* app = Cogo();
-    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app, nullptr) << Screen().Dump();
     auto* panel = dynamic_cast<ABL::BeginPanelControllerC*>(app->GetController(COG::CogoApplicationC::SLOT_BEGIN_PANEL));
     ASSERT_NE(panel, nullptr) << "controller 100 of the survey base";
-    EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL);
     EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_CODES));
     EXPECT_NE(panel->GetController(ABL::BeginPanelControllerC::CONFIG_PANEL_ID), nullptr) << "its settings screen";
-    ASSERT_NE(panel->GetFunctionKey(GUI::FK_SHF2), nullptr);
-    EXPECT_FALSE(panel->GetFunctionKey(GUI::FK_SHF2)->IsDefined()) << "SHIFT F2 hidden on the panel";
+    const std::string title = Utf8(Screen().title);
+    const auto panelKeysAlone = [&] {
+        ASSERT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL) << Screen().Dump();
+        EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT|CONF|||||") << Screen().Dump();
+        EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << Screen().Dump();
+        Press({SHIFT_F2});
+        EXPECT_EQ(app->GetController(COG::CogoApplicationC::SLOT_CONFIG), nullptr) << "no settings opened";
+        EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL);
+        EXPECT_EQ(Utf8(Screen().title), title) << Screen().Dump();
+    };
+    ASSERT_NO_FATAL_FAILURE(panelKeysAlone());
+    // F2, the panel's settings: a screen of its own, without the panel's keys.
+    Press({GUI::KEY_F2});
+    ASSERT_EQ(panel->GetActiveControllerID(), ABL::BeginPanelControllerC::CONFIG_PANEL_ID) << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Position quality")) << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT||||DEFLT||") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    ASSERT_NO_FATAL_FAILURE(panelKeysAlone());
 
     ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(app->GetActiveController(), nullptr);
     EXPECT_TRUE(ScreenTest::ScreenShows("Inverse")) << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "|CONF|||||") << "the menu offers the settings";
     Press({GUI::KEY_ESC});
     EXPECT_EQ(Cogo(), app);
-    EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL) << Screen().Dump();
+    ASSERT_NO_FATAL_FAILURE(panelKeysAlone());
     Press({GUI::KEY_ESC});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0);
 }
