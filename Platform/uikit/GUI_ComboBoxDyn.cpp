@@ -59,9 +59,11 @@ public:
     ChooserHostC(ActivateSelectionI& selector, ControllerC* chooser) : m_selector(selector), m_owned(chooser) {}
     void OnInitController() override
     {
-        if (AddController(CHOOSER_ID, m_owned.get(), true)) {
+        if (AddController(CHOOSER_ID, m_owned.get(), false)) {
             (void)m_owned.release(); // the host's child now
-            (void)SetActiveController(CHOOSER_ID, true); // added just above
+            // Added just above; a screen of its own: the keys of the screen
+            // with the line, and of those above it, are not the chooser's.
+            (void)SetActiveController(CHOOSER_ID, true, ParentKeysT::Hidden);
         }
     }
     void OnActiveControllerClosed(long id, long code) override

@@ -17,7 +17,9 @@
 //   that overrides OnActiveControllerClosed destroys that child as well.
 // - A box whose choice is made on a whole screen of its own (OpenChooser
 //   answers a controller) shows that screen instead, as the only child of
-//   the SELECTION_ID child; the toolkit owns it from then on. When it
+//   the SELECTION_ID child, holding the keys of the screen that shows the
+//   line and of those above it (ParentKeysT::Hidden, GUI_AppBase.h) while it
+//   is up; the toolkit owns it from then on. When it
 //   closes, ChooserClosed gets its code (by default EC_KEY_CONT takes the
 //   selection over through ActivateSelection) while the screen still
 //   exists, and the child closes with that code.

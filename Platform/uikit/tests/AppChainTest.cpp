@@ -245,23 +245,6 @@ TEST_F(AppChain, RunningMeasurementCommandsAreCounted)
     EXPECT_EQ(manager->GetNumberOfRunningCmdTypes(64, nullptr), 0);
 }
 
-// Records which soft key reached which handler.
-struct KeyRecorder : GUI::FunctionKeyI {
-    void OnF1Pressed() override { keys.push_back("F1"); }
-    void OnF2Pressed() override { keys.push_back("F2"); }
-    void OnF3Pressed() override { keys.push_back("F3"); }
-    void OnF4Pressed() override { keys.push_back("F4"); }
-    void OnF5Pressed() override { keys.push_back("F5"); }
-    void OnF6Pressed() override { keys.push_back("F6"); }
-    void OnSHF1Pressed() override { keys.push_back("SHF1"); }
-    void OnSHF2Pressed() override { keys.push_back("SHF2"); }
-    void OnSHF3Pressed() override { keys.push_back("SHF3"); }
-    void OnSHF4Pressed() override { keys.push_back("SHF4"); }
-    void OnSHF5Pressed() override { keys.push_back("SHF5"); }
-    void OnSHF6Pressed() override { keys.push_back("SHF6"); }
-    std::vector<std::string> keys;
-};
-
 TEST_F(AppChain, AllTwelveSoftKeysReachTheirHandler)
 {
     auto* app = new TestApplication(journal, "app", 1);

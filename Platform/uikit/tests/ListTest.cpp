@@ -5,6 +5,7 @@
 #include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_TableDialog.h"
 
+#include <array>
 #include <memory>
 #include <tuple>
 
@@ -411,6 +412,66 @@ TEST_F(Lists, AListAnotherScreenHoldsStaysThatScreens)
     EXPECT_EQ(ended, 0);
     holder.reset();
     EXPECT_EQ(ended, 1);
+}
+
+// A choice made on a screen of its own, whose F3 goes to `keys`.
+class ScreenChoice : public NamesChoice, public GUI::ActivateSelectionI {
+public:
+    explicit ScreenChoice(KeyRecorder& keys) : m_keys(keys) {}
+    GUI::TableDialogC* OpenList() override { return nullptr; }
+    GUI::ControllerC* OpenChooser() override
+    {
+        auto* chooser = new GUI::ControllerC();
+        auto* page = new GUI::StandardDialogC();
+        page->SetTitleStr(u"Pick");
+        EXPECT_TRUE(chooser->AddDialog(1, page, true));
+        EXPECT_TRUE(chooser->SetActiveDialog(1, false));
+        chooser->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365, 1, &m_keys));
+        return chooser;
+    }
+    void ActivateSelection() override {}
+
+private:
+    KeyRecorder& m_keys;
+};
+
+// Over the chooser the keys of the screen that shows the line, and of the
+// application above it, neither show nor run; ESC gives them back.
+TEST_F(Lists, AChooserScreenHoldsTheKeysOfTheScreensBelowIt)
+{
+    KeyRecorder below, chooser;
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+    EXPECT_TRUE(line->SetInputCtrl(new ScreenChoice(chooser)));
+    line->GetTextCtrl()->SetTextStr(u"Side");
+    auto* page = new GUI::StandardDialogC();
+    page->SetTitleStr(u"Line");
+    EXPECT_TRUE(page->AddCtrl(line));
+    auto* screen = new GUI::ControllerC();
+    ASSERT_TRUE(screen->AddDialog(1, page, true));
+    ASSERT_TRUE(screen->SetActiveDialog(1, false));
+    screen->SetFunctionKey(GUI::FK_F1, FKDef(0, 6497, 1, &below));
+    auto* app = new GUI::ApplicationC();
+    app->SetFunctionKey(GUI::FK_F4, FKDef(0, 6500, 1, &below));
+    ASSERT_TRUE(app->AddController(1, screen, false));
+    ASSERT_TRUE(app->SetActiveController(1, false));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    const std::array<std::u16string, 6> screenKeys{u"STORE", u"", u"", u"DELETE", u"", u""};
+    ASSERT_EQ(Screen().keys, screenKeys);
+
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Utf8(Screen().title), "Pick");
+    EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"", u"", u"EDIT", u"", u"", u""}));
+    Press({GUI::KEY_F1, GUI::KEY_F3, GUI::KEY_F4});
+    EXPECT_EQ(Utf8(Screen().title), "Pick");
+    EXPECT_TRUE(below.keys.empty());
+    EXPECT_EQ(chooser.keys, std::vector<std::string>{"F3"});
+
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Utf8(Screen().title), "Line");
+    EXPECT_EQ(app->GetController(GUI::ComboBoxDynCtrlC::SELECTION_ID), nullptr);
+    EXPECT_EQ(Screen().keys, screenKeys);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(below.keys, std::vector<std::string>{"F1"});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Dialog.h"
+#include "uikit/GUI_FunctionKey.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_PresentationLoop.h"
 
@@ -133,6 +134,23 @@ struct EventLog : OBS::CommandC {
     }
     std::vector<EventT> events;
     OBS::ObserverC observer;
+};
+
+// Records which soft key reached which handler.
+struct KeyRecorder : GUI::FunctionKeyI {
+    void OnF1Pressed() override { keys.push_back("F1"); }
+    void OnF2Pressed() override { keys.push_back("F2"); }
+    void OnF3Pressed() override { keys.push_back("F3"); }
+    void OnF4Pressed() override { keys.push_back("F4"); }
+    void OnF5Pressed() override { keys.push_back("F5"); }
+    void OnF6Pressed() override { keys.push_back("F6"); }
+    void OnSHF1Pressed() override { keys.push_back("SHF1"); }
+    void OnSHF2Pressed() override { keys.push_back("SHF2"); }
+    void OnSHF3Pressed() override { keys.push_back("SHF3"); }
+    void OnSHF4Pressed() override { keys.push_back("SHF4"); }
+    void OnSHF5Pressed() override { keys.push_back("SHF5"); }
+    void OnSHF6Pressed() override { keys.push_back("SHF6"); }
+    std::vector<std::string> keys;
 };
 
 } // namespace ScreenTest

@@ -1,6 +1,5 @@
 #include "REP_CalcOffset.h"
 
-#include "REP_Keys.h"
 #include "REP_PointLine.h"
 #include "REP_Records.h"
 #include "REP_Texts.h"
@@ -121,9 +120,6 @@ CalcOffsetTabbedControllerC::CalcOffsetTabbedControllerC(RefPlaneModelC* model,
     m_map->SetTitleTok(TXT::APP, OF_TITLE);
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::COMMON, TXT::STORE, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F4, FKDef(TXT::APP, OF_KEY_CLOSE, FKDef::FLAG_ENABLED, this));
-    // None of the measuring screen's keys may act while the offset is shown.
-    CoverKeys(*this, {GUI::FK_F2, GUI::FK_F3, GUI::FK_F5, GUI::FK_F6, GUI::FK_SHF1, GUI::FK_SHF2, GUI::FK_SHF3,
-                      GUI::FK_SHF4, GUI::FK_SHF5, GUI::FK_SHF6});
 }
 
 CalcOffsetMapControllerC::CalcOffsetMapControllerC(RefPlaneModelC* model)

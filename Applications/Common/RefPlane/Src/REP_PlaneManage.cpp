@@ -1,6 +1,5 @@
 #include "REP_PlaneManage.h"
 
-#include "REP_Keys.h"
 #include "REP_PlaneNewEdit.h"
 #include "REP_PlaneNewEditModel.h"
 #include "REP_Texts.h"
@@ -104,9 +103,6 @@ PlaneManageControllerC::PlaneManageControllerC(const ABL::GenericFeatureListIter
     m_listObserver.Attach(m_list->GetSubject());
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::COMMON, TXT::CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(TXT::COMMON, KEY_NEW, FKDef::FLAG_ENABLED, this));
-    // The choice's settings key must not act below the list.
-    CoverKeys(*this, {GUI::FK_F5, GUI::FK_F6, GUI::FK_SHF1, GUI::FK_SHF2, GUI::FK_SHF3, GUI::FK_SHF4, GUI::FK_SHF5,
-                      GUI::FK_SHF6});
     UpdateKeys();
 }
 
@@ -149,7 +145,8 @@ void PlaneManageControllerC::OnF2Pressed()
         delete editor;
         return;
     }
-    (void)SetActiveController(SUB_NEW, true); // added just above
+    // Added just above; the list's keys (new, edit, delete) do not act on the editor.
+    (void)SetActiveController(SUB_NEW, true, GUI::ParentKeysT::Hidden);
 }
 
 void PlaneManageControllerC::OnF3Pressed()
@@ -165,7 +162,8 @@ void PlaneManageControllerC::OnF3Pressed()
         delete editor;
         return;
     }
-    (void)SetActiveController(SUB_EDIT, true); // added just above
+    // Added just above; the list's keys (new, edit, delete) do not act on the editor.
+    (void)SetActiveController(SUB_EDIT, true, GUI::ParentKeysT::Hidden);
 }
 
 void PlaneManageControllerC::OnF4Pressed()

@@ -1,7 +1,6 @@
 #include "REP_PlaneNewEdit.h"
 
 #include "REP_ConfigController.h"
-#include "REP_Keys.h"
 #include "REP_PointLine.h"
 #include "REP_ShownLine.h"
 #include "REP_Texts.h"
@@ -710,10 +709,6 @@ PlaneNewEditTabbedControllerC::PlaneNewEditTabbedControllerC(ODM::DbDatabaseC* d
         GetPage(page)->SetTitleTok(TXT::APP, m_stored ? NE_TITLE_EDIT : NE_TITLE_NEW); // the shown page's title
     }
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::COMMON, TXT::STORE, FKDef::FLAG_ENABLED, this));
-    // Opened from the management screen, whose keys (new, edit, delete)
-    // must not act on a page that has no key of its own there.
-    CoverKeys(*this, {GUI::FK_F2, GUI::FK_F3, GUI::FK_F4, GUI::FK_F5, GUI::FK_F6, GUI::FK_SHF1, GUI::FK_SHF2,
-                      GUI::FK_SHF3, GUI::FK_SHF4, GUI::FK_SHF5, GUI::FK_SHF6});
 }
 
 PlaneNewEditTabbedControllerC::~PlaneNewEditTabbedControllerC()

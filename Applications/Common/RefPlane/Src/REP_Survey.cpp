@@ -456,7 +456,8 @@ void SurveyControllerC::OnF4Pressed()
         delete offset;
         return;
     }
-    (void)SetActiveController(SUB_OFFSET, true); // added just above
+    // Added just above; none of the measuring screen's keys act while the offset is shown.
+    (void)SetActiveController(SUB_OFFSET, true, GUI::ParentKeysT::Hidden);
 }
 
 void SurveyControllerC::OnF5Pressed()

@@ -194,7 +194,9 @@ TEST_F(RefPlaneShellTest, AStoredPlaneStoredAgainFromItsFirstPageKeepsItsOriginA
 }
 
 // The management screen from the plane line: F3 and F4 only while planes
-// are listed; F4 deletes after message 67 (no keeps the plane).
+// are listed; F4 deletes after message 67 (no keeps the plane). A screen of
+// its own: the choice's keys (CONT, SHIFT F2 the settings) are neither shown
+// nor run under it.
 TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
 {
     StorePlane();
@@ -205,14 +207,22 @@ TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
     EXPECT_TRUE(ScreenTest::ScreenShows("Wall")) << Screen().Dump();
-    EXPECT_EQ(Keys(), "CONT|NEW|EDIT|DELETE| | ") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT|NEW|EDIT|DELETE|||") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << Screen().Dump();
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    for (const uint16_t key : {GUI::KEY_F5, GUI::KEY_F6, SHIFT_F2}) {
+        SCOPED_TRACE(key);
+        Press({key});
+        EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
+    }
+    EXPECT_EQ(Choice()->GetController(REP::ChooseTaskAndPlaneControllerC::SUB_CONFIG), nullptr) << "no settings opened";
     ABL::MessageAnswersC::Push(8);
     Press({GUI::KEY_F4});
     EXPECT_EQ(Planes().size(), 1u) << "no keeps the plane";
     ABL::MessageAnswersC::Push(4);
     Press({GUI::KEY_F4});
     EXPECT_TRUE(Planes().empty());
-    EXPECT_EQ(Keys(), "CONT|NEW||| | ") << Screen().Dump();
+    EXPECT_EQ(Keys(), "CONT|NEW||||") << Screen().Dump();
     Press({GUI::KEY_ESC});
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
 }
@@ -267,7 +277,8 @@ TEST_F(RefPlaneShellTest, TheOffsetOfAStoredPointIsShownAndStored)
         survey->GetController(REP::GPS::SurveyControllerC::SUB_OFFSET));
     ASSERT_NE(offset, nullptr) << Screen().Dump();
     EXPECT_EQ(Utf8(Screen().title), "Offset calculation") << Screen().Dump();
-    EXPECT_EQ(Keys(), "STORE| | |PLANE| | ") << "no key of the measuring screen below\n" << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "STORE|||PLANE|||") << "no key of the measuring screen below\n" << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << Screen().Dump();
 
     REP::RefPlaneModelC* model = App()->GetPlaneModel();
     ABL::DataManagementPointCtrlC* line = offset->GetResultPage()->GetResultDialog()->GetPointLine();
@@ -348,7 +359,13 @@ TEST_F(RefPlaneShellTest, APlaneRenamedInTheManagementScreenIsTheChosenOne)
     ASSERT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
     Press({GUI::KEY_F3});
     ASSERT_EQ(Utf8(Screen().title), "Edit plane") << Screen().Dump();
-    EXPECT_EQ(Keys(), "STORE| | | | | ") << "none of the list's keys below the editor\n" << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "STORE||||||") << "none of the list's keys below the editor\n" << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << Screen().Dump();
+    for (const uint16_t key : {GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4}) {
+        SCOPED_TRACE(key);
+        Press({key});
+        EXPECT_EQ(Utf8(Screen().title), "Edit plane") << "the list's new, edit and delete do not act\n" << Screen().Dump();
+    }
     auto* editor = dynamic_cast<REP::PlaneNewEditTabbedControllerC*>(GUI::AppMgntC::Instance()->GetActiveApp()->GetActiveController()
                                                                          ->GetActiveController()
                                                                          ->GetActiveController()
@@ -405,7 +422,7 @@ TEST_F(RefPlaneShellTest, APlaneIsDefinedOnItsPagesByKeys)
         StringC(u"Roof"));
     ASSERT_TRUE(editor->SelectPage(REP::PlaneNewEditTabbedControllerC::PAGE_POINTS));
     GUI::PresentationLoopC::ProcessPending();
-    EXPECT_EQ(Keys(), "STORE|ADD|USE|DELETE|MEAS| ") << Screen().Dump();
+    EXPECT_EQ(Keys(), "STORE|ADD|USE|DELETE|MEAS|") << Screen().Dump();
     const auto add = [&](const char* id) {
         Press({GUI::KEY_F2});
         for (const char* c = id; *c != '\0'; ++c) {
