@@ -25,7 +25,7 @@ enum ReleaseIndex { kControlFile, kProject, kCodeList, kTransformationSet, kProj
 
 bool isRecordFileSlot(int slot)
 {
-    return slot >= 0 && slot < ST4I_SLOTS_BUT_GEOMETRY && ST4I_IndexDefs(slot) != nullptr;
+    return slot >= 0 && slot < ST4I_SLOT_FEATURE_GEOMETRY && ST4I_IndexDefs(slot) != nullptr;
 }
 
 bool isGeometryFileSlot(int slot)
@@ -777,7 +777,7 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
     // its level then: a file that could not flush still holds changes that
     // the new level would promise are on the disk.
     short result = ST4I_SetGeometryLevel(session, engineLevel);
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             const short slotRc = ST4I_SetSlotSecurityLevel(slot, engineLevel);
             result = result == ST4_OK ? slotRc : result;
@@ -828,7 +828,7 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
         }
     }
     bool written = ST4I_Committed(committed);
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
         if (ctx != nullptr && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN &&
             !(grouped && inJobTransaction(slot)) && !(trfCommitted && slot == ST4I_SLOT_TRFSET) &&
@@ -867,7 +867,7 @@ namespace {
 // (a broken group's: their next opens take back what it left).
 void dropJobFiles(ST4I_SESSION& session)
 {
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (inJobTransaction(slot)) {
             (void)ST4I_DropFileSlot(session, slot);
         }
@@ -886,7 +886,7 @@ void dropJobFiles(ST4I_SESSION& session)
 short openSharedJobFiles(ST4I_SESSION& session)
 {
     const bool leftCommitFile = ST4I_FileExistsAsWritten(commitFilePath(session));
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         std::uint8_t& state = session.project.aucSlotState[slot];
         if (!inJobTransaction(slot) || state == ST4I_SLOT_OPEN ||
             (!leftCommitFile && (slot == kFeatureSlot || slot == ST4I_SLOT_CODELIST)) ||
@@ -950,7 +950,7 @@ short ST4I_BeginJobTransaction(short handle)
     });
     const bool shared = session.openMode == ST4_OPEN_SHARED;
     short rc = shared ? openSharedJobFiles(session) : ST4_OK;
-    for (int slot = 0; rc == ST4_OK && slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; rc == ST4_OK && slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             rc = joinJobTransaction(session, slot);
         }
@@ -1076,7 +1076,7 @@ void ST4I_TakeBackJobTransaction()
     // on the disk, taken back in memory only), keeps it, for a later open to
     // roll it back.
     bool takenBack = true;
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (!inJobTransaction(slot) || !ST4I_FileExists(session.slotPath(slot))) {
             continue;
         }
@@ -1157,7 +1157,7 @@ short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release)
         return ST4I_ReadReleaseFromFile(kind, directory + "TRFSET.DAT", release);
     case ST4_DBTYPE_PROJECT:
     case ST4_DBTYPE_TRFSET:
-        for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+        for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
             const bool projectClass = (slot <= 3) || (slot >= 8 && slot <= 16) || slot == 22 || slot == 23;
             if ((kind == ST4_DBTYPE_PROJECT) != projectClass || (kind == ST4_DBTYPE_TRFSET && slot != 18)) {
                 continue;

@@ -54,11 +54,9 @@ constexpr int ST4I_SLOT_ATTACHMENTS = 2;
 constexpr int ST4I_SLOT_RELEASES = 23;  // the release of each record type stored
 // The feature geometry file, the last slot: the spatial index's, with no
 // record file and no engine context; opened, closed and taken back with the
-// trees (ST4I_GeometryFiles.h), never by the slot calls.
+// trees (ST4I_GeometryFiles.h), never by the slot calls. The slots below it
+// are the ones the slot calls open, flush and close.
 constexpr int ST4I_SLOT_FEATURE_GEOMETRY = 24;
-// Every slot but the feature geometry file: the ones the slot calls open,
-// flush and close.
-constexpr int ST4I_SLOTS_BUT_GEOMETRY = ST4I_SLOT_FEATURE_GEOMETRY;
 static_assert(ST4I_SLOT_FEATURE_GEOMETRY == ST4I_SLOT_COUNT - 1);
 
 // Saved global state of the record file engine while another task runs.

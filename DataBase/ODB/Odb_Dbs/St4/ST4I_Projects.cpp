@@ -127,7 +127,7 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // that it would undo); the close tells it is not there yet.
     const bool recordPlaced = ST4I_PlacePendingRecord(session) == ST4_OK;
     short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;
         }
@@ -233,7 +233,7 @@ short ST4_Create(ST4_PROJECT& project)
         ST4I_CopyCallerPart(session->project, project);
         session->project.dLastUpdate = ST4I_CurrentMjd();
         // The geometry calls find the feature geometry file's state from the file.
-        for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+        for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
             session->project.aucSlotState[slot] = ST4I_SLOT_ABSENT;
         }
         std::memset(session->project.alQuadTreeDescId, 0, sizeof session->project.alQuadTreeDescId);

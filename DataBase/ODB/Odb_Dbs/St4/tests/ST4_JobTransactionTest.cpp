@@ -1461,7 +1461,7 @@ TEST_F(JobTransactionTest, ASharedJobsBeginWhoseFilesCannotEndAgainClosesThem)
     ST4I_SESSION& session = *ST4I_Lib().current;
     std::vector<std::string> shared;
     std::map<std::string, int> slotOf;
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
         if (ctx == nullptr || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;

@@ -100,7 +100,7 @@ void useEngineLevel4()
 {
     ST4I_SESSION& session = *ST4I_Lib().current;
     session.securityLevel = 4;
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN && ST4I_SetSlotSecurityLevel(slot, 4) != ST4_OK) {
             throw std::runtime_error("level 4");
         }

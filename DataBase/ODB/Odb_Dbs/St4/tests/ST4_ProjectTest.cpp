@@ -215,7 +215,7 @@ TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
     ST4_PROJECT expected = job;
     expected.usProjectNum = 10000;
     expected.dLastUpdate = storedLastUpdate(created);
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         expected.aucSlotState[slot] = 1;  // every file absent
     }
     EXPECT_EQ(goldenControlFile(expected), created);
@@ -248,7 +248,7 @@ TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
     EXPECT_DOUBLE_EQ(expected.dLastUpdate + 1.0, storedLastUpdate(closed));
     ST4_PROJECT stored;
     ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(control.string(), stored));
-    for (int slot = 0; slot < ST4I_SLOTS_BUT_GEOMETRY; ++slot) {
+    for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         if (slot != 19) {  // the transformation-set file's state belongs to the session
             EXPECT_EQ(1, stored.aucSlotState[slot]) << slot;
         }
