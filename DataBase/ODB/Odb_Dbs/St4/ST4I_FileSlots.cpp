@@ -1,6 +1,7 @@
 // The files of a project reached through numbered slots of the current
 // session, the releases the layer carries and the write-through levels.
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
@@ -30,10 +31,8 @@ bool isRecordFileSlot(int slot)
 
 bool isGeometryFileSlot(int slot)
 {
-    return slot == 22 || slot == ST4I_SLOT_FEATURE_GEOMETRY;
+    return slot == ST4I_SLOT_QUADTREE || slot == ST4I_SLOT_FEATURE_GEOMETRY;
 }
-
-constexpr int kFeatureSlot = 16;
 
 std::string trfSetPath(const ST4I_SESSION& session)
 {
@@ -204,7 +203,7 @@ namespace {
 
 const _ST4_RELEASE& slotRelease(int slot)
 {
-    if (slot == 18 || slot == ST4I_SLOT_TRFSET) {
+    if (slot == ST4I_SLOT_COORDSYS || slot == ST4I_SLOT_TRFSET) {
         return *ST4I_Release(ST4_DBTYPE_TRFSET);
     }
     if (slot == ST4I_SLOT_NUMBERING) {
@@ -420,12 +419,12 @@ namespace {
     }
     // An open file (before every record operation) is left as it is, its
     // path not made again; the feature file also checks its geometry file.
-    if (slot != kFeatureSlot && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+    if (slot != ST4I_FEATURE_SLOT && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
         return ST4_OK;
     }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
-    if (slot == kFeatureSlot) {
+    if (slot == ST4I_FEATURE_SLOT) {
         // Feature records come with their geometry file. They are opened in
         // the job's mode as the other files are: in a job opened
         // exclusively, which no other opener reaches, they take part in its
@@ -624,7 +623,7 @@ short ST4I_CreateFileSlot(int slot, ST4_RECTYPE releaseOf)
     }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
-    if (slot == kFeatureSlot) {
+    if (slot == ST4I_FEATURE_SLOT) {
         const short rc = ST4I_CreateGeometryFile(slot);
         if (rc != ST4_OK) {
             return rc;
@@ -889,7 +888,7 @@ short openSharedJobFiles(ST4I_SESSION& session)
     for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         std::uint8_t& state = session.project.aucSlotState[slot];
         if (!inJobTransaction(slot) || state == ST4I_SLOT_OPEN ||
-            (!leftCommitFile && (slot == kFeatureSlot || slot == ST4I_SLOT_CODELIST)) ||
+            (!leftCommitFile && (slot == ST4I_FEATURE_SLOT || slot == ST4I_SLOT_CODELIST)) ||
             !ST4I_FileExists(session.slotPath(slot))) {
             continue;
         }
@@ -1158,8 +1157,10 @@ short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release)
     case ST4_DBTYPE_PROJECT:
     case ST4_DBTYPE_TRFSET:
         for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
-            const bool projectClass = (slot <= 3) || (slot >= 8 && slot <= 16) || slot == 22 || slot == 23;
-            if ((kind == ST4_DBTYPE_PROJECT) != projectClass || (kind == ST4_DBTYPE_TRFSET && slot != 18)) {
+            const bool projectClass =
+                (slot <= 3) || (slot >= 8 && slot <= 16) || slot == ST4I_SLOT_QUADTREE || slot == ST4I_SLOT_RELEASES;
+            if ((kind == ST4_DBTYPE_PROJECT) != projectClass ||
+                (kind == ST4_DBTYPE_TRFSET && slot != ST4I_SLOT_COORDSYS)) {
                 continue;
             }
             char suffix[8];

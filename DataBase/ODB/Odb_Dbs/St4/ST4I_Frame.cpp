@@ -50,9 +50,7 @@ bool sessionIdle(const ST4I_SESSION& session)
 ST4I_SESSION::ST4I_SESSION()
 {
     for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
-        const bool recordFile = slot != 4 && slot != 5 && slot != 7 && slot != 17 && slot != 20 && slot != 22 &&
-                                slot != ST4I_SLOT_FEATURE_GEOMETRY;
-        if (recordFile) {
+        if (ST4I_IndexDefs(slot) != nullptr) {
             slotContext[std::size_t(slot)] = std::make_unique<KRF_Context>();
         }
     }

@@ -52,6 +52,8 @@ constexpr int ST4I_SLOT_NUMBERING = 21;
 constexpr int ST4I_SLOT_CODELIST = 6;
 constexpr int ST4I_SLOT_ATTACHMENTS = 2;
 constexpr int ST4I_SLOT_RELEASES = 23;  // the release of each record type stored
+// The spatial index's trees and their descriptors (ST4I_GeometryFiles.h).
+constexpr int ST4I_SLOT_QUADTREE = 22;
 // The feature geometry file, the last slot: the spatial index's, with no
 // record file and no engine context; opened, closed and taken back with the
 // trees (ST4I_GeometryFiles.h), never by the slot calls. The slots below it
@@ -87,14 +89,14 @@ struct ST4I_SESSION {
     std::uint16_t isOpen = 0;
     std::uint16_t securityLevel = 3;  // engine level of the session's files
     std::int32_t openMode = 'E';
-    // Engine context of each record-file slot; null for the slots that are
-    // not record files (4, 5, 7, 17, 20, 22, 24).
+    // Engine context of each record-file slot (one the schema has index
+    // definitions for); null for the other slots.
     std::array<std::unique_ptr<KRF_Context>, ST4I_SLOT_COUNT> slotContext;
     // Set by the open of a record-file slot that could only read its file
     // (write-protected media or a full disk): what a writer that died left
     // in it is read as taken back, yet still on the disk.
     std::array<std::uint8_t, ST4I_SLOT_COUNT> slotReadOnly = {};
-    // Feature geometry file (slot 24), quad-tree file (slot 22) and trees.
+    // Feature geometry file, quad-tree file and trees.
     std::unique_ptr<ST4I_GEOMETRYFILES, ST4I_GeometryFilesDeleter> geometry;
     // The job's transaction, from its start to its commit or abort, in a
     // project opened exclusively: every record file the project opens

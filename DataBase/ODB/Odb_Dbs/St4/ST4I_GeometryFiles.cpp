@@ -56,8 +56,6 @@ void ST4I_GeometryFilesDeleter::operator()(ST4I_GEOMETRYFILES* files) const
 
 namespace {
 
-constexpr int kGeometryFilesFeatureSlot = 16;
-constexpr int kQuadTreeSlot = 22;
 constexpr std::size_t kPackedDescriptor = 9;
 
 ST4I_GEOMETRYFILES& geometry(ST4I_SESSION& session)
@@ -181,19 +179,19 @@ bool storeDescriptor(ST4I_SESSION& session, std::size_t b)
 short ST4I_OpenGeometryFile(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
-    if (slot == kGeometryFilesFeatureSlot || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
+    if (slot == ST4I_FEATURE_SLOT || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
         const short rc = openFeatureGeometry(session);
         if (rc != ST4_OK || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
             return rc;
         }
         return ST4_OK;  // the caller goes on with the record file of slot 16
     }
-    if (state(session, kQuadTreeSlot) == ST4I_SLOT_OPEN) {
+    if (state(session, ST4I_SLOT_QUADTREE) == ST4I_SLOT_OPEN) {
         return ST4_OK;
     }
-    const std::string path = session.slotPath(kQuadTreeSlot);
+    const std::string path = session.slotPath(ST4I_SLOT_QUADTREE);
     if (!ST4I_FileExists(path)) {
-        state(session, kQuadTreeSlot) = ST4I_SLOT_ABSENT;
+        state(session, ST4I_SLOT_QUADTREE) = ST4I_SLOT_ABSENT;
         return ST4_ERR_NOT_FOUND_DB;
     }
     ST4I_GEOMETRYFILES& g = geometry(session);
@@ -207,7 +205,7 @@ short ST4I_OpenGeometryFile(int slot)
     if (rc != ST4_OK) {
         return rc;
     }
-    state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
+    state(session, ST4I_SLOT_QUADTREE) = ST4I_SLOT_OPEN;
     return ST4_OK;
 }
 
@@ -215,7 +213,7 @@ short ST4I_CreateGeometryFile(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
     ST4I_GEOMETRYFILES& g = geometry(session);
-    if (slot == kGeometryFilesFeatureSlot || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
+    if (slot == ST4I_FEATURE_SLOT || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
         if (!g.featureFile) {
             g.featureFile = new GMP::DataFileC(nullptr);
         }
@@ -242,7 +240,7 @@ short ST4I_CreateGeometryFile(int slot)
         state(session, ST4I_SLOT_FEATURE_GEOMETRY) = ST4I_SLOT_OPEN;
         return joinOpenedGeometry(session) == ST4_OK ? ST4_OK : ST4_ERR_CREATE;
     }
-    const std::string path = session.slotPath(kQuadTreeSlot);
+    const std::string path = session.slotPath(ST4I_SLOT_QUADTREE);
     if (ST4I_FileExists(path)) {
         (void)ST4I_UpdateControlFileTail(session.project);  // the answer is "exists" whatever it gives
         return ST4_ERR_CREATE;
@@ -255,7 +253,7 @@ short ST4I_CreateGeometryFile(int slot)
     // for the next use to open (the quad-tree file is found by its name).
     short rc = takeSessionLevel(*g.quadTreeFile, session, ST4_ERR_CREATE);
     if (rc == ST4_OK) {
-        state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
+        state(session, ST4I_SLOT_QUADTREE) = ST4I_SLOT_OPEN;
         if (ST4I_UpdateControlFileTail(session.project) == ST4_OK) {
             return ST4_OK;
         }
@@ -264,10 +262,10 @@ short ST4I_CreateGeometryFile(int slot)
         // directory's flush) stores the file as open: the close stores it
         // as closed.
         (void)g.quadTreeFile->Close();  // nothing was written to it
-        session.tailChanged = session.tailChanged || ST4I_RecordedOnDisk(session, kQuadTreeSlot);
+        session.tailChanged = session.tailChanged || ST4I_RecordedOnDisk(session, ST4I_SLOT_QUADTREE);
         rc = ST4_ERR_INVALID_DATA;
     }
-    state(session, kQuadTreeSlot) = ST4I_FileExists(path) ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
+    state(session, ST4I_SLOT_QUADTREE) = ST4I_FileExists(path) ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
     return rc;
 }
 
@@ -292,7 +290,7 @@ short ST4I_LoadQuadTree(int tree)
         return ST4_OK;
     }
     ST4I_SESSION& session = ST4I_Session();
-    short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
+    short rc = ST4I_OpenGeometryFile(ST4I_SLOT_QUADTREE);
     if (rc == ST4_ERR_NOT_FOUND_DB) {
         return rc;
     }
@@ -337,9 +335,9 @@ short ST4I_LoadQuadTree(int tree)
 short ST4I_CreateQuadTree(int tree, bool behind)
 {
     ST4I_SESSION& session = ST4I_Session();
-    short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
+    short rc = ST4I_OpenGeometryFile(ST4I_SLOT_QUADTREE);
     if (rc == ST4_ERR_NOT_FOUND_DB) {
-        rc = ST4I_CreateGeometryFile(kQuadTreeSlot);
+        rc = ST4I_CreateGeometryFile(ST4I_SLOT_QUADTREE);
     }
     if (rc != ST4_OK) {
         return rc;
@@ -482,7 +480,7 @@ short ST4I_RepairQuadTrees()
     // A quad-tree file that does not open (another process holds it, or it
     // is damaged) is left to the first search, as it was before: a holder
     // that is alive keeps its trees itself.
-    if (ST4I_OpenGeometryFile(kQuadTreeSlot) != ST4_OK) {
+    if (ST4I_OpenGeometryFile(ST4I_SLOT_QUADTREE) != ST4_OK) {
         return ST4_OK;
     }
     // Write-protected media: the project is read as it is, and a tree marked
@@ -571,7 +569,7 @@ short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)
             *file = nullptr;
         }
     }
-    for (int slot : {kQuadTreeSlot, ST4I_SLOT_FEATURE_GEOMETRY}) {
+    for (int slot : {ST4I_SLOT_QUADTREE, ST4I_SLOT_FEATURE_GEOMETRY}) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
         }

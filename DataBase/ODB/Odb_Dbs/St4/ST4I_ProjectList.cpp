@@ -208,27 +208,26 @@ short buildProjectList(ST4I_TASKCONTEXT& context)
 // file or the set's entry cannot be read (the set may well be there).
 short trfSetAnswer(ST4I_SESSION& session, const std::string& directory, const ST4_PROJECT& node, std::uint16_t key)
 {
-    constexpr int kTrfSetSlot = 18;
     constexpr int kTrfSetKind = 16;
     const auto lookup = [key](KRF_Context* ctx) {
         const short there = ST4I_RecordStatus(ctx, std::int32_t(key), kTrfSetKind);
         return there == ST4_ERR_NOT_FOUND ? ST4_ERR_RELATION : there;
     };
     if (session.isOpen != 0 && std::strcmp(session.project.szFileName, node.szFileName) == 0) {
-        const short opened = ST4I_OpenFileSlot(kTrfSetSlot);
+        const short opened = ST4I_OpenFileSlot(ST4I_SLOT_COORDSYS);
         if (opened != ST4_OK) {
             return opened == ST4_ERR_NOT_FOUND_DB ? ST4_ERR_RELATION : opened;
         }
-        return lookup(session.slotContext[kTrfSetSlot].get());
+        return lookup(session.slotContext[ST4I_SLOT_COORDSYS].get());
     }
     char suffix[8];
-    std::snprintf(suffix, sizeof suffix, ".X%02d", kTrfSetSlot);
+    std::snprintf(suffix, sizeof suffix, ".X%02d", ST4I_SLOT_COORDSYS);
     const std::string path = ST4I_HostPath(directory + node.szFileName + suffix);
     if (!ST4I_FileExists(path)) {
         return ST4_ERR_RELATION;
     }
     KRF_Context ctx;
-    if (ST4I_OpenRecordFile(&ctx, path, session.workBuffer, 'S', 1, ST4I_IndexDefs(kTrfSetSlot)) != 0) {
+    if (ST4I_OpenRecordFile(&ctx, path, session.workBuffer, 'S', 1, ST4I_IndexDefs(ST4I_SLOT_COORDSYS)) != 0) {
         return ST4_ERR_INVALID_DATA;
     }
     const short found = lookup(&ctx);

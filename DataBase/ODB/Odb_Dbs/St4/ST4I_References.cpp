@@ -3,6 +3,7 @@
 
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
@@ -394,7 +395,7 @@ short checkIncoming(const IncomingRef& row, std::uint32_t key)
 // coordinate); the walk follows the point id in index 1 of the point file.
 short checkPointCoordinates(std::uint32_t key, int mode)
 {
-    KRF_Context* ctx = ST4I_SlotContext(1);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_POINT_SLOT);
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ctx->currentRecord = std::int32_t(key);
     const short own = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0);

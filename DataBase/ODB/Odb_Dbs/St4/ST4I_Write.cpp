@@ -5,6 +5,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "SDI_NexoMdbInterface.h"
@@ -818,7 +819,7 @@ short ST4I_UpdateMdbRecord(std::uint16_t flag)
 {
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     PointData d;
-    ST4I_FillMdbPointData(&d, std::uint32_t(ST4I_SlotContext(1)->currentRecord), p.szKey,
+    ST4I_FillMdbPointData(&d, std::uint32_t(ST4I_SlotContext(ST4I_POINT_SLOT)->currentRecord), p.szKey,
                           flag == 1 || (p.ulTPntStatus & 0x01) != 0);
     std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", p.acMdbTag);
     d.recordOffset = p.ulMdbRecNum;
