@@ -267,9 +267,9 @@ short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record)
     if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &record); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
-    rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.usInfFlags |= 0x0001; });
+    rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.usInfFlags |= ST4I_POINT_DELETED; });
     if (rc == ST4_OK) {
-        record.usInfFlags |= 0x0001;
+        record.usInfFlags |= ST4I_POINT_DELETED;
     }
     return rc;
 }

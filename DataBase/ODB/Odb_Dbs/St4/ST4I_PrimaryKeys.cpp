@@ -4,6 +4,7 @@
 // of the file that keeps the type, so the types sharing a file share one
 // sequence, and a number once handed out is never handed out again.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
@@ -15,7 +16,6 @@ namespace {
 
 // The largest key: the end of the key space, reported as such.
 constexpr std::uint32_t kLastKey = 0x7ffffffe;
-constexpr std::uint16_t kCarriesCoordinate = 0x8000;
 
 // Makes the type's project or coordinate-system store current and opens
 // (or creates) the file that keeps the type; the file's engine context.
@@ -71,7 +71,7 @@ short reserveCoordKey(KRF_Context* ctx, ST4_COORD& coord)
     if (coord.ulAPntNum != 0) {
         ctx->currentRecord = std::int32_t(coord.ulAPntNum);
         readRc = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0);
-        if (readRc == ST4_OK && (ST4I_Lib().current->images.point.usInfFlags & kCarriesCoordinate) == 0) {
+        if (readRc == ST4_OK && (ST4I_Lib().current->images.point.usInfFlags & ST4I_COORD_PART) == 0) {
             coord.ulTPntNum = coord.ulAPntNum;
             return ST4_OK;
         }

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr std::uint16_t kReadPointPointInfoPart = 0x4000;
-constexpr std::uint16_t kReadPointCoordinatePart = 0x8000;
 constexpr std::uint32_t kNotTaken = 0x80000001u;  // status bits 0 and 31
 
 ST4I_POINTIMAGE& readPointImage()
@@ -44,8 +42,8 @@ bool mainOnly()
 
 std::uint16_t viewBit(ST4_RECTYPE type)
 {
-    return type == ST4_PNTINFO::c_recordType ? kReadPointPointInfoPart
-           : type == ST4_COORD::c_recordType ? kReadPointCoordinatePart
+    return type == ST4_PNTINFO::c_recordType ? ST4I_POINT_PART
+           : type == ST4_COORD::c_recordType ? ST4I_COORD_PART
                                              : 0;
 }
 
@@ -305,7 +303,7 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
 void ST4I_PointImageOut(ST4_PNTCOORD& record)
 {
     ST4I_CopyPointInfo(record.stPntInfo, 2);
-    if ((readPointImage().usInfFlags & kReadPointCoordinatePart) != 0) {
+    if ((readPointImage().usInfFlags & ST4I_COORD_PART) != 0) {
         (void)ST4I_CopyPointRecord(record.stCoord, 2);
     } else {
         record.stCoord = ST4_COORD();
@@ -491,7 +489,8 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         }
         const bool listed = (stored.filter.lQualityMode == 0 || ST4I_TestQualityClassList(qualityClass) == ST4_OK) &&
                             (stored.filter.lClassMode == 0 || ST4I_TestCoordClassList(coordClass) == ST4_OK);
-        if (listed && (readPointImage().usInfFlags & kReadPointCoordinatePart) != 0 && (readPointImage().ulTPntStatus & kNotTaken) == 0) {
+        if (listed && (readPointImage().usInfFlags & ST4I_COORD_PART) != 0 &&
+            (readPointImage().ulTPntStatus & kNotTaken) == 0) {
             ST4_PNTCOORD record{};
             ST4I_PointImageOut(record);
             const short verdict = ST4I_TestPointFilter(ST4_PNTCOORD::c_recordType, record, 1);

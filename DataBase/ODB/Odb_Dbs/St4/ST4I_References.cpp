@@ -132,7 +132,8 @@ short lookUp(ST4_RECTYPE target, std::uint32_t key)
         return ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &probe);
     }
     const short rc = ST4I_FindRecordByKey(target, &key);
-    if (rc == ST4_OK && target == ST4_PNTINFO::c_recordType && (ST4I_Session().images.point.usInfFlags & 0x0001) != 0) {
+    if (rc == ST4_OK && target == ST4_PNTINFO::c_recordType &&
+        (ST4I_Session().images.point.usInfFlags & ST4I_POINT_DELETED) != 0) {
         return ST4_ERR_NOT_FOUND;  // a point marked deleted takes no new coordinate
     }
     return rc;
@@ -303,7 +304,7 @@ const IncomingRef kIncoming[] = {
      }},
     {ST4_APPLICATION::c_recordType, ST4_PNTCOORD::c_recordType, 0,
      [](const ST4I_IMAGES& im, std::uint32_t k) {
-         return (im.point.usInfFlags & 0x8000) != 0 && im.point.ulApplNum == k;
+         return (im.point.usInfFlags & ST4I_COORD_PART) != 0 && im.point.ulApplNum == k;
      }},
     {ST4_APPLICATION::c_recordType, ST4_PNT_RESULTS::c_recordType, 0,
      [](const ST4I_IMAGES& im, std::uint32_t k) { return im.pointResults.rec.ulApplNum == k; }},
@@ -413,7 +414,7 @@ short checkPointCoordinates(std::uint32_t key, int mode)
         if (std::strncmp(p.szKey, id, idLength) != 0 || p.szKey[idLength] != '\n') {
             break;
         }
-        if ((p.usInfFlags & 0x8000) != 0 && p.ulAPntNum == key && (mode != 1 || p.ulTPntStatus == 0)) {
+        if ((p.usInfFlags & ST4I_COORD_PART) != 0 && p.ulAPntNum == key && (mode != 1 || p.ulTPntStatus == 0)) {
             return ST4_ERR_RELATION;
         }
     }
