@@ -2,11 +2,18 @@
 // The order of every list is the stored record format.
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// Stored jobs and the type check's answers hold these: the files of slots 0
+// to 24, record types 1 to 80 (the release table's the last).
+static_assert(ST4I_SLOT_COUNT == 25 && ST4I_RECTYPE_COUNT == 81);
+static_assert(ST4I_RELEASEENTRY::c_recordType == ST4I_RECTYPE_COUNT - 1);
 
 #define IMG(member) std::ptrdiff_t(offsetof(ST4I_IMAGES, member))
 // A stored value that feeds no index.
@@ -307,10 +314,11 @@ const KRF_IndexDef kSlotTrf[] = {{1, 0, nullptr}, {0, 0, nullptr}};
 const KRF_IndexDef kSlotNumbering[] = {{1, 0, nullptr}, {2, 0, nullptr}, {3, 10, nullptr}, {0, 0, nullptr}};
 const KRF_IndexDef kSlot23[] = {{1, 5, nullptr}, {0, 0, nullptr}};
 
-const KRF_IndexDef* const kIndexDefs[25] = {kSlot0,  kSlot1,  kSlot2,  kSlot3,  nullptr, nullptr, kSlot6,
-                                            nullptr, kSlot8,  kSlot9,  kSlot10, kSlot11, kSlot12, kSlot13,
-                                            kSlot14, kSlot15, kSlot16, nullptr, kSlotTrf, kSlotTrf, nullptr,
-                                            kSlotNumbering, nullptr, kSlot23, nullptr};
+const KRF_IndexDef* const kIndexDefs[ST4I_SLOT_COUNT] = {
+    kSlot0, kSlot1, kSlot2, kSlot3, nullptr, nullptr, kSlot6, nullptr,
+    kSlot8, kSlot9, kSlot10, kSlot11, kSlot12, kSlot13, kSlot14, kSlot15,
+    kSlot16, nullptr, kSlotTrf, kSlotTrf, nullptr, kSlotNumbering, nullptr, kSlot23,
+    nullptr};
 
 // Slot 1 carries no index 2 (no field feeds it). Slot 14's index 3 gets a
 // tree of its own: sharing index 2's tree would put time keys among the
@@ -331,7 +339,7 @@ const ST4I_INDEXPOSITION kPos21[] = {{1, 1}, {2, 2}, {3, 3}, {0, 0}};
 const ST4I_INDEXPOSITION kPos23[] = {{1, 1}, {0, 0}};
 const ST4I_INDEXPOSITION kNoPositions[] = {{0, 0}};
 
-const ST4I_INDEXPOSITION* const kPositions[25] = {
+const ST4I_INDEXPOSITION* const kPositions[ST4I_SLOT_COUNT] = {
     kNoPositions, kPos1,        kPos2,  kPos3,  kNoPositions, kNoPositions, kPos6,        kNoPositions, kPos8,
     kPos9,        kPos10,       kNoPositions, kPos12, kPos13, kPos14,       kPos15,       kPos16,       kNoPositions,
     kNoPositions, kNoPositions, kNoPositions, kPos21, kNoPositions, kPos23, kNoPositions};
@@ -344,10 +352,10 @@ const ST4I_INDEXPOSITION* const kPositions[25] = {
 // pointing into them (a caller that points a fixed-width value elsewhere
 // puts it back before it returns).
 struct FieldLists {
-    std::array<std::array<KRF_FieldDesc, 48>, 81> lists {};
+    std::array<std::array<KRF_FieldDesc, 48>, ST4I_RECTYPE_COUNT> lists {};
     unsigned char* images = nullptr;
-    std::uint64_t binding = 0;                       // binds made
-    std::array<std::uint64_t, 81> boundAt {};        // [type]: the bind its list follows
+    std::uint64_t binding = 0;                                 // binds made
+    std::array<std::uint64_t, ST4I_RECTYPE_COUNT> boundAt {};  // [type]: the bind its list follows
     struct ZeroPart {
         const KRF_FieldDesc* list;
         KRF_FieldDesc* part;
@@ -408,7 +416,7 @@ void ST4I_ResetZeroByteParts(KRF_FieldDesc* list)
 
 short ST4I_CheckType(ST4_RECTYPE type)
 {
-    if (type <= 0 || type > 80) {
+    if (type <= 0 || type >= ST4I_RECTYPE_COUNT) {
         return ST4_ERR_PARAMETER;
     }
     return ST4I_TypeInfo(type) != nullptr ? ST4_OK : ST4_ERR_NOT_IMPLEMENTED;
@@ -417,8 +425,8 @@ short ST4I_CheckType(ST4_RECTYPE type)
 const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type)
 {
     // By type number: asked for on every record operation.
-    static const std::array<const ST4I_TYPEINFO*, 81> byType = [] {
-        std::array<const ST4I_TYPEINFO*, 81> made {};
+    static const std::array<const ST4I_TYPEINFO*, ST4I_RECTYPE_COUNT> byType = [] {
+        std::array<const ST4I_TYPEINFO*, ST4I_RECTYPE_COUNT> made {};
         for (const TypeRow& row : kTypes) {
             made[std::size_t(row.type)] = &row.info;
         }
@@ -455,12 +463,12 @@ bool ST4I_TypeInSlot(ST4_RECTYPE type, int slot)
 
 const KRF_IndexDef* ST4I_IndexDefs(int slot)
 {
-    return slot >= 0 && slot < 25 ? kIndexDefs[slot] : nullptr;
+    return slot >= 0 && slot < ST4I_SLOT_COUNT ? kIndexDefs[slot] : nullptr;
 }
 
 const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot)
 {
-    return slot >= 0 && slot < 25 ? kPositions[slot] : kNoPositions;
+    return slot >= 0 && slot < ST4I_SLOT_COUNT ? kPositions[slot] : kNoPositions;
 }
 
 void ST4I_BindImages(ST4I_IMAGES& images)
