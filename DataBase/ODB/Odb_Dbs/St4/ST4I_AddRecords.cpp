@@ -100,21 +100,10 @@ short openOrCreate(AddStore store, int slot)
     return ST4I_CreateFileSlot(slot);
 }
 
-double timeStamp(ST4_RECTYPE type, const void* record)
-{
-    switch (type) {
-    case ST4_TRFSET::c_recordType: return static_cast<const ST4_TRFSET*>(record)->dTime;
-    case ST4_TRANSFORM::c_recordType: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
-    case ST4_MAPPRJ::c_recordType: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
-    case ST4_REFELLIPS::c_recordType: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
-    case ST4_GEOIDMODEL::c_recordType: return static_cast<const ST4_GEOIDMODEL*>(record)->dTime;
-    default: return static_cast<const ST4_TESSEL*>(record)->dTime;
-    }
-}
-
-// Coordinate-system records: the global store holds a name once; a project
-// may hold versions of one name that differ in their time stamps. `own` is
-// the record's own number (an update), 0 for an add.
+// Coordinate-system records kept by name (ST4I_WithNamedCoordSys): the
+// global store holds a name once; a project may hold versions of one name
+// that differ in their time stamps. `own` is the record's own number (an
+// update), 0 for an add.
 short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
 {
     // The lookup reads into the type's image: the caller's values are kept.
@@ -128,14 +117,8 @@ short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
     if (s.coordSysSlot == ST4I_SLOT_TRFSET) {
         return std::uint32_t(ctx->currentRecord) != own ? ST4_ERR_DUPLICATE : ST4_OK;
     }
-    const double stamp = timeStamp(type, record);
-    std::string name;
-    name = type == ST4_TRFSET::c_recordType       ? static_cast<ST4_TRFSET*>(record)->szName
-           : type == ST4_TRANSFORM::c_recordType  ? static_cast<ST4_TRANSFORM*>(record)->szName
-           : type == ST4_MAPPRJ::c_recordType     ? static_cast<ST4_MAPPRJ*>(record)->szName
-           : type == ST4_REFELLIPS::c_recordType  ? static_cast<ST4_REFELLIPS*>(record)->szName
-           : type == ST4_GEOIDMODEL::c_recordType ? static_cast<ST4_GEOIDMODEL*>(record)->szName
-                                                  : static_cast<ST4_TESSEL*>(record)->szName;
+    const double stamp = ST4I_NamedCoordSysTime(type, record);
+    const std::string name = ST4I_NamedCoordSysName(type, record);
     std::vector<std::int32_t> numbers;
     if (const short walked = ST4I_EqualKeyRecords(ctx, 1, name.c_str(), numbers, tag); walked != ST4_OK) {
         return walked;
@@ -145,7 +128,7 @@ short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
         if (const short read = ST4I_ReadCurrentOf(type); read != ST4_OK) {
             return read;
         }
-        if (std::uint32_t(number) != own && timeStamp(type, ST4I_ImageRecord(type)) == stamp) {
+        if (std::uint32_t(number) != own && ST4I_NamedCoordSysTime(type, ST4I_ImageRecord(type)) == stamp) {
             return ST4_ERR_DUPLICATE;
         }
     }

@@ -78,61 +78,41 @@ void cut(char (&text)[N], std::size_t length)
     text[std::min(length, N - 1)] = 0;
 }
 
-// The name key of a type and the name field to cut; false for other types.
+std::uint8_t lookupTagOf(ST4_RECTYPE type)
+{
+    return std::uint8_t(ST4I_TypeInfo(type)->kind);
+}
+
+// The name key of a type, its name field cut first; false for other types.
+// A code-list name is keyed behind its kind's digit, as its stored key is.
 bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
 {
-    char buffer[128];
+    const auto codeKey = [&](auto& name, std::size_t length) {
+        cut(name, length);
+        key = std::to_string(lookupTagOf(type)) + name;
+    };
+    if (ST4I_WithNamedCoordSys(type, record, [&](auto& r) {
+            cut(r.szName, 96);
+            key = r.szName;
+        })) {
+        return true;
+    }
     switch (type) {
-    case ST4_CODEGROUP::c_recordType: {
-        auto& r = *static_cast<ST4_CODEGROUP*>(record);
-        cut(r.szGroupName, 96);
-        std::snprintf(buffer, sizeof buffer, "%d%s", 3, r.szGroupName);
-        break;
-    }
-    case ST4_CODE_DESCRIPTOR::c_recordType: {
-        auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
-        cut(r.szCodeId, 48);
-        std::snprintf(buffer, sizeof buffer, "%d%s", 4, r.szCodeId);
-        break;
-    }
-    case ST4_ATTRIB_DESCRIPTOR::c_recordType: {
-        auto& r = *static_cast<ST4_ATTRIB_DESCRIPTOR*>(record);
-        cut(r.szAttrName, 96);
-        std::snprintf(buffer, sizeof buffer, "%d%s", 5, r.szAttrName);
-        break;
-    }
-    case ST4_TRFSET::c_recordType:
-        cut(static_cast<ST4_TRFSET*>(record)->szName, 96);
-        key = static_cast<ST4_TRFSET*>(record)->szName;
+    case ST4_CODEGROUP::c_recordType:
+        codeKey(static_cast<ST4_CODEGROUP*>(record)->szGroupName, 96);
         return true;
-    case ST4_TRANSFORM::c_recordType:
-        cut(static_cast<ST4_TRANSFORM*>(record)->szName, 96);
-        key = static_cast<ST4_TRANSFORM*>(record)->szName;
+    case ST4_CODE_DESCRIPTOR::c_recordType:
+        codeKey(static_cast<ST4_CODE_DESCRIPTOR*>(record)->szCodeId, 48);
         return true;
-    case ST4_MAPPRJ::c_recordType:
-        cut(static_cast<ST4_MAPPRJ*>(record)->szName, 96);
-        key = static_cast<ST4_MAPPRJ*>(record)->szName;
-        return true;
-    case ST4_REFELLIPS::c_recordType:
-        cut(static_cast<ST4_REFELLIPS*>(record)->szName, 96);
-        key = static_cast<ST4_REFELLIPS*>(record)->szName;
-        return true;
-    case ST4_GEOIDMODEL::c_recordType:
-        cut(static_cast<ST4_GEOIDMODEL*>(record)->szName, 96);
-        key = static_cast<ST4_GEOIDMODEL*>(record)->szName;
-        return true;
-    case ST4_TESSEL::c_recordType:
-        cut(static_cast<ST4_TESSEL*>(record)->szName, 96);
-        key = static_cast<ST4_TESSEL*>(record)->szName;
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType:
+        codeKey(static_cast<ST4_ATTRIB_DESCRIPTOR*>(record)->szAttrName, 96);
         return true;
     case ST4_TRF_CONTROL::c_recordType:
-        std::snprintf(buffer, sizeof buffer, "%ld", long(static_cast<ST4_TRF_CONTROL*>(record)->ulTrfNum));
-        break;
+        key = std::to_string(static_cast<ST4_TRF_CONTROL*>(record)->ulTrfNum);
+        return true;
     default:
         return false;
     }
-    key = buffer;
-    return true;
 }
 
 // The stored key text of the code-list image of a type.
@@ -142,11 +122,6 @@ const char* codeKeyOfImage(ST4_RECTYPE type)
     return type == ST4_CODEGROUP::c_recordType         ? im.codeGroup.szKey
            : type == ST4_CODE_DESCRIPTOR::c_recordType ? im.codeDescriptor.szKey
                                                        : im.attribDescriptor.szKey;
-}
-
-std::uint8_t lookupTagOf(ST4_RECTYPE type)
-{
-    return std::uint8_t(ST4I_TypeInfo(type)->kind);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The slot of the file that keeps a type's records in the current session:
 // code-list types go to the session's code list, coordinate-system types to
@@ -61,6 +62,48 @@ void ST4I_StoreKeyedText(int kind, void* record, int direction);
 // Direction 2: image into structure; any other: structure into image.
 void ST4I_CopyGeoidModelRecord(ST4_GEOIDMODEL* model, int direction);
 void ST4I_CopyTesselRecord(ST4_TESSEL* model, int direction);
+
+// `record` as the structure `Record`, const when the record is.
+template <class Record, class Void>
+auto& ST4I_RecordAs(Void* record)
+{
+    static_assert(std::is_void_v<std::remove_const_t<Void>>);
+    return *static_cast<std::conditional_t<std::is_const_v<Void>, const Record, Record>*>(record);
+}
+
+// The coordinate-system records kept by their name (transformation sets,
+// transformations, map projections, ellipsoids, geoid models and
+// tessellations): each holds it in szName, with its time stamp in dTime.
+// Calls `use` with `record` as the structure of `type` and answers true
+// when `type` is one of them; false, `use` not called, for any other type.
+template <class Void, class Use>
+bool ST4I_WithNamedCoordSys(ST4_RECTYPE type, Void* record, Use&& use)
+{
+    switch (type) {
+    case ST4_TRFSET::c_recordType: use(ST4I_RecordAs<ST4_TRFSET>(record)); return true;
+    case ST4_TRANSFORM::c_recordType: use(ST4I_RecordAs<ST4_TRANSFORM>(record)); return true;
+    case ST4_MAPPRJ::c_recordType: use(ST4I_RecordAs<ST4_MAPPRJ>(record)); return true;
+    case ST4_REFELLIPS::c_recordType: use(ST4I_RecordAs<ST4_REFELLIPS>(record)); return true;
+    case ST4_GEOIDMODEL::c_recordType: use(ST4I_RecordAs<ST4_GEOIDMODEL>(record)); return true;
+    case ST4_TESSEL::c_recordType: use(ST4I_RecordAs<ST4_TESSEL>(record)); return true;
+    default: return false;
+    }
+}
+
+// The time stamp and the name of such a record; 0 and "" for other types.
+inline double ST4I_NamedCoordSysTime(ST4_RECTYPE type, const void* record)
+{
+    double time = 0;
+    ST4I_WithNamedCoordSys(type, record, [&](const auto& r) { time = r.dTime; });
+    return time;
+}
+
+inline const char* ST4I_NamedCoordSysName(ST4_RECTYPE type, const void* record)
+{
+    const char* name = "";
+    ST4I_WithNamedCoordSys(type, record, [&](const auto& r) { name = r.szName; });
+    return name;
+}
 
 // Point key text: the point id, a newline, the quality class, a newline and
 // the coordinate class (decimal, low 8 bits each). False, the text

@@ -182,26 +182,6 @@ void structureKey(ST4_RECTYPE type, const void* record, int index, std::uint8_t 
     std::memcpy(static_cast<void*>(&ST4I_Session().images), saved.data(), saved.size());
 }
 
-double timeOf(ST4_RECTYPE type, const void* record)
-{
-    switch (type) {
-    case ST4_TRFSET::c_recordType: return static_cast<const ST4_TRFSET*>(record)->dTime;
-    case ST4_TRANSFORM::c_recordType: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
-    case ST4_MAPPRJ::c_recordType: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
-    default: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
-    }
-}
-
-const char* nameOf(ST4_RECTYPE type, const void* record)
-{
-    switch (type) {
-    case ST4_TRFSET::c_recordType: return static_cast<const ST4_TRFSET*>(record)->szName;
-    case ST4_TRANSFORM::c_recordType: return static_cast<const ST4_TRANSFORM*>(record)->szName;
-    case ST4_MAPPRJ::c_recordType: return static_cast<const ST4_MAPPRJ*>(record)->szName;
-    default: return static_cast<const ST4_REFELLIPS*>(record)->szName;
-    }
-}
-
 // Puts the file of the type on the key; 0 positioned on a record of the
 // type (read into its image), 3347 nothing there, 3334 found but unreadable.
 short positionByKey(const KeyRow& row, void* record, int comparison)
@@ -239,22 +219,22 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
         if (ST4I_CheckUnique(type, record, comparison) != ST4_OK) {
             return ST4_ERR_NOT_FOUND;
         }
-        const double wanted = timeOf(type, record);
-        const std::string name = nameOf(type, record);
+        const double wanted = ST4I_NamedCoordSysTime(type, record);
+        const std::string name = ST4I_NamedCoordSysName(type, record);
         // The name search leaves the index past the names it compared:
         // back onto the record it found before stepping on.
         const ST4_ITERATORSTATE found{std::uint32_t(ctx->currentRecord), 1};
         if (const short back = ST4I_ReadRecord(type, record, &found); back != ST4_OK) {
             return ST4I_UnlessRefused(back, ST4_ERR_NOT_FOUND);
         }
-        while (timeOf(type, ST4I_ImageRecord(type)) != wanted) {
+        while (ST4I_NamedCoordSysTime(type, ST4I_ImageRecord(type)) != wanted) {
             if (const short stepped = ST4I_StepRecord(slot, 1, type, tag); stepped != ST4_OK) {
                 return stepped;
             }
             if (ST4I_ReadCurrentOf(type) != ST4_OK) {
                 return ST4_ERR_INVALID_DATA;  // a record the step landed on
             }
-            if (name != nameOf(type, ST4I_ImageRecord(type))) {
+            if (name != ST4I_NamedCoordSysName(type, ST4I_ImageRecord(type))) {
                 return ST4_ERR_NOT_FOUND;
             }
             ST4I_SetImageNumber(type, ctx->currentRecord);
