@@ -192,8 +192,7 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
     const std::uint8_t tag = findTagOf(type);
     switch (row.kind) {
     case KeyKind::Number: {
-        if (type >= ST4_TRFSET::c_recordType && type <= ST4_TESSEL::c_recordType &&
-            type != ST4_FREECODE::c_recordType) {
+        if (ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS)) {
             return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(type, record));
         }
         const std::uint32_t number = ST4I_RecordKey(type, record);
@@ -294,8 +293,7 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
     if (!selected) {
         return opened;
     }
-    const bool coordSys =
-        type >= ST4_TRFSET::c_recordType && type <= ST4_TESSEL::c_recordType && type != ST4_FREECODE::c_recordType;
+    const bool coordSys = ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS);
     if (opened != ST4_OK) {
         return !coordSys || opened == ST4_ERR_NOT_FOUND_DB ? ST4_ERR_NOT_FOUND : opened;
     }
