@@ -232,7 +232,7 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
 // table open in `ctx`.
 short addReleaseEntry(KRF_Context* ctx, ST4I_SESSION& session, ST4_RECTYPE type)
 {
-    const _ST4_RELEASE& release = *ST4I_Release(ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST)   ? ST4_DBTYPE_CODELIST
+    const _ST4_RELEASE& release = *ST4I_Release(ST4I_CodeListType(type)                     ? ST4_DBTYPE_CODELIST
                                                 : ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS) ? ST4_DBTYPE_TRFSET
                                                                                             : ST4_DBTYPE_PROJECT);
     ST4I_BindImages(session.images);

@@ -363,7 +363,7 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
     KRF_Context* ctx = ST4I_SlotContext(slot);
     // The step landed on a record an index names: one that cannot be read
     // (or its tag) is not taken for a record of another type.
-    if (ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
+    if (ST4I_CodeListType(type) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
         // The key the step landed on tells the kind (a record of another
         // kind does not read as one of this).
         std::uint8_t key[256] = {};
@@ -423,13 +423,13 @@ short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey)
 short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
 {
     std::string key;
-    if (!(ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST) || ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS)) ||
+    if (!(ST4I_CodeListType(type) || ST4I_TypeInSlot(type, ST4I_SLOT_COORDSYS)) ||
         !nameKey(type, record, key)) {
         const short check = ST4I_CheckType(type);
         return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
     }
     ST4I_SESSION& s = ST4I_Session();
-    const int slot = ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST) ? s.codeListSlot : s.coordSysSlot;
+    const int slot = ST4I_CodeListType(type) ? s.codeListSlot : s.coordSysSlot;
     KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::uint8_t tag = lookupTagOf(type);
     const int kind =
@@ -499,7 +499,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
                 ctx->currentRecord = number;
                 break;
             }
-            if (ST4I_TypeInSlot(type, ST4I_SLOT_CODELIST)) {
+            if (ST4I_CodeListType(type)) {
                 break;
             }
             rc = KRF_ReadSequential(ctx, 1, direction);

@@ -265,9 +265,8 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
 {
     const int slot = ST4I_SessionSlot(type);
     const std::uint8_t tag = readTagOf(type);
-    if ((type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
-         type == ST4_ATTRIB_DESCRIPTOR::c_recordType) &&
-        (sequence == 3 || sequence == 4) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
+    if (ST4I_CodeListType(type) && (sequence == 3 || sequence == 4) &&
+        ST4I_Session().readIndex[std::size_t(type)] == 1) {
         return positionOnCodeKind(tag, sequence, slot);
     }
     return ST4I_UnlessRefused(ST4I_StepRecord(slot, sequence, type, tag), ST4_ERR_NO_DATA);

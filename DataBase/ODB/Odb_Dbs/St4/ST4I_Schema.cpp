@@ -241,7 +241,7 @@ struct TypeRow {
     ST4I_TYPEINFO info;
 };
 
-const TypeRow kTypes[] = {
+constexpr TypeRow kTypes[] = {
     {ST4_PROJECT::c_recordType, {-1, -1, nullptr}},
     {ST4_SESSIONINFO::c_recordType, {0, 20, kSessionInfo}},
     {ST4_PNTINFO::c_recordType, {1, 0, kPoint}},
@@ -277,6 +277,17 @@ const TypeRow kTypes[] = {
     {ST4_ATTACHMENT::c_recordType, {2, 29, kAttachment}},
     {ST4I_RELEASEENTRY::c_recordType, {23, -1, kReleaseEntry}},
 };
+
+constexpr bool codeListTypesAsKept()
+{
+    for (const TypeRow& row : kTypes) {
+        if ((row.info.slot == ST4I_SLOT_CODELIST) != ST4I_CodeListType(row.type)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(codeListTypesAsKept(), "ST4I_CodeListType names the types the code list keeps");
 
 // Key segments of the compound indices (field number, key type); a table
 // ends with key type 31.

@@ -44,6 +44,16 @@ const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type);
 // Whether the records of `type` are kept in file slot `slot` (false for a
 // type without a structure).
 [[nodiscard]] bool ST4I_TypeInSlot(ST4_RECTYPE type, int slot);
+// Whether `type` is one of the code list's: ST4I_TypeInSlot(type,
+// ST4I_SLOT_CODELIST), as a constant test that every step of an iteration
+// can make (the schema's table is checked against it at compile time).
+constexpr bool ST4I_CodeListType(ST4_RECTYPE type)
+{
+    // The types past the last of them fail at the first compare.
+    return type <= ST4_ATTRIB_DESCRIPTOR::c_recordType &&
+           (type == ST4_CODEGROUP::c_recordType || type == ST4_CODE_DESCRIPTOR::c_recordType ||
+            type == ST4_ATTRIB_DESCRIPTOR::c_recordType);
+}
 // The field list of a type, pointing into the images bound last (null for a
 // type without one).
 KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type);
