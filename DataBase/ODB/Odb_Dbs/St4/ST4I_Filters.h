@@ -95,9 +95,10 @@ struct KRF_Context;
 // 3334 when a refused read keeps the feature's codes from being judged.
 [[nodiscard]] short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part);
 
-// The point filter on one whole point record (record type 6, 7 or 28;
-// `readIndex` the index the iteration steps on): 0 passes, 3347 rejected,
-// 3334 when a refused read keeps the point's codes from being judged.
+// The point filter on one whole point record (a point info, coordinate or
+// both; `readIndex` the index the iteration steps on): 0 passes, 3347
+// rejected, 3334 when a refused read keeps the point's codes from being
+// judged.
 struct ST4I_POINTIMAGE;
 [[nodiscard]] short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int readIndex);
 [[nodiscard]] short ST4I_TestCoordClassList(std::uint8_t coordClass);

@@ -13,7 +13,8 @@
 namespace {
 
 
-// Types read by the record copy (with their variable part: 21, 22).
+// Types read by the record copy (transformations and map projections with
+// their variable part).
 bool readByCopy(ST4_RECTYPE type)
 {
     switch (type) {

@@ -51,7 +51,7 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // ST4I_StepRecord, the position not given back.
 [[nodiscard]] short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag);
 void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t recordNumber);
-// Finds a record of the type (14, 15, 17, 20..23, 32, 36, 40) by its name key
+// Finds a record of a code-list or coordinate-system type by its name key
 // with the engine's search mode (1 exact .. 5 equal or smaller); 0 found and
 // read, 3347 none, 3334 engine or read failure.
 [[nodiscard]] short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode);
@@ -59,8 +59,9 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 // A live coordinate of `pointId` with the quality class: 0 found, 3347 none,
 // 3334 when a damaged record or a refused read cut the search short.
 [[nodiscard]] short ST4I_FindPointKeyVariant(const char* pointId, int coordClass, int qualityClass);
-// Another record (types 11, 49, 50) linking the same two keys: 0, 3347 none,
-// 3334 when a read the system refused cut the search short.
+// Another record (a feature relation, code instance or attribute instance)
+// linking the same two keys: 0, 3347 none, 3334 when a read the system
+// refused cut the search short.
 [[nodiscard]] short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record);
 
 // The record numbers of the entries of an index whose key equals `key`, in

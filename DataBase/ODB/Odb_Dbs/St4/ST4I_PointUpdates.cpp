@@ -341,7 +341,7 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
     return rc;
 }
 
-// One worker for both overloads: points (6) and coordinates (7).
+// One worker for both overloads: point infos and coordinates.
 short updatePoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMeasDataImplC* raw,
                   const ODM::PositionC* position)
 {

@@ -48,7 +48,7 @@ inline void ST4I_CountCall(ST4_RECTYPE type, std::atomic<unsigned long>& calls)
 int ST4I_PositionType(ST4_RECTYPE type);
 
 // Puts the type's file back on the iteration's record (`record` is the
-// caller's structure of the type; for 6, 7 and 28 a whole ST4_PNTCOORD) and
+// caller's structure of the type; for the point types a whole ST4_PNTCOORD) and
 // re-reads it into the type's image. 0 nothing to do or done; 3353 a type
 // without positions; 3347 an index the type has no key in; 3346 the
 // iteration's record is gone (no longer where its key says); 3334 it is
@@ -94,8 +94,8 @@ void ST4I_SetGroupReadIndex(ST4_RECTYPE type, int index);
 [[nodiscard]] short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
                                    std::uint32_t budget);
 
-// The point worker: one step in the view of `type` (6 point info, 7
-// coordinate, 28 both), on a whole point record.
+// The point worker: one step in the view of `type` (point info, coordinate
+// or both), on a whole point record.
 [[nodiscard]] short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE type,
                                    ST4_ITERATORSTATE& state, std::uint32_t budget);
 // The main coordinate of a point id (see ST4_GetMain); the file stays where

@@ -82,9 +82,22 @@ const ReadMember* memberOf(ST4_RECTYPE type)
 
 // The types whose iterations share one position (one file).
 const ST4_RECTYPE kGroups[][8] = {
-    {28, 6, 7},           {9, 11},           {41, 12},          {14, 15, 17}, {40, 20, 21, 22, 23, 32, 36},
-    {49, 50},             {52, 53},          {54, 45, 46, 47},  {33},         {42},
-    {43},                 {44},              {48},              {55},
+    {ST4_PNTCOORD::c_recordType, ST4_PNTINFO::c_recordType, ST4_COORD::c_recordType},
+    {ST4_FEATURE::c_recordType, ST4_FEATURERELATION::c_recordType},
+    {ST4_PNT_RESULTS::c_recordType, ST4_FEATURE_RESULTS::c_recordType},
+    {ST4_CODEGROUP::c_recordType, ST4_CODE_DESCRIPTOR::c_recordType, ST4_ATTRIB_DESCRIPTOR::c_recordType},
+    {ST4_TESSEL::c_recordType, ST4_TRFSET::c_recordType, ST4_TRANSFORM::c_recordType, ST4_MAPPRJ::c_recordType,
+     ST4_REFELLIPS::c_recordType, ST4_GEOIDMODEL::c_recordType, ST4_TRF_CONTROL::c_recordType},
+    {ST4_CODE_INSTANCE::c_recordType, ST4_ATTRIB_INSTANCE::c_recordType},
+    {ST4_ROAD_STATIONING::c_recordType, ST4_ROAD_STATION_EQUATION::c_recordType},
+    {ST4_GPS_REFERENCESTATION::c_recordType, ST4_INSTRUMENT_INFO::c_recordType, ST4_INSTRUMENT_SETUP::c_recordType,
+     ST4_REXA_CALIBRATION::c_recordType},
+    {ST4_FREECODE::c_recordType},
+    {ST4_APPLICATION::c_recordType},
+    {ST4_VECTOR::c_recordType},
+    {ST4_REXA_CORRECTION::c_recordType},
+    {ST4_REXA_MEASUREMENT::c_recordType},
+    {ST4_ATTACHMENT::c_recordType},
 };
 
 // The group of a type, null for a type in none: a table by type, made once

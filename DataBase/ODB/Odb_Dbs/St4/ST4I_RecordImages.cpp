@@ -125,7 +125,7 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
     OS::copyText(data->projectFileName, session.project.szFileName);
 }
 
-// The packed parameters of a transformation (21) or a map projection (22)
+// The packed parameters of a transformation or a map projection
 // read as its part, unpacked into the image; the part is freed.
 [[gnu::noinline]] short unpackParameters(ST4_RECTYPE type, ST4I_IMAGES& im, std::uint8_t* packed)
 {

@@ -37,8 +37,9 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by
 // whoever takes the structure next). 0; 3346 no current record; 3334 other
-// engine failures (and type 9 loaded without a structure); 3353 for a type
-// without managed parts; the unpacker's result for types 21 and 22.
+// engine failures (and a feature loaded without a structure); 3353 for a
+// type without managed parts; the unpacker's result for transformations and
+// map projections.
 [[nodiscard]] short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load);
 
 // Points the type's variable-length fields at the parts its image holds

@@ -20,8 +20,9 @@
 // Nothing refers to the record about to be deleted (mode 1: a point only
 // marked deleted). 0; 3350 while something does; 3353 other types.
 [[nodiscard]] short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode);
-// A coordinate system names `key` in the field of `type` (21, 22, 23, 32,
-// 40): 3350; 3334 unreadable; 0.
+// A coordinate system names `key` in the field of `type` (a transformation,
+// map projection, ellipsoid, geoid model or tessellation): 3350; 3334
+// unreadable; 0.
 [[nodiscard]] short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key);
 
 // The text rules of a structure: 0, or 3334 when one fails; 3353 for a type

@@ -24,9 +24,9 @@ constexpr std::ptrdiff_t ST4I_ZERO_BYTE = -2;  // the constant one-byte part
 
 // What the schema says of one record type.
 struct ST4I_TYPEINFO {
-    int slot;           // file slot; -1 for the project list (type 2)
+    int slot;           // file slot; -1 for the project list (ST4_PROJECT)
     int kind;           // kind code stored with added records; -1 leaves it
-    const ST4I_FIELDSPEC* fields;  // ended by 'E'; null for type 2
+    const ST4I_FIELDSPEC* fields;  // ended by 'E'; null for the project list
 };
 
 // The record type of a structure, as the structure names it.

@@ -600,7 +600,7 @@ short ST4I_RewriteBlobRecord(ST4_RECTYPE type)
 
 short ST4I_RewritePointRecord()
 {
-    return rewriteKeepingExtension(ST4_PNTCOORD::c_recordType, 1);
+    return rewriteKeepingExtension(ST4_PNTCOORD::c_recordType, ST4I_POINT_SLOT);
 }
 
 short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)

@@ -39,7 +39,7 @@ class GPSMeasDataImplC;
 // the rewrite when shared: 3344).
 [[nodiscard]] short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields);
 // Rewrites the current record of a type keeping its stored extension part
-// (types 14, 15, 17, 20, 36, 41, 42, 44..48, 52, 54; others: 0, nothing done).
+// (the types the write table marks so; others: 0, nothing done).
 [[nodiscard]] short ST4I_RewriteBlobRecord(ST4_RECTYPE type);
 [[nodiscard]] short ST4I_RewritePointRecord();
 // Re-points the code instances of point `oldOwner` to `newOwner`; 0, or the
