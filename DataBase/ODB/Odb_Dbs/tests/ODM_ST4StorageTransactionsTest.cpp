@@ -122,7 +122,7 @@ TEST_F(ST4StorageTransactionTest, AReserveWhereTheKeysEndKeepsTheKeysThereWereAn
 {
     storage().beginTransaction(false);
     (void)storage().getReservedPrimaryKey(DCI_Vector);  // the vectors' file made
-    KRF_Context* vectors = ST4I_SlotContext(ST4I_SessionSlot(43));
+    KRF_Context* vectors = ST4I_SlotContext(ST4I_SessionSlot(ST4_VECTOR::c_recordType));
     ASSERT_NE(nullptr, vectors);
     ASSERT_EQ(0, KRF_SetNextRecordNumber(vectors, 0x7ffffffb));
     std::string text;

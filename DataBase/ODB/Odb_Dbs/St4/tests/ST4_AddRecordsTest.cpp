@@ -188,7 +188,7 @@ TEST_F(AddRecordsTest, RecordsAreStoredInTheirFieldLayoutUnderTheirNumbers)
     EXPECT_EQ(1u, second.ulApplNum);
     ST4I_Lib().current->images.application.rec = {};
     std::uint32_t key = 40;
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(42, &key));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_APPLICATION::c_recordType, &key));
     EXPECT_STREQ("Survey", ST4I_Lib().current->images.application.rec.szApplId);
     ASSERT_EQ(ST4_OK, ST4_CloseAllPrjFiles(m_handle));
     EXPECT_NE(std::string::npos, fileBytes(m_work + "PRJ0001.X18").find(expected));

@@ -205,11 +205,11 @@ TEST_F(TableHeaderTest, ReleasesOfTheLayer)
     short handle = 0;
     ASSERT_TRUE(createAndOpenJob(handle));
     // One release entry per record type: added once, found afterwards.
-    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
     EXPECT_EQ(0, ST4I_Lib().current->releaseEnsured[28]);
-    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
     EXPECT_EQ(1, ST4I_Lib().current->releaseEnsured[28]);
-    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(15));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_CODE_DESCRIPTOR::c_recordType));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     ASSERT_EQ(ST4_OK, ST4I_ReadRelease(ST4_DBTYPE_PROJECT, "PRJ0001", r));
     EXPECT_EQ(4, r.ucFormatVersion);
@@ -223,8 +223,8 @@ TEST_F(TableHeaderTest, AReleaseFileThatCannotBeSearchedIsReportedAndNotWritten)
 {
     short handle = 0;
     ASSERT_TRUE(createAndOpenJob(handle));
-    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
-    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(15));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_CODE_DESCRIPTOR::c_recordType));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     const fs::path file = fs::path(m_work) / "PRJ0001.X23";
     const std::vector<std::uint8_t> stored = TestSupport::readBytes(file);
@@ -245,7 +245,7 @@ TEST_F(TableHeaderTest, AReleaseFileThatCannotBeSearchedIsReportedAndNotWritten)
         }
         TestSupport::writeBytes(file, damaged);
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
-        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_EnsureTypeRelease(28));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
         EXPECT_EQ(0, ST4I_Lib().current->releaseEnsured[28]);
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
         // The close counts a change in the header block; the pages stay.
@@ -264,7 +264,7 @@ TEST_F(TableHeaderTest, AReleaseSearchWhoseReadIsRefusedIsReportedAndNotWritten)
 {
     short handle = 0;
     ASSERT_TRUE(createAndOpenJob(handle));
-    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     const fs::path file = fs::path(m_work) / "PRJ0001.X23";
     const std::vector<std::uint8_t> stored = TestSupport::readBytes(file);
@@ -279,12 +279,12 @@ TEST_F(TableHeaderTest, AReleaseSearchWhoseReadIsRefusedIsReportedAndNotWritten)
     ASSERT_GE(saved, 0);
     ASSERT_GE(directory, 0);
     ASSERT_EQ(::dup2(directory, fd), fd);
-    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_EnsureTypeRelease(28));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
     EXPECT_EQ(0, ST4I_Lib().current->releaseEnsured[28]);
     ASSERT_EQ(::dup2(saved, fd), fd);
     ::close(saved);
     ::close(directory);
-    EXPECT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    EXPECT_EQ(ST4_OK, ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType));
     EXPECT_EQ(1, ST4I_Lib().current->releaseEnsured[28]);
     ASSERT_EQ(0, KRF_GetRecordCount(ctx));
     EXPECT_EQ(entries, ctx->recordNumber);

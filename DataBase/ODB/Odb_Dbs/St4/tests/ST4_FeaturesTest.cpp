@@ -126,7 +126,7 @@ protected:
             return ST4_ERR_NOT_FOUND;
         }
         releaseFeatureParts(m_handle, out);
-        rc = ST4I_CopyRecord(&out, 9, 1);
+        rc = ST4I_CopyRecord(&out, ST4_FEATURE::c_recordType, 1);
         out.record() = s.images.feature.record();
         s.images.feature.pBlob = nullptr;
         s.images.feature.usBlobLen = 0;

@@ -384,7 +384,7 @@ TEST_F(FilterTest, ClearingKeepsTheSwitchAndMapsTypesToFamilies)
     ST4_PNTCOORD record{};
     record.stCoord.ucQualityClass = 20;
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_TestPointFilter(28, record, 1));
-    EXPECT_EQ(ST4_OK, ST4_ClearFilter(m_handle, 7));
+    EXPECT_EQ(ST4_OK, ST4_ClearFilter(m_handle, ST4_COORD::c_recordType));
     std::uint16_t active = 0;
     ASSERT_EQ(ST4_OK, ST4_GetPntFilterActive(m_handle, active));
     EXPECT_EQ(1, active);
@@ -399,7 +399,7 @@ TEST_F(FilterTest, ClearingKeepsTheSwitchAndMapsTypesToFamilies)
     for (int type : {0, -3, 81}) {
         EXPECT_EQ(ST4_ERR_PARAMETER, ST4_ClearFilter(m_handle, type)) << type;
     }
-    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_ClearFilter(short(m_handle + 7), 7));
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_ClearFilter(short(m_handle + 7), ST4_COORD::c_recordType));
 }
 
 // A filter whose lists lived on the heap only until it was stored: the
@@ -500,7 +500,7 @@ TEST_F(FilterTest, AStoredFilterKeepsItsOwnCopiesOfTheCallersLists)
     ST4_CODE_DESCRIPTOR descriptor{};
     descriptor.ulGroupNum = 3;
     EXPECT_EQ(ST4_OK, ST4I_TestCodeDescrFilter(descriptor, true, false));
-    ASSERT_EQ(ST4_OK, ST4_ClearFilter(m_handle, 15));
+    ASSERT_EQ(ST4_OK, ST4_ClearFilter(m_handle, ST4_CODE_DESCRIPTOR::c_recordType));
     ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, stored));
     EXPECT_EQ(0u, stored.ulGroupCount);
     EXPECT_EQ(nullptr, stored.pulGroupNums);
@@ -641,7 +641,7 @@ TEST_F(FilterTest, TheFeatureFilterKeepsItsOwnLists)
     ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, again));
     ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, again));
     expectLists();
-    ASSERT_EQ(ST4_OK, ST4_ClearFilter(m_handle, 9));
+    ASSERT_EQ(ST4_OK, ST4_ClearFilter(m_handle, ST4_FEATURE::c_recordType));
     ST4_FEATUREFILTER cleared{};
     ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, cleared));
     EXPECT_EQ(0u, cleared.ulGroupCount);
@@ -652,7 +652,7 @@ TEST_F(FilterTest, TheFeatureFilterKeepsItsOwnLists)
 TEST_F(FilterTest, RecordCountsAndReleases)
 {
     std::uint32_t count = 99;
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 45, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, ST4_INSTRUMENT_INFO::c_recordType, count));
     EXPECT_EQ(0u, count) << "no instrument file yet";
     for (int i = 0; i < 3; ++i) {
         ST4_PNTINFO info{};
@@ -671,13 +671,13 @@ TEST_F(FilterTest, RecordCountsAndReleases)
         EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, type, count));
         EXPECT_EQ(3u, count) << type;
     }
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 45, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, ST4_INSTRUMENT_INFO::c_recordType, count));
     EXPECT_EQ(1u, count);
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 46, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, ST4_INSTRUMENT_SETUP::c_recordType, count));
     EXPECT_EQ(0u, count);
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 23, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, ST4_REFELLIPS::c_recordType, count));
     EXPECT_EQ(1u, count);
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 2, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, ST4_PROJECT::c_recordType, count));
     EXPECT_EQ(1u, count) << "one project in the list";
     EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetNumRec(m_handle, 81, count));
 

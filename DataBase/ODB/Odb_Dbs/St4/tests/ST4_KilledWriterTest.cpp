@@ -242,7 +242,7 @@ protected:
     {
         ST4_SESSIONINFO probe{};
         probe.usSessionNum = sessionNumber;
-        if (ST4I_FindRecordByKey(5, &probe) != ST4_OK) {
+        if (ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &probe) != ST4_OK) {
             ADD_FAILURE() << "session " << sessionNumber << " not found by number";
             return 0;
         }
@@ -350,12 +350,12 @@ protected:
             present += rc == ST4_OK ? 1 : 0;
         }
         std::uint32_t counted = 0;
-        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, 14, counted));
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, ST4_CODEGROUP::c_recordType, counted));
         EXPECT_EQ(present, counted) << "the code list's count of groups";
         ST4_CODEGROUP after{};
         std::strcpy(after.szGroupName, "AFTER");
         EXPECT_EQ(ST4_OK, ST4_Add(handle, after)) << "no group add after the kill";
-        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, 14, counted));
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, ST4_CODEGROUP::c_recordType, counted));
         EXPECT_EQ(present + 1, counted) << "the code list's count of groups after an add";
         ST4_ITERATORSTATE state{};
         EXPECT_EQ(ST4_OK, ST4_Find(handle, after, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));
@@ -1032,7 +1032,7 @@ TEST_F(KilledWriterTest, AFileLeftUnderItsMakingNameIsNotTakenForTheSlotsFile)
         std::strcpy(group.szGroupName, "G1");
         EXPECT_EQ(ST4_OK, ST4_Add(handle, group));
         std::uint32_t counted = 0;
-        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, 14, counted));
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, ST4_CODEGROUP::c_recordType, counted));
         EXPECT_EQ(1u, counted);
         probe = otherGroup;
         EXPECT_NE(ST4_OK, ST4_Find(handle, probe, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));

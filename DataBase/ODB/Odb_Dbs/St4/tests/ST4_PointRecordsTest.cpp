@@ -93,14 +93,14 @@ protected:
     {
         std::uint32_t key = number;
         image() = ST4I_POINTIMAGE();
-        (void)ST4I_FindRecordByKey(28, &key);
+        (void)ST4I_FindRecordByKey(ST4_PNTCOORD::c_recordType, &key);
         return image();
     }
     std::uint32_t pointCount(std::uint16_t sessionNumber)
     {
         ST4_SESSIONINFO probe{};
         probe.usSessionNum = sessionNumber;
-        EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(5, &probe));
+        EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_SESSIONINFO::c_recordType, &probe));
         return ST4I_Lib().current->images.sessionInfo.ulPointCount;
     }
     std::uint32_t addPoint(const char* id)
@@ -306,7 +306,7 @@ TEST_F(PointRecordsTest, ARenameWhoseDuplicateSearchIsRefusedIsReportedAndNotWri
     // away, so that only the search of the index of ids meets the refusal.
     ST4_PNTINFO renamed{};
     renamed.ulPntNum = a;
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &renamed));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &renamed));
     std::strcpy(renamed.szPointId, "E");
     {
         const RefusedReads refused(ST4I_PointFile(), m_work);
@@ -349,13 +349,13 @@ TEST_F(PointRecordsTest, ARenameWhoseWalkOverThePointsRecordsIsRefusedRenamesNon
     // search for a holder of the new id and the first of the point's keys.
     ST4_PNTINFO renamed{};
     renamed.ulPntNum = a;
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &renamed));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &renamed));
     std::strcpy(renamed.szPointId, "E");
     KRF_Context* ctx = ST4I_PointFile();
     ASSERT_GE(KRF_FindKey(ctx, 1, "E", 'S', 3), 0);
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0));
     ASSERT_GE(KRF_FindKey(ctx, 1, "A", 'S', 3), 0);
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0));
     {
         const RefusedReads refused(ctx, points);
         ASSERT_TRUE(refused.set());
@@ -382,7 +382,7 @@ TEST_F(PointRecordsTest, AnAddWhoseHolderOfTheIdCannotBeReadIsReportedAndNotWrit
     // the record of the first "B" is not.
     ST4_PNTINFO probe{};
     probe.ulPntNum = last;
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &probe));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &probe));
     KRF_Context* ctx = ST4I_PointFile();
     ASSERT_GE(KRF_FindKey(ctx, 1, "B", 'S', 3), 0);
     ST4_PNTINFO second{};
@@ -418,7 +418,7 @@ TEST_F(PointRecordsTest, ACoordinateWhoseSearchForItsClassIsRefusedIsReportedAnd
     for (const std::uint32_t number : {a, last}) {
         ST4_PNTINFO probe{};
         probe.ulPntNum = number;
-        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &probe));
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &probe));
     }
     KRF_Context* ctx = ST4I_PointFile();
     ASSERT_GE(KRF_FindKey(ctx, 1, "A\n20\n0", 'S', 3), 0);
@@ -507,15 +507,15 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
         const RefusedReads refused(ST4I_PointFile(), m_work);
         ASSERT_TRUE(refused.set());
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CheckDeleteReferences(6, &info, 0));
-        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_FindRecordByKey(6, &info));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &info));
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_ReadPointRecord(a));
     }
     EXPECT_EQ(ST4_ERR_RELATION, ST4I_CheckDeleteReferences(6, &info, 0));
-    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &info));
+    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &info));
     EXPECT_EQ(ST4_OK, ST4I_ReadPointRecord(a));
     ST4_PNTINFO missing{};
     missing.ulPntNum = a + 100;
-    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &missing));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &missing));
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_ReadPointRecord(a + 100));
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_ReadPointRecord(0));
 }
@@ -559,7 +559,7 @@ TEST_F(PointRecordsTest, ADeleteOrUpdateOfARecordWhoseReadIsRefusedIsReportedNot
         const std::string key = stored(a).szKey;
         EXPECT_EQ("A", key.substr(0, key.find('\n')));
         ST4_COORD still = c;
-        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(7, &still));
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_COORD::c_recordType, &still));
         EXPECT_EQ(3.0, ST4I_Session().images.point.dZ);
     }
 }
@@ -578,7 +578,7 @@ TEST_F(PointRecordsTest, AnAddUnderAGivenNumberWhoseRecordCannotBeReadIsReported
     // the record of the number given is not.
     ST4_PNTINFO probe{};
     probe.ulPntNum = last;
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &probe));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &probe));
     KRF_Context* ctx = ST4I_PointFile();
     ASSERT_LT(KRF_FindKey(ctx, 1, "Z", 'S', 3), 0);
     ST4_PNTINFO given{};
@@ -697,7 +697,7 @@ TEST_F(PointRecordsTest, ACallThatARefusedReadKeepsFromARecordIsReportedNotAnswe
         // The call's own record is read before the reads are refused: only
         // the record it looks for meets the refusal.
         ST4_COORD own = graph.coordinate;
-        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(7, &own));
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_COORD::c_recordType, &own));
         {
             const RefusedReads refused(ST4I_SlotContext(k.refusedSlot), m_work);
             ASSERT_TRUE(refused.set());
@@ -1247,7 +1247,7 @@ std::uint32_t ownerOf(std::uint32_t instance)
 {
     ST4_CODE_INSTANCE key{};
     key.ulCodeInstNum = instance;
-    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(49, &key));
+    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_CODE_INSTANCE::c_recordType, &key));
     return ST4I_Lib().current->images.codeInstance.ulOwnerNum;
 }
 
@@ -1370,7 +1370,7 @@ TEST_F(PointRecordsTest, ACoordinateMovedToAnotherPointSplitsTheRecordItSharedWi
             EXPECT_EQ(0x8000, stored(further.front()).usInfFlags);
         } else {
             ASSERT_EQ(0, KRF_FindKey(ST4I_Lib().current->slotContext[1].get(), 1, (id + "\n0\n0").c_str(), 'S', 1));
-            ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+            ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0));
             home = image().ulPntNum;
             EXPECT_NE(p, home);
             EXPECT_EQ(0x4000, stored(home).usInfFlags);
@@ -1379,9 +1379,9 @@ TEST_F(PointRecordsTest, ACoordinateMovedToAnotherPointSplitsTheRecordItSharedWi
         EXPECT_EQ(home, ownerOf(instance));
         ST4_PNTINFO oldPoint{};
         oldPoint.ulPntNum = p;
-        EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &oldPoint));
+        EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &oldPoint));
         oldPoint.ulPntNum = home;
-        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &oldPoint));
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &oldPoint));
         // A coordinate of a record of its own moves with its record number.
         if (!further.empty()) {
             ST4_COORD own{};
@@ -1586,7 +1586,7 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
     for (int rc = KRF_ReadSequential(points, 19, 3); rc == 0; rc = KRF_ReadSequential(points, 19, 1)) {
         const std::int32_t number = points->currentRecord;
         image() = ST4I_POINTIMAGE();
-        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1)) << number;
+        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1)) << number;
         int id = 0;
         ASSERT_EQ(1, std::sscanf(image().szKey, "K%d", &id)) << image().szKey;
         const std::vector<std::uint8_t> expected = partOf(id);

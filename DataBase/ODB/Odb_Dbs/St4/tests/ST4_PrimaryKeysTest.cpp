@@ -35,7 +35,7 @@ protected:
         ST4I_BindSession(*ST4I_Lib().current);
         KRF_Context* ctx = slot(1);
         ctx->presetRecordNumber = -1;
-        EXPECT_EQ(0, KRF_AddRecord(ctx, ST4I_FieldList(28)));
+        EXPECT_EQ(0, KRF_AddRecord(ctx, ST4I_FieldList(ST4_PNTCOORD::c_recordType)));
         return std::uint32_t(ctx->currentRecord);
     }
 };
@@ -206,7 +206,7 @@ TEST_F(PrimaryKeysTest, LargestKeyIsReportedAndNothingPastItIsHandedOut)
     KRF_Context* ctx = slot(8);
     ctx->presetRecordNumber = -1;
     ST4I_BindSession(*ST4I_Lib().current);
-    EXPECT_NE(0, KRF_AddRecord(ctx, ST4I_FieldList(42)));
+    EXPECT_NE(0, KRF_AddRecord(ctx, ST4I_FieldList(ST4_APPLICATION::c_recordType)));
 }
 
 // Keys reserved at once are the keys as many single reservations from the
@@ -314,7 +314,7 @@ TEST_F(PrimaryKeysTest, KeysReservedAtOnceAreRefusedWithAReason)
     const fs::path freeCodes = fs::path(m_work) / "PRJ0001.X03";
     std::uint32_t first = 0;
     std::uint32_t taken = 9;
-    EXPECT_EQ(ST4_OK, ST4_GetPrimaryKeys(m_handle, 33, 0, first, taken));
+    EXPECT_EQ(ST4_OK, ST4_GetPrimaryKeys(m_handle, ST4_FREECODE::c_recordType, 0, first, taken));
     EXPECT_EQ(0u, taken);
     EXPECT_FALSE(fs::exists(freeCodes));
 }

@@ -975,7 +975,7 @@ TEST_F(ReadTest, CoordinateSystemRecordsByNameAndTime)
     }
     EXPECT_EQ((std::vector<std::string>{"Bessel", "Bessel", "Bessel", "Clarke"}), names);
     std::uint32_t count = 0;
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 23, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, ST4_REFELLIPS::c_recordType, count));
     EXPECT_EQ(4u, count);
 }
 
@@ -1937,17 +1937,17 @@ TEST_F(GlobalStoreTest, TheWorkDirectorysSetIsReadWhileAJobOfAnotherDirectoryWas
     short handle = 0;
     ASSERT_TRUE(createAndOpenJob(handle));
     std::uint32_t count = 0;
-    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, 28, count));
+    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, ST4_PNTCOORD::c_recordType, count));
     ASSERT_EQ(ST4_OK, ST4_SetWorkDB(m_work.c_str()));
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(0, 20, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(0, ST4_TRFSET::c_recordType, count));
     EXPECT_EQ(3u, count);
-    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, 28, count));
+    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, ST4_PNTCOORD::c_recordType, count));
     ST4_TRFSET first{};
     ST4_ITERATORSTATE state{};
     ASSERT_EQ(ST4_OK, ST4_Read(0, first, state, ST4_SEQ_FIRST, 0));
     EXPECT_EQ(sets[0], first.ulTrfSetNum);
     EXPECT_STREQ("A", first.szName);
-    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, 28, count));
+    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, ST4_PNTCOORD::c_recordType, count));
     ST4_TRFSET byName{};
     std::strcpy(byName.szName, "C");
     state = {};
@@ -1995,7 +1995,7 @@ TEST_F(GlobalStoreTest, CoordinateSystemsAreKeptWithoutAProjectOpen)
     ASSERT_EQ(ST4_OK, ST4_Find(0, byName, state, ST4_KEY_TRFSET_NAME, ST4_COMP_EQUAL, 0));
     EXPECT_EQ(sets[2], byName.ulTrfSetNum);
     std::uint32_t count = 0;
-    EXPECT_EQ(ST4_OK, ST4_GetNumRec(0, 20, count));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(0, ST4_TRFSET::c_recordType, count));
     EXPECT_EQ(3u, count);
     ST4_TRFSET sameName{};
     std::strcpy(sameName.szName, "A");

@@ -109,7 +109,7 @@ protected:
     // Reads the current point into `pair` as a read hands it out.
     static void readPoint(ST4_PNTCOORD& pair)
     {
-        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
+        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1));
         ST4I_CopyPointInfo(pair.stPntInfo, 2);
         ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(pair.stCoord, 2));
     }
@@ -139,10 +139,10 @@ TEST_F(RecordImagesTest, PointRecordsReadWithAndWithoutTheirPart)
 
     images() = ST4I_IMAGES();
     slot(1)->currentRecord = number;
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0));
     EXPECT_EQ(0, images().point.usBlobLen);
     EXPECT_EQ(nullptr, images().point.pBlob);
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1));
     ASSERT_EQ(5, images().point.usBlobLen);
     EXPECT_EQ(part, std::vector<std::uint8_t>(images().point.pBlob, images().point.pBlob + 5));
     ST4_PNTINFO infoBack {};
@@ -161,9 +161,9 @@ TEST_F(RecordImagesTest, PointRecordsReadWithAndWithoutTheirPart)
     std::free(coordBack.pBlob);
 
     slot(1)->currentRecord = -1;
-    EXPECT_EQ(ST4_ERR_NO_DATA, ST4I_CopyRecord(nullptr, 28, 1));
-    EXPECT_EQ(ST4_ERR_PARAMETER, ST4I_CopyRecord(nullptr, 5, 1));
-    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CopyRecord(nullptr, 9, 1));
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 1));
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4I_CopyRecord(nullptr, ST4_SESSIONINFO::c_recordType, 1));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CopyRecord(nullptr, ST4_FEATURE::c_recordType, 1));
 }
 
 TEST_F(RecordImagesTest, ApplicationsKeepBothParts)
@@ -177,7 +177,7 @@ TEST_F(RecordImagesTest, ApplicationsKeepBothParts)
     ASSERT_GT(number, 0);
     images() = ST4I_IMAGES();
     slot(8)->currentRecord = number;
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 42, 1));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_APPLICATION::c_recordType, 1));
     ST4_APPLICATION& a = images().application.rec;
     EXPECT_EQ(std::uint32_t(number), a.ulApplNum);
     EXPECT_STREQ("Survey", a.szApplId);
@@ -221,7 +221,7 @@ TEST_F(RecordImagesTest, ApplicationPartsOfEverySizeComeBackWhole)
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         slot(8)->currentRecord = numbers[i];
-        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 42, 1)) << i;
+        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_APPLICATION::c_recordType, 1)) << i;
         ST4_APPLICATION& a = images().application.rec;
         EXPECT_EQ(std::uint32_t(numbers[i]), a.ulApplNum) << i;
         EXPECT_EQ("A" + std::to_string(i), std::string(a.szApplId)) << i;
@@ -266,7 +266,7 @@ TEST_F(RecordImagesTest, BuffersHandedToTheCallerAreReleasedOnce)
     const int application = add(8, 42, 0, {{10, &first}});
     ASSERT_GT(application, 0);
     slot(8)->currentRecord = application;
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 42, 1));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_APPLICATION::c_recordType, 1));
     ST4_APPLICATION a = images().application.rec;
     ASSERT_EQ(40, a.usBlobLen);
     ASSERT_EQ(nullptr, a.pBlob2);
@@ -320,7 +320,7 @@ TEST_F(RecordImagesTest, TransformationParametersComeBackUnpacked)
     images() = ST4I_IMAGES();
     std::memset(images().transform.abParams, 0x5A, sizeof images().transform.abParams);
     slot(18)->currentRecord = number;
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 21, 1));
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, ST4_TRANSFORM::c_recordType, 1));
     EXPECT_STREQ("hybrid", images().transform.szName);
     const std::uint8_t expected[12] = {7, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(expected, images().transform.abParams, 12));
@@ -335,9 +335,9 @@ TEST_F(RecordImagesTest, AConstantPartStoredLongerIsRefusedAndKeepsItsRoom)
 {
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(18));
     ST4I_Lib().current->coordSysSlot = 18;
-    ASSERT_EQ(18, ST4I_SessionSlot(20));
+    ASSERT_EQ(18, ST4I_SessionSlot(ST4_TRFSET::c_recordType));
     ST4I_BindSession(*ST4I_Lib().current);
-    KRF_FieldDesc* fields = ST4I_FieldList(20);
+    KRF_FieldDesc* fields = ST4I_FieldList(ST4_TRFSET::c_recordType);
     const int zero = zeroPart(fields);
     ASSERT_GE(zero, 0);
     std::vector<std::uint8_t> longer(40, 0);  // zeros: the part's byte stays what it is
@@ -351,7 +351,7 @@ TEST_F(RecordImagesTest, AConstantPartStoredLongerIsRefusedAndKeepsItsRoom)
     fields[zero].length = 1;
     ASSERT_EQ(0, rc);
     for (int read = 0; read < 2; ++read) {
-        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_ReadCurrentOf(20)) << read;
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_ReadCurrentOf(ST4_TRFSET::c_recordType)) << read;
         EXPECT_EQ(1, fields[zero].length) << read;
     }
 }
@@ -365,7 +365,7 @@ TEST_F(RecordImagesTest, AnOddConstantPartReadIsStoredByNoLaterRecord)
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(18));
     ST4I_Lib().current->coordSysSlot = 18;
     ST4I_BindSession(*ST4I_Lib().current);
-    KRF_FieldDesc* fields = ST4I_FieldList(20);
+    KRF_FieldDesc* fields = ST4I_FieldList(ST4_TRFSET::c_recordType);
     const int zero = zeroPart(fields);
     ASSERT_GE(zero, 0);
     KRF_Context* ctx = slot(18);
@@ -391,16 +391,16 @@ TEST_F(RecordImagesTest, AnOddConstantPartReadIsStoredByNoLaterRecord)
     fields[zero].length = 1;
 
     ctx->currentRecord = oddRecord;
-    ASSERT_EQ(ST4_OK, ST4I_ReadCurrentOf(20));
+    ASSERT_EQ(ST4_OK, ST4I_ReadCurrentOf(ST4_TRFSET::c_recordType));
     ctx->statusByte = 16;
     ctx->presetRecordNumber = -1;
-    ASSERT_EQ(ST4_OK, ST4I_AddRecord(18, ST4I_FieldList(20)));
+    ASSERT_EQ(ST4_OK, ST4I_AddRecord(18, ST4I_FieldList(ST4_TRFSET::c_recordType)));
     const int added = ctx->currentRecord;
     EXPECT_EQ(0, storedPart(added));
 
     ctx->currentRecord = oddRecord;
-    ASSERT_EQ(ST4_OK, ST4I_ReadCurrentOf(20));
-    ASSERT_EQ(ST4_OK, ST4I_RewriteCurrent(18, ST4I_FieldList(20)));
+    ASSERT_EQ(ST4_OK, ST4I_ReadCurrentOf(ST4_TRFSET::c_recordType));
+    ASSERT_EQ(ST4_OK, ST4I_RewriteCurrent(18, ST4I_FieldList(ST4_TRFSET::c_recordType)));
     EXPECT_EQ(0, storedPart(oddRecord));
     EXPECT_EQ(0, storedPart(added));
 }

@@ -19,7 +19,7 @@ protected:
     std::string keyOf(std::uint32_t number)
     {
         std::uint32_t key = number;
-        if (ST4I_FindRecordByKey(28, &key) != ST4_OK) {
+        if (ST4I_FindRecordByKey(ST4_PNTCOORD::c_recordType, &key) != ST4_OK) {
             return "-";
         }
         return ST4I_Lib().current->images.point.szKey;
@@ -27,7 +27,7 @@ protected:
     std::uint16_t flagsOf(std::uint32_t number)
     {
         std::uint32_t key = number;
-        EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(28, &key));
+        EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_PNTCOORD::c_recordType, &key));
         return ST4I_Lib().current->images.point.usInfFlags;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(UpdateRecordsTest, RecordsAreRewrittenUnderTheirRulesAndNumbers)
     ASSERT_EQ(ST4_OK, ST4_Update(m_handle, renamed));
     ST4_CODEGROUP probe{};
     std::strcpy(probe.szGroupName, "Bushes");
-    ASSERT_EQ(ST4_OK, ST4I_CheckUnique(14, &probe, 1));
+    ASSERT_EQ(ST4_OK, ST4I_CheckUnique(ST4_CODEGROUP::c_recordType, &probe, 1));
     EXPECT_EQ(trees.ulGroupNum, ST4I_Lib().current->images.codeGroup.rec.ulGroupNum);
     EXPECT_EQ(5, ST4I_Lib().current->images.codeGroup.rec.ucGroupFlag);
     ST4_CODEGROUP missing{};
@@ -82,13 +82,13 @@ TEST_F(UpdateRecordsTest, RecordsAreRewrittenUnderTheirRulesAndNumbers)
     std::strcpy(app.szApplId, "B");
     EXPECT_EQ(ST4_OK, ST4_Update(m_handle, app));
     std::uint32_t key = app.ulApplNum;
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(42, &key));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_APPLICATION::c_recordType, &key));
     EXPECT_STREQ("B", ST4I_Lib().current->images.application.rec.szApplId);
     // A failed rewrite leaves the record as it was.
     std::strcpy(app.szApplId, "C");
     ST4I_FailWriteAfter(0);
     EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_Update(m_handle, app));
-    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(42, &key));
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(ST4_APPLICATION::c_recordType, &key));
     EXPECT_STREQ("B", ST4I_Lib().current->images.application.rec.szApplId);
     // Session information keeps its coordinate count.
     ST4_SESSIONINFO day{};
