@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <sys/file.h>
@@ -87,11 +88,28 @@ void afterFork()
     g_folderLocks.notify_all();
 }
 
-void countFolderLockIn()
+// The fork handlers are registered at the first folder lock, once: a
+// registration that failed (pthread_atfork fails only without memory) is
+// tried again at the next.
+std::atomic<bool> g_forksWatched{false};
+std::mutex g_watchingForks;
+
+// 0 once the forks of this process wait for its folder locks; else the
+// errno of the registration, and no lock may be taken: a child forked
+// meanwhile would keep it.
+int watchForks()
 {
-    static const int watched = ::pthread_atfork(beforeFork, afterFork, afterFork);
-    (void)watched;   // fails only without memory, where a fork fails as well
-    countIn(1);
+    if (g_forksWatched.load(std::memory_order_acquire)) {
+        return 0;
+    }
+    const std::lock_guard<std::mutex> registering(g_watchingForks);
+    if (!g_forksWatched.load(std::memory_order_relaxed)) {
+        if (const int rc = ::pthread_atfork(beforeFork, afterFork, afterFork); rc != 0) {
+            return rc;
+        }
+        g_forksWatched.store(true, std::memory_order_release);
+    }
+    return 0;
 }
 
 void countFolderLockOut()
@@ -101,25 +119,32 @@ void countFolderLockOut()
     }
 }
 
-// A descriptor of the folder `name` lies in (looked up from `directory`),
-// locked by flock `operation` once no other lock refuses it; -1 where the
-// folder cannot be opened for reading or not be locked. unlockFolder lets
-// it go.
-int lockFolderOf(int directory, const char* name, int operation)
+// Locks the folder `name` lies in (looked up from `directory`) by flock
+// `operation` once no other lock refuses it: 0 with its descriptor in
+// `folder`, or with -1 there where the folder cannot be opened for reading
+// or not be locked (nothing is locked then); the errno of watchForks where
+// the forks cannot wait for the lock, and nothing locked. unlockFolder
+// lets it go.
+int lockFolderOf(int directory, const char* name, int operation, int& folder)
 {
-    countFolderLockIn();
-    const int folder = ::openat(directory, folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder = -1;
+    if (const int rc = watchForks(); rc != 0) {
+        return rc;
+    }
+    countIn(1);
+    const int opened = ::openat(directory, folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int rc = -1;
-    while (folder >= 0 && (rc = ::flock(folder, operation)) != 0 && errno == EINTR) {
+    while (opened >= 0 && (rc = ::flock(opened, operation)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
-        if (folder >= 0) {
-            ::close(folder);
+        if (opened >= 0) {
+            ::close(opened);
         }
         countFolderLockOut();
-        return -1;
+        return 0;
     }
-    return folder;
+    folder = opened;
+    return 0;
 }
 
 void unlockFolder(int& folder)
@@ -136,7 +161,10 @@ void unlockFolder(int& folder)
 // be readied goes again, where the name still leads to it, before they come.
 int createNamedThenReady(int directory, const char* name, mode_t mode, const std::function<int(int)>& ready, int& fd)
 {
-    int folder = lockFolderOf(directory, name, LOCK_EX);
+    int folder = -1;
+    if (const int rc = lockFolderOf(directory, name, LOCK_EX, folder); rc != 0) {
+        return rc;
+    }
     const int made = ::openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     const int rc = made < 0 ? errno : ready(made);
     if (made >= 0 && rc != 0) {
@@ -233,11 +261,13 @@ int MadeFilesLookC::open(int directory, const char* name, int flags, int& fd, st
     // `ready`; an open it refused as well (a replacement's temporary is
     // made with a mode of its maker's and given the old file's mode as it
     // is readied). Its maker is waited for.
-    m_folder = lockFolderOf(directory, name, LOCK_SH);
-    if (fd < 0) {
+    int rc = lockFolderOf(directory, name, LOCK_SH, m_folder);
+    if (rc == 0 && fd < 0) {
         fd = ::openat(directory, name, flags | O_CLOEXEC);
     }
-    const int rc = fd < 0 ? errno : ::fstat(fd, &found) != 0 ? errno : found.st_nlink == 0 ? ENOENT : 0;
+    if (rc == 0) {
+        rc = fd < 0 ? errno : ::fstat(fd, &found) != 0 ? errno : found.st_nlink == 0 ? ENOENT : 0;
+    }
     if (rc != 0) {
         if (fd >= 0) {
             ::close(fd);

@@ -21,7 +21,9 @@
 // description, which the child's copy of the descriptor would keep until
 // it ends or execs, and the folder's makers and looks would wait for it):
 // a fork waits for the folder locks this process holds to go. So `ready`
-// must not fork. A child spawned (posix_spawn, vfork) runs no fork
+// must not fork. A process that cannot have its forks wait (no memory to
+// register the handlers) takes no folder lock: the maker or look fails
+// with that errno. A child spawned (posix_spawn, vfork) runs no fork
 // handlers: it holds a folder lock it was handed only until its exec.
 
 #include <functional>
