@@ -262,11 +262,20 @@ int MadeFilesLookC::open(int directory, const char* name, int flags, int& fd, st
     // made with a mode of its maker's and given the old file's mode as it
     // is readied). Its maker is waited for.
     int rc = lockFolderOf(directory, name, LOCK_SH, m_folder);
-    if (rc == 0 && fd < 0) {
+    const auto openName = [&] {
         fd = ::openat(directory, name, flags | O_CLOEXEC);
+        return fd < 0 ? errno : 0;
+    };
+    if (rc == 0 && fd < 0) {
+        rc = openName();
     }
-    if (rc == 0) {
-        rc = fd < 0 ? errno : ::fstat(fd, &found) != 0 ? errno : found.st_nlink == 0 ? ENOENT : 0;
+    // The file opened before the lock may have lost the name since: its
+    // maker refused it, or a rename put another file in its place. The
+    // name is opened again until it leads to a file that has it, or to
+    // none.
+    while (rc == 0 && (rc = ::fstat(fd, &found) != 0 ? errno : 0) == 0 && found.st_nlink == 0) {
+        ::close(fd);
+        rc = openName();
     }
     if (rc != 0) {
         if (fd >= 0) {

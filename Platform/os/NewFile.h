@@ -96,11 +96,13 @@ public:
 
     // Opens the file `name` (looked up from `directory`, as openat does)
     // with the open flags `flags` and close-on-exec: 0 with the descriptor
-    // in `fd` (the caller's to close) and the file's status in `found`, as
-    // it is once no maker stands before the file's `ready`; ENOENT when
-    // nothing has the name, or has it no longer by then (a file its maker
-    // refused went with the refusal); another errno. No descriptor is left
-    // where it fails, nor the folder held.
+    // in `fd` (the caller's to close) and the file's status in `found`:
+    // the file the name leads to once no maker stands before the file's
+    // `ready` (one that took the name by a rename meanwhile, where it was
+    // another's before); ENOENT when nothing has the name, or has it no
+    // longer by then (a file its maker refused went with the refusal);
+    // another errno. No descriptor is left where it fails, nor the folder
+    // held.
     [[nodiscard]] int open(int directory, const char* name, int flags, int& fd, struct stat& found);
     // Lets the makers of the folder in again.
     void end();

@@ -7,6 +7,7 @@
 #include "os/ReplaceFile.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,6 +189,60 @@ TEST_F(NewFileTest, ALookWhileAFileIsMadeUnderItsNameFindsNothingOfAFileItsMaker
         EXPECT_EQ(look.get(), ENOENT);
         EXPECT_EQ(waited, c.waits);
         EXPECT_TRUE(entries().empty());
+    }
+}
+
+// A look that opened a file and then waited for its folder's lock while a
+// replacement renamed other contents over the name finds the new file: the
+// name never stopped leading to a file. (The test holds the folder's lock
+// until the look waits for it, and renames meanwhile.)
+TEST_F(NewFileTest, ALookWhileAReplacementTakesTheNameFindsTheNewFile)
+{
+    const fs::path name = m_dir / "state.bin";
+    const Bytes before(100, 0x11);
+    const Bytes after(200, 0x22);
+    const struct {
+        const char* what;
+        // The look's answer and the bytes of what it opened.
+        std::pair<int, Bytes> (*look)(const fs::path&);
+    } cases[] = {
+        {"an open of the file",
+         [](const fs::path& name) {
+             OS::LockedFileC file;
+             const int rc = file.open(name.c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite);
+             Bytes bytes(1000);
+             std::size_t done = 0;
+             if (rc == 0 && file.readAt(0, bytes.data(), bytes.size(), done) != 0) {
+                 done = 0;
+             }
+             bytes.resize(done);
+             return std::pair{rc, bytes};
+         }},
+        {"a hold of the file",
+         [](const fs::path& name) {
+             OS::FileHoldC hold;
+             const int rc = hold.take(AT_FDCWD, name.c_str());
+             Bytes bytes(1000);
+             const ssize_t done = rc == 0 ? ::pread(hold.descriptor(), bytes.data(), bytes.size(), 0) : 0;
+             bytes.resize(std::size_t(std::max<ssize_t>(done, 0)));
+             return std::pair{rc, bytes};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::writeBytes(name, before);
+        TestSupport::writeBytes(m_dir / "next.bin", after);
+        const int folder = ::open(m_dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+        auto look = std::async(std::launch::async, [&] { return c.look(name); });
+        const bool waits = TestSupport::eventually([&] { return TestSupport::flockWaitsOn(m_dir.path()); });
+        fs::rename(m_dir / "next.bin", name);
+        ::close(folder);
+        ASSERT_TRUE(waits) << "the look never came to the folder's lock";
+        const auto [rc, bytes] = look.get();
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(bytes, after);
     }
 }
 
