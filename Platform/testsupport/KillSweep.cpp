@@ -122,10 +122,11 @@ constexpr TracedCall kLockCalls[] = {
 constexpr std::uint32_t kLockCommands[] = {F_SETLK, F_SETLKW, F_OFD_SETLK, F_OFD_SETLKW};
 
 // The filter: the calls above stop for the tracer; open and openat only
-// when they create (a file with or without a name) or truncate; the sync calls return 0 (or fail with
-// syncError) at once when skipped; with `locks`, the lock calls stop too.
-// Everything else, and calls of another architecture, run.
-std::vector<sock_filter> buildFilter(bool skipSync, int syncError, bool locks)
+// when they create (a file with or without a name) or truncate, unless
+// `opens`; the sync calls return 0 (or fail with syncError) at once when
+// skipped; with `locks`, the lock calls stop too. Everything else, and
+// calls of another architecture, run.
+std::vector<sock_filter> buildFilter(bool skipSync, int syncError, bool locks, bool opens)
 {
     std::vector<sock_filter> f;
     const auto stmt = [&](std::uint16_t code, std::uint32_t k) { f.push_back(BPF_STMT(code, k)); };
@@ -152,7 +153,7 @@ std::vector<sock_filter> buildFilter(bool skipSync, int syncError, bool locks)
         stmt(BPF_RET | BPF_K, SECCOMP_RET_TRACE);
     }
     for (const TracedCall& call : kCalls) {
-        if (call.target == Target::Open || call.target == Target::OpenAt) {
+        if (!opens && (call.target == Target::Open || call.target == Target::OpenAt)) {
             // Low word of the flags argument (both architectures are little-endian).
             const std::size_t flags = call.target == Target::Open ? 1 : 2;
             jump(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call.number), 0, 4);
@@ -386,10 +387,14 @@ private:
     ResolvedFolders& m_folders;
 };
 
-// The files a stopped call changes; empty when it changes none (an open
-// that neither creates nor truncates).
-std::vector<std::filesystem::path> changedFiles(const TracedCall& call, const CallView& view)
+// The files a stopped call changes (or, with `opens`, opens); empty when it
+// changes none (an open that neither creates nor truncates).
+std::vector<std::filesystem::path> changedFiles(const TracedCall& call, const CallView& view, bool opens)
 {
+    const auto opened = [&](std::uint64_t flags, const std::filesystem::path& file) {
+        return opens || (flags & kChanging) != 0 ? std::vector<std::filesystem::path>{file}
+                                                 : std::vector<std::filesystem::path>{};
+    };
     switch (call.target) {
     case Target::Fd0:
         return {view.descriptor(0)};
@@ -408,15 +413,12 @@ std::vector<std::filesystem::path> changedFiles(const TracedCall& call, const Ca
     case Target::DirPaths:
         return {view.path(1, 0), view.path(3, 2)};
     case Target::Open:
-        return (view.arg(1) & kChanging) != 0 ? std::vector<std::filesystem::path>{view.path(0)}
-                                              : std::vector<std::filesystem::path>{};
+        return opened(view.arg(1), view.path(0));
     case Target::OpenAt:
-        return (view.arg(2) & kChanging) != 0 ? std::vector<std::filesystem::path>{view.path(1, 0)}
-                                              : std::vector<std::filesystem::path>{};
+        return opened(view.arg(2), view.path(1, 0));
     case Target::OpenAt2:
         // struct open_how begins with its 64-bit flags.
-        return (view.word(2) & kChanging) != 0 ? std::vector<std::filesystem::path>{view.path(1, 0)}
-                                               : std::vector<std::filesystem::path>{};
+        return opened(view.word(2), view.path(1, 0));
     }
     return {};
 }
@@ -595,6 +597,12 @@ KillSweep& KillSweep::countLocks(bool count)
     return *this;
 }
 
+KillSweep& KillSweep::countOpens(bool count)
+{
+    m_countOpens = count;
+    return *this;
+}
+
 KillSweep& KillSweep::failSync(int error)
 {
     m_skipSync = true;
@@ -680,7 +688,7 @@ void KillSweep::note(std::int32_t what, std::int64_t value)
 
 KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writer) const
 {
-    const std::vector<sock_filter> filter = buildFilter(m_skipSync, m_syncError, m_countLocks);
+    const std::vector<sock_filter> filter = buildFilter(m_skipSync, m_syncError, m_countLocks, m_countOpens);
     const std::string dir = m_dir.string();
     m_prepare();
     SharedNotes notes;
@@ -755,7 +763,7 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                     folders.changing(tid);
                 }
                 const CallView view(tid, info.seccomp.args, folders);
-                const std::vector<std::filesystem::path> files = changedFiles(*call, view);
+                const std::vector<std::filesystem::path> files = changedFiles(*call, view, m_countOpens);
                 if (std::any_of(files.begin(), files.end(), [&](const auto& f) { return isUnder(f, dir); })) {
                     std::string text = call->name;
                     for (std::size_t i = 0; i < files.size(); ++i) {

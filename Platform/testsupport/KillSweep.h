@@ -114,6 +114,11 @@ public:
     // (the default): a step of meanwhile() or a kill can then come between
     // a file's making and its locks.
     KillSweep& countLocks(bool count);
+    // Every open of a file under the data directory (one that fails too)
+    // stops and counts as the file-changing ones do, or only those that
+    // create or truncate (the default): a test can see which files a
+    // writer looks at, and how often.
+    KillSweep& countOpens(bool count);
     // The counted call number `call` of every run (1 for the first; 0: none,
     // the default) fails with `error` without running; it stays counted. A
     // kill armed for the same call comes first.
@@ -173,6 +178,7 @@ private:
     std::function<void()> m_prepare;
     bool m_skipSync = true;
     bool m_countLocks = false;
+    bool m_countOpens = false;
     int m_syncError = 0;
     // The calls that fail, each with its errno value.
     std::vector<std::pair<long, int>> m_failedCalls;

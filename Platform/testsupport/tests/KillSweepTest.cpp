@@ -637,6 +637,30 @@ TEST(KillSweepRunTest, LockCallsCountOnRequestAndAFileMadeUnnamedGoesByItsLink)
     EXPECT_FALSE(fs::exists(file)) << "a file killed before its link has no name";
 }
 
+// Opens that neither create nor truncate count only on request, each open
+// of a file under the data directory then, one of a name that leads to no
+// file too; opens elsewhere never.
+TEST(KillSweepRunTest, PlainOpensCountOnRequest)
+{
+    TestSupport::TempDir data("killsweep");
+    TestSupport::TempDir elsewhere("killsweep-other");
+    TestSupport::writeBytes(elsewhere / "other", std::vector<std::uint8_t>{1});
+    const auto prepare = [&] { TestSupport::writeBytes(data / "present", std::vector<std::uint8_t>{1}); };
+    const auto writer = [&] {
+        const int present = ::open((data / "present").c_str(), O_RDONLY | O_CLOEXEC);
+        mustSucceed(present >= 0);
+        ::close(present);
+        mustSucceed(::openat(AT_FDCWD, (data / "missing").c_str(), O_RDWR | O_CLOEXEC) < 0 && errno == ENOENT);
+        const int other = ::open((elsewhere / "other").c_str(), O_RDONLY | O_CLOEXEC);
+        mustSucceed(other >= 0);
+        ::close(other);
+    };
+    const std::string dir = fs::canonical(data.path()).string();
+    EXPECT_TRUE(KillSweep(data.path()).before(prepare).run(0, writer).calls.empty());
+    const KillSweep::Run opens = KillSweep(data.path()).before(prepare).countOpens(true).run(0, writer);
+    EXPECT_EQ(opens.calls, (std::vector<std::string>{"openat " + dir + "/present", "openat " + dir + "/missing"}));
+}
+
 // A writer that fails on its own is no kill point: the run says so.
 TEST(KillSweepRunTest, WriterFailingOnItsOwnIsReported)
 {
