@@ -635,6 +635,10 @@ struct JournalWriter {
     std::uint64_t group = 0;
     std::uint64_t device = 0;      // of the record file, as the header names it
     std::uint64_t inode = 0;
+    // A shared writer's take-back found no journal, under the writer lock
+    // it still holds: none can be made meanwhile, and the transaction that
+    // follows makes it without looking again.
+    bool foundMissing = false;
 };
 
 // What the outermost write operation of a context changed, so that an

@@ -276,7 +276,8 @@ int beginTransaction(KRF_Context* ctx)
     JournalWriter& j = p->journal;
     if (!j.file.isOpen()) {
         const std::string name = journalName(p->filePath);
-        int err = j.file.open(name.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::None);
+        int err = j.foundMissing ? ENOENT : j.file.open(name.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::None);
+        j.foundMissing = false;
         if (err == ENOENT) {
             err = j.file.createNew(name.c_str(), OS::FileShare::None);
         }
@@ -619,6 +620,7 @@ int journalTakeBack(KRF_Context* ctx, bool& tookBack)
     const std::string name = journalName(p->filePath);
     FoundJournal found;
     int rc = loadJournal(name, found);
+    p->journal.foundMissing = rc == 0 && !found.present;
     if (rc != 0 || !found.hot) {
         return rc;
     }

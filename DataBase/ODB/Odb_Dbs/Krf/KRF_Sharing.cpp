@@ -182,6 +182,7 @@ int acquireWriterLock(KRF_Context* ctx)
 int releaseWriterLock(KRF_Context* ctx)
 {
     ctx->priv->writerLock = false;
+    ctx->priv->journal.foundMissing = false;   // another writer may make it now
     return unlockRange(ctx, kWriterByte, 1) == 0 ? 0 : KRF_LOCK_TIMEOUT;
 }
 

@@ -6,9 +6,11 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "TestSupport.h"
 #include "os/LockedFile.h"
+#include "os/NewFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -363,6 +365,73 @@ TEST_F(KrfSharingTest, WriterKilledInTheMiddleOfAnUpdate)
     for (std::int32_t id : committed) {
         EXPECT_TRUE(found.count(id)) << "committed record " << id << " lost";
     }
+}
+
+// A shared writer's transaction makes the journal that the take-back at
+// the start of its operation found missing without looking for it again:
+// the writer lock it holds since keeps any other writer from making one.
+// Each add looks at the journal's name once, and makes it. (The writer
+// runs traced, every open of a file of the folder counted; the adds lie
+// between two marks the writer makes.)
+TEST_F(KrfSharingTest, ASharedWritersTransactionMakesTheJournalItsTakeBackFoundMissingWithoutALook)
+{
+    OS::UnnamedFileC probe;
+    if (probe.make(AT_FDCWD, m_dir.path().c_str(), 0600) == ENOTSUP) {
+        GTEST_SKIP() << "the journal would be made under its name, an open of it like a look";
+    }
+    probe.close();
+    const std::string path = m_path;
+    const std::vector<std::uint8_t> start = TestSupport::readBytes(m_path);
+    const std::filesystem::path folder = std::filesystem::canonical(m_dir.path());
+    const auto mark = [&](const char* name) {
+        const int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw std::runtime_error(name);
+        }
+        ::close(fd);
+    };
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.countOpens(true).before([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        TestSupport::writeBytes(path, start);
+    });
+    const TestSupport::KillSweep::Run run = sweep.run(0, [&] {
+        std::uint8_t buffer[1024];
+        KRF_Context ctx;
+        if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kSharingIdIndex) != 0) {
+            throw std::runtime_error("open");
+        }
+        mark("adds-begin");
+        for (const std::int32_t id : {400, 401}) {
+            IdRecord r(id);
+            if (KRF_AddRecord(&ctx, r.f) != 0) {
+                throw std::runtime_error("add");
+            }
+        }
+        mark("adds-end");
+        if (KRF_CloseFile(&ctx) != 0) {
+            throw std::runtime_error("close");
+        }
+    });
+    const std::string journal = (folder / ".shared.x01.jnl").string();
+    const auto begin = std::find(run.calls.begin(), run.calls.end(), "openat " + (folder / "adds-begin").string());
+    const auto end = std::find(begin, run.calls.end(), "openat " + (folder / "adds-end").string());
+    ASSERT_NE(end, run.calls.end()) << "the marks";
+    const auto looks = std::count(begin, end, "openat " + journal);
+    const auto made = std::count_if(begin, end, [&](const std::string& call) {
+        return call.starts_with("linkat ") && call.ends_with(" -> " + journal);
+    });
+    EXPECT_EQ(looks, 2) << "opens of the journal's name by the two adds";
+    EXPECT_EQ(made, 2) << "journals made by the two adds";
+
+    KRF_Context ctx;
+    ASSERT_EQ(open(ctx), 0);
+    for (const std::int32_t id : {1, 20, 400, 401}) {
+        EXPECT_EQ(find(ctx, id), 0) << id;
+    }
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
 // Another process's shared writer whose transaction holds the writer lock:
