@@ -395,14 +395,16 @@ TEST(KillSweepRunTest, AFolderLinkedWhileAnotherThreadWritesCountsByWhereTheLink
         int created[2];
         int linked[2];
         mustSucceed(::pipe(faulted) == 0 && ::pipe(created) == 0 && ::pipe(linked) == 0);
+        // The byte each thread sends and receives is its own.
         char token = 0;
 
         // Serves the target's page once the other thread has made its first file.
         std::thread server([&] {
+            char mine = 0;
             uffd_msg message{};
             mustSucceed(::read(faults, &message, sizeof message) == sizeof message &&
                         message.event == UFFD_EVENT_PAGEFAULT);
-            mustSucceed(::write(faulted[1], &token, 1) == 1 && ::read(created[0], &token, 1) == 1);
+            mustSucceed(::write(faulted[1], &mine, 1) == 1 && ::read(created[0], &mine, 1) == 1);
             std::vector<char> content(std::size_t(page), '\0');
             std::memcpy(content.data(), target.c_str(), target.size() + 1);
             uffdio_copy copy{};
@@ -413,8 +415,9 @@ TEST(KillSweepRunTest, AFolderLinkedWhileAnotherThreadWritesCountsByWhereTheLink
         });
         // Its target is read from the late page: the call blocks there.
         std::thread linker([&] {
+            const char mine = 0;
             mustSucceed(::symlink(static_cast<const char*>(late), folder.c_str()) == 0);
-            mustSucceed(::write(linked[1], &token, 1) == 1);
+            mustSucceed(::write(linked[1], &mine, 1) == 1);
         });
         mustSucceed(::read(faulted[0], &token, 1) == 1);
         mustSucceed(::open((folder / "before").c_str(), O_CREAT | O_WRONLY, 0644) < 0 && errno == ENOENT);
