@@ -54,7 +54,6 @@ ConfigDialogC::ConfigDialogC()
       m_heightQuality(settingsQualityLine(LINE_HEIGHT_QUALITY, CFG_HEIGHT_QUALITY))
 {
     SetTxtApplicationId(TXT::APP);
-    SetTitleTok(CFG_TITLE);
     SetHelpTok(CFG_HELP);
     SetColonPosLong(CFG_COLON_POSITION);
     // New lines with ids of their own: never refused.
@@ -123,6 +122,7 @@ ConfigControllerC::ConfigControllerC(ConfigModelC* model)
     }
     auto* tabs = new GUI::TabbedDialogC;
     tabs->SetTxtApplicationId(TXT::APP);
+    tabs->SetTitleTok(CFG_TITLE); // the screen's title: the desktop reads it here, not on a page
     // New pages of their own: never refused.
     (void)tabs->AddPage(m_settings, CFG_TAB_SETTINGS);
     if (model != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 // The calculations' settings screen: the settings page and the framework's
-// log-file page. The menu opens it on SHIFT F2 and as the begin panel's
+// log-file page, under the screen's title (on the tabbed dialog, so it shows
+// on every page). The menu opens it on SHIFT F2 and as the begin panel's
 // configuration screen, every calculation screen on its own SHIFT F2. It
 // works on the configuration model it is given, which the screens of the
 // run share; CONT stores the record (ABL_AppConfigController.h) and leaves

@@ -240,6 +240,55 @@ TEST_F(CogoShellTest, TheBeginPanelComesBeforeTheMenu)
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0);
 }
 
+// The settings screen shows its title, on both its pages, whichever way it
+// opens: the begin panel's CONF, SHIFT F2 on the menu and SHIFT F2 on a
+// calculation. ESC steps back to the screen below, its title and keys as
+// before.
+TEST_F(CogoShellTest, TheSettingsScreenShowsItsTitleWhicheverWayItOpens)
+{
+    struct WayT {
+        const char* what;
+        bool beginPanel;
+        std::vector<uint16_t> toBelow; // from the application's first screen
+        bool shifted;                  // SHIFT F2, else F2
+    };
+    const WayT ways[] = {
+        {"the begin panel's CONF", true, {}, false},
+        {"the menu's SHIFT F2", false, {}, true},
+        {"a calculation's SHIFT F2", false, {'4'}, true},
+    };
+    for (const WayT& way : ways) {
+        SCOPED_TRACE(way.what);
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(way.beginPanel);
+        Press({GUI::KEY_PROG});
+        const uint16_t cogo = ScreenTest::MenuLineKey("COGO");
+        ASSERT_NE(cogo, 0) << Screen().Dump();
+        Press({cogo});
+        ASSERT_NE(Cogo(), nullptr) << Screen().Dump();
+        for (uint16_t key : way.toBelow) {
+            Press({key});
+        }
+        const std::string below = Screen().Dump();
+        const std::string belowShifted = GBL::TEST::KeyBar(true);
+        if (way.shifted) {
+            Press({GUI::KEY_SHIFT});
+        }
+        Press({GUI::KEY_F2});
+        EXPECT_EQ(Utf8(Screen().title), "COGO settings") << Screen().Dump();
+        EXPECT_TRUE(ScreenTest::ScreenShows("Position quality")) << Screen().Dump();
+        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+        EXPECT_FALSE(ScreenTest::ScreenShows("Position quality")) << "the log page\n" << Screen().Dump();
+        EXPECT_EQ(Utf8(Screen().title), "COGO settings") << Screen().Dump();
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(Screen().Dump(), below);
+        EXPECT_EQ(GBL::TEST::KeyBar(true), belowShifted);
+        for (int i = 0; i < 3 && GUI::AppMgntC::Instance()->GetAppCount() > 0; ++i) {
+            Press({GUI::KEY_ESC});
+        }
+        ASSERT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << Screen().Dump();
+    }
+}
+
 // SHIFT F2 on the menu: the settings page on this receiver (instrument type
 // 1) has four lines, the survey option left out; a set without the record
 // shows the defaults; CONT stores the record, bytes as written out here,
