@@ -163,9 +163,15 @@ std::shared_ptr<TaskC::RunStateT> TaskC::run() const
     return m_run;
 }
 
+uint32_t TaskC::runThreadId() const
+{
+    std::lock_guard lock(m_runLock);
+    return m_run->threadId;
+}
+
 bool TaskC::isRunning() const
 {
-    return run()->threadId != 0;
+    return runThreadId() != 0;
 }
 
 bool TaskC::queueCall(std::function<void()> call)
@@ -180,7 +186,7 @@ TaskC* TaskC::getSelf()
         return nullptr;
     }
     TaskC* task = mgr->getCurrentTask();
-    if (task == nullptr || task->run()->threadId != OS::ThisThread::id()) {
+    if (task == nullptr || task->runThreadId() != OS::ThisThread::id()) {
         return nullptr;
     }
     return task;

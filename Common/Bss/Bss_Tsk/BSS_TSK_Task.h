@@ -10,6 +10,7 @@
 // kill() lets the thread go on to its end (OS::ThreadC::endOrLetGo).
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,9 @@ private:
     // thread go, while other threads ask whether the task runs or queue
     // calls to it.
     std::shared_ptr<RunStateT> run() const;
+    // The current run's thread id, read under the run's lock (no copy of
+    // the run: a timer's firing asks on every event).
+    uint32_t runThreadId() const;
     static void c_main(TaskC* task, std::shared_ptr<RunStateT> run);
     static void endRun(RunStateT& run);
 
