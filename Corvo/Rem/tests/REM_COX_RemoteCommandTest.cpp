@@ -206,11 +206,9 @@ TEST_F(EnginePortTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughThe
 
     ASSERT_EQ(configurator->getCorvoInterfController()->setMeasEngPort(ENGINE_PORT), CPI::RC_OK);
     EXPECT_EQ(controller->getReadPort(), configurator->getCorvoInterfController()->getPortAccess(ENGINE_PORT));
-    auto commands = std::make_shared<std::vector<std::string>>();
     link.setScript(CDV::MEC::TEST::bluetoothModule({{"AT*AILBA?\r", "*AILBA: 0012F3AABBCC\r\nOK\r\n"},
                                                     {"AT*AGDM?\r", "*AGDM: 3\r\nOK\r\n"},
-                                                    {"AT*AGCM?\r", "*AGCM: 2\r\nOK\r\n"}},
-                                                   commands));
+                                                    {"AT*AGCM?\r", "*AGCM: 2\r\nOK\r\n"}}));
     ASSERT_TRUE(link.connect(*controller));
     // Bytes travel as escaped characters, 16-bit numbers as numbers.
     EXPECT_EQ(askText("%R1Q,30003,3:"), "%R1P,0,3:0,\"ME2-SIM\",\"SN0000815\",\\x03,\\x00,2,7,\\x02,110,13,\\x03,\\x01,4,5,"
@@ -238,7 +236,8 @@ TEST_F(EnginePortTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughThe
     EXPECT_EQ(askText("%R1Q,30008,7:"), "%R1P,0,7:0,\"0012F3AABBCC\"");
     EXPECT_EQ(askText("%R1Q,30007,8:"), "%R1P,0,8:0,1");
     EXPECT_EQ(askText("%R1Q,30004,9:\"rover 7\""), "%R1P,0,9:0");
-    EXPECT_NE(std::find(commands->begin(), commands->end(), "AT*AGLN=\"rover 7\",1\r"), commands->end());
+    const std::vector<std::string> commands = CDV::MEC::TEST::moduleCommands(link.engine().sent());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "AT*AGLN=\"rover 7\",1\r"), commands.end());
 }
 
 } // namespace

@@ -140,15 +140,13 @@ private:
 
 // The Bluetooth module behind the engine: echoes each command and answers
 // from `answers` (the text after the echo), else "OK".
-inline EngineSimC::ScriptT bluetoothModule(std::map<std::string, std::string> answers,
-                                    std::shared_ptr<std::vector<std::string>> commands)
+inline EngineSimC::ScriptT bluetoothModule(std::map<std::string, std::string> answers)
 {
-    return [answers, commands](const SentT& s, EngineSimC& e) {
+    return [answers](const SentT& s, EngineSimC& e) {
         if (s.id != 0xCB) {
             return false;
         }
-        std::string command(s.body.begin() + 2, s.body.end());
-        commands->push_back(command);
+        const std::string command(s.body.begin() + 2, s.body.end());
         std::string echo = command;
         if (!echo.empty() && echo.back() == '\r') {
             echo.pop_back();
@@ -166,5 +164,16 @@ inline EngineSimC::ScriptT bluetoothModule(std::map<std::string, std::string> an
     };
 }
 
+// The commands the module was sent, in order, among the frames seen.
+inline std::vector<std::string> moduleCommands(const std::vector<SentT>& sent)
+{
+    std::vector<std::string> commands;
+    for (const SentT& s : sent) {
+        if (s.id == 0xCB && s.body.size() >= 2) {
+            commands.emplace_back(s.body.begin() + 2, s.body.end());
+        }
+    }
+    return commands;
+}
 
 } // namespace CDV::MEC::TEST

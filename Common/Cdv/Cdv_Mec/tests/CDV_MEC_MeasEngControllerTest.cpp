@@ -748,15 +748,12 @@ TEST_F(MeasEngControllerTest, EngineReportsReachTheirStoresAndSubjects)
 TEST_F(MeasEngControllerTest, BluetoothModuleAnswersAreJudgedLineByLine)
 {
     MeasEngControllerC& c = makeController(true);
-    auto commands = std::make_shared<std::vector<std::string>>();
-    m_engine->setScript(bluetoothModule(
-        {{"AT*AILBA?\r", "*AILBA: 0012F3AABBCC\r\nOK\r\n"},
-         {"AT*AGDM?\r", "*AGDM: 3\r\nOK\r\n"},
-         {"AT*AGCM?\r", "*AGCM: 2\r\nOK\r\n"},
-         {"AT*AGLN?\r", "*AGLN: \"field unit\"\r\nOK\r\n"},
-         {"AT*AILVI?\r", "*AILVI: \"maker\",\"module\",\"1.2\"\r\nOK\r\n"},
-         {"AT*AMRS=9,1,1,1,1,1,1\r", "ERROR\r\n"}},
-        commands));
+    m_engine->setScript(bluetoothModule({{"AT*AILBA?\r", "*AILBA: 0012F3AABBCC\r\nOK\r\n"},
+                                         {"AT*AGDM?\r", "*AGDM: 3\r\nOK\r\n"},
+                                         {"AT*AGCM?\r", "*AGCM: 2\r\nOK\r\n"},
+                                         {"AT*AGLN?\r", "*AGLN: \"field unit\"\r\nOK\r\n"},
+                                         {"AT*AILVI?\r", "*AILVI: \"maker\",\"module\",\"1.2\"\r\nOK\r\n"},
+                                         {"AT*AMRS=9,1,1,1,1,1,1\r", "ERROR\r\n"}}));
 
     char text[300];
     ASSERT_EQ(c.getBluetoothBDAdress(text), RC_OK);
@@ -768,32 +765,35 @@ TEST_F(MeasEngControllerTest, BluetoothModuleAnswersAreJudgedLineByLine)
     bool dataMode = false;
     ASSERT_EQ(c.getBluetoothMode(dataMode), RC_OK);
     EXPECT_TRUE(dataMode);
-    const std::vector<std::string> queries = *commands;
+    const std::vector<std::string> queries = moduleCommands(m_engine->sent());
     ASSERT_GE(queries.size(), 3u);
     EXPECT_EQ(queries[0], "///");
     EXPECT_EQ(queries[1], "AT*AILBA?\r");
     EXPECT_EQ(queries[2], "AT*ADDM\r") << "back to data mode after a successful query";
 
     // "ERROR" ends the conversation without going back to data mode.
-    commands->clear();
+    m_engine->clearSent();
     EXPECT_EQ(c.setBluetoothSerialParameter(), RC_NA);
-    EXPECT_EQ(*commands, (std::vector<std::string>{"///", "AT*AMRS=9,1,1,1,1,1,1\r"}));
-    const SentT last = m_engine->sent().back();
-    EXPECT_EQ(last.requested(), 0xCB);
-    EXPECT_EQ(last.rate(), 251) << "transparent mode switched off";
+    const std::vector<SentT> serial = m_engine->sent();
+    EXPECT_EQ(moduleCommands(serial), (std::vector<std::string>{"///", "AT*AMRS=9,1,1,1,1,1,1\r"}));
+    ASSERT_FALSE(serial.empty());
+    EXPECT_EQ(serial.back().requested(), 0xCB);
+    EXPECT_EQ(serial.back().rate(), 251) << "transparent mode switched off";
 
     // A name that would end its quotes is refused before anything is sent.
-    commands->clear();
+    m_engine->clearSent();
     EXPECT_EQ(c.setBluetoothLocalName("a\",1\rAT*AGFP=0"), RC_IVPARAM);
-    EXPECT_TRUE(commands->empty());
+    EXPECT_TRUE(m_engine->sent().empty());
     // The module's PIN is a setting: digits only.
     EXPECT_FALSE(c.setBluetoothPin("12a"));
     EXPECT_FALSE(c.setBluetoothPin("1\r"));
     EXPECT_TRUE(c.setBluetoothPin("4711"));
-    m_engine->setScript(bluetoothModule({}, commands));
+    m_engine->setScript(bluetoothModule({}));
     EXPECT_EQ(c.setBluetoothDefaultParameter(), RC_OK);
-    EXPECT_NE(std::find(commands->begin(), commands->end(), "AT*AGFP=4711,1\r"), commands->end());
-    EXPECT_EQ(commands->back(), "AT*ADDM\r");
+    const std::vector<std::string> defaults = moduleCommands(m_engine->sent());
+    EXPECT_NE(std::find(defaults.begin(), defaults.end(), "AT*AGFP=4711,1\r"), defaults.end());
+    ASSERT_FALSE(defaults.empty());
+    EXPECT_EQ(defaults.back(), "AT*ADDM\r");
 }
 
 namespace {
