@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -274,6 +275,26 @@ TEST_F(FileTransferTest, AnUploadedStationListIsMergedIntoTheStations)
     EXPECT_EQ(stationNames(), names);
 }
 
+// What a stand-in for the application side saw, set on the remote-command
+// server's task and read by the test once the server has answered.
+class SeenNameC {
+public:
+    void set(std::string name)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_name = std::move(name);
+    }
+    std::string get() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_name;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_name;
+};
+
 // Stands in for the application side: answers a job's file list.
 class JobListAnswerC : public BSS::TSK::ObserverC {
 public:
@@ -285,7 +306,7 @@ public:
             return;
         }
         if (CSC::AXC::ExchangeJobFileListC* list = exchange->getJobFileList()) {
-            job = list->getPath();
+            job.set(list->getPath());
             CSC::AXC::JobFileEntryT entry{2, {}};
             std::snprintf(entry.path, sizeof entry.path, "%s", m_file.c_str());
             list->getFileList().push_back(entry);
@@ -293,7 +314,7 @@ public:
         }
         exchange->signalAnswer(0);
     }
-    std::string job;
+    SeenNameC job;
 
 private:
     std::string m_file;
@@ -313,7 +334,7 @@ TEST_F(FileTransferTest, AJobIsDownloadedFileByFileAfterTheApplicationSideListed
     CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
     application.attach(&exchange->getXChangeSubject());
     EXPECT_EQ(askText("%R1Q,5087,1:1,0,\"SURVEY\""), "%R1P,0,1:0,1");
-    EXPECT_EQ(application.job, "SURVEY");
+    EXPECT_EQ(application.job.get(), "SURVEY");
     EXPECT_EQ(askText("%R1Q,5087,2:1,0,\"SURVEY\""), "%R1P,0,2:26,0") << "one job download at a time";
     EXPECT_EQ(askText("%R1Q,5088,3:0,450"), "%R1P,0,3:26,0,\"\",0");
     const std::string file = askText("%R1Q,5088,4:1,450");
@@ -375,13 +396,13 @@ public:
             exchange->signalAnswer(0);
         } else if (event == CSC::AXC::AblExchangeControllerC::EVENT_DATABASE_ACTION) {
             if (CSC::AXC::ExchangeDatabaseActionC* action = exchange->getDatabaseAction()) {
-                deleted = action->getName(0);
+                deleted.set(action->getName(0));
                 action->setResult(std::string(action->getName(0)) == "SURVEY" ? 0 : 1);
             }
             exchange->signalAnswer(0);
         }
     }
-    std::string deleted;
+    SeenNameC deleted;
 };
 
 TEST_F(FileTransferTest, ObjectsAreListedOneByOneAndDeletedThroughTheApplicationSide)
@@ -399,7 +420,7 @@ TEST_F(FileTransferTest, ObjectsAreListedOneByOneAndDeletedThroughTheApplication
     EXPECT_EQ(askText("%R1Q,5072,9:1,77"), "%R1P,0,9:2");
 
     EXPECT_EQ(askText("%R1Q,5081,10:0,\"SURVEY\""), "%R1P,0,10:0");
-    EXPECT_EQ(application.deleted, "SURVEY");
+    EXPECT_EQ(application.deleted.get(), "SURVEY");
     EXPECT_EQ(askText("%R1Q,5104,11:1,0,\"OTHER\""), "%R1P,0,11:3") << "the application side refused";
     EXPECT_EQ(askText("%R1Q,5104,12:1,9,\"OTHER\""), "%R1P,0,12:2");
     application.detach();
