@@ -140,7 +140,10 @@ TEST_F(MainFirmwareTest, PowerKeyStopIsCleanAndLeavesNoIrregularShutdownForTheNe
     start();
     ASSERT_TRUE(waitUntilRunning());
     // The power key's manual switch-off ends the run like a shutdown request.
-    CMN::CommonSystemAccessorC::getCommonHWController()->getEFIController()->getManualOffSubject()->notify(0, 0);
+    // The EFI controller tells of the key on its own task, which the shutdown
+    // stops before it deletes the controller with the key's subject.
+    BSS::HAL::EFIControllerC* efi = CMN::CommonSystemAccessorC::getCommonHWController()->getEFIController();
+    ASSERT_TRUE(efi->getTask()->queueCall([efi] { efi->getManualOffSubject()->notify(0, 0); }));
     m_firmware.join();
     EXPECT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
 
