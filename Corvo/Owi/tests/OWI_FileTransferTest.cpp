@@ -841,9 +841,19 @@ TEST_F(OwiConfigurationSetTest, ASetDownloadedAndUploadedAgainIsTakenIntoTheSyst
 }
 
 // Stands in for the application side: lists a job's files, records the job
-// list refreshes and the database actions, and answers every request.
+// list refreshes and the database actions, and answers every request. It
+// answers on the port's reader task while the test sets and reads it: what
+// it holds is under its lock.
 class ApplicationSideC : public BSS::TSK::ObserverC {
 public:
+    using JobFilesT = std::vector<std::pair<unsigned char, std::string>>;
+    struct SeenT {
+        std::string job;
+        std::vector<std::pair<unsigned char, unsigned char>> refreshes;
+        std::vector<unsigned char> actions;
+        std::vector<std::string> names;
+    };
+
     explicit ApplicationSideC(CSC::AXC::AblExchangeControllerC& exchange) : m_exchange(exchange)
     {
         attach(&exchange.getXChangeSubject());
@@ -853,48 +863,66 @@ public:
     void update(unsigned short event, unsigned long) override
     {
         using C = CSC::AXC::AblExchangeControllerC;
-        switch (event) {
-        case C::EVENT_JOB_FILE_LIST:
-            if (CSC::AXC::ExchangeJobFileListC* list = m_exchange.getJobFileList()) {
-                job = list->getPath();
-                for (const auto& [kind, path] : jobFiles) {
-                    CSC::AXC::JobFileEntryT entry{kind, {}};
-                    std::snprintf(entry.path, sizeof entry.path, "%s", path.c_str());
-                    list->getFileList().push_back(entry);
+        {
+            const std::lock_guard lock(m_mutex);
+            switch (event) {
+            case C::EVENT_JOB_FILE_LIST:
+                if (CSC::AXC::ExchangeJobFileListC* list = m_exchange.getJobFileList()) {
+                    m_seen.job = list->getPath();
+                    for (const auto& [kind, path] : m_jobFiles) {
+                        CSC::AXC::JobFileEntryT entry{kind, {}};
+                        std::snprintf(entry.path, sizeof entry.path, "%s", path.c_str());
+                        list->getFileList().push_back(entry);
+                    }
+                    list->setResult(0);
                 }
-                list->setResult(0);
+                break;
+            case C::EVENT_DATABASE_INFO_REFRESH:
+                if (CSC::AXC::ExchangeDatabaseInfoRefreshC* refresh = m_exchange.getDataBaseInfoRefresh()) {
+                    m_seen.refreshes.emplace_back(refresh->getFirst(), refresh->getSecond());
+                }
+                break;
+            case C::EVENT_DATABASE_ACTION:
+                if (CSC::AXC::ExchangeDatabaseActionC* action = m_exchange.getDatabaseAction()) {
+                    m_seen.actions.push_back(action->getAction());
+                    m_seen.names.emplace_back(action->getName(0));
+                    action->setResultByte(7);
+                    action->setResultName(0, "north");
+                    action->setResultName(1, "east");
+                    action->setResultName(2, "up");
+                    action->setResult(m_refuse ? 1 : 0);
+                }
+                break;
+            default: break;
             }
-            break;
-        case C::EVENT_DATABASE_INFO_REFRESH:
-            if (CSC::AXC::ExchangeDatabaseInfoRefreshC* refresh = m_exchange.getDataBaseInfoRefresh()) {
-                refreshes.emplace_back(refresh->getFirst(), refresh->getSecond());
-            }
-            break;
-        case C::EVENT_DATABASE_ACTION:
-            if (CSC::AXC::ExchangeDatabaseActionC* action = m_exchange.getDatabaseAction()) {
-                actions.push_back(action->getAction());
-                names.emplace_back(action->getName(0));
-                action->setResultByte(7);
-                action->setResultName(0, "north");
-                action->setResultName(1, "east");
-                action->setResultName(2, "up");
-                action->setResult(refuse ? 1 : 0);
-            }
-            break;
-        default: break;
         }
         m_exchange.signalAnswer(0);
     }
 
-    std::vector<std::pair<unsigned char, std::string>> jobFiles;
-    std::string job;
-    std::vector<std::pair<unsigned char, unsigned char>> refreshes;
-    std::vector<unsigned char> actions;
-    std::vector<std::string> names;
-    bool refuse = false;
+    // The files a job's file list names from now on.
+    void listJobFiles(JobFilesT files)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobFiles = std::move(files);
+    }
+    // Whether database actions are refused from now on.
+    void refuseActions(bool refuse)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_refuse = refuse;
+    }
+    SeenT seen() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
 
 private:
     CSC::AXC::AblExchangeControllerC& m_exchange;
+    mutable std::mutex m_mutex;
+    JobFilesT m_jobFiles;
+    bool m_refuse = false;
+    SeenT m_seen;
 };
 
 class OwiJobTransferTest : public OwiFileTransferTest {
@@ -958,11 +986,11 @@ TEST_F(OwiJobTransferTest, AJobUploadedFileByFileDownloadsTheSame)
     EXPECT_EQ(stored(jobs + "area/site.x07"), area);
     EXPECT_EQ(stored(codeLists + "site.dat"), codes);
     using RefreshT = std::pair<unsigned char, unsigned char>;
-    EXPECT_EQ(application.refreshes, (std::vector<RefreshT>{{1, 1}, {1, 1}, {1, 1}})) << "after each whole file";
+    EXPECT_EQ(application.seen().refreshes, (std::vector<RefreshT>{{1, 1}, {1, 1}, {1, 1}})) << "after each whole file";
 
     // Down again: the application side names the files, the port sends them
     // block by block, file by file, each named within its directory.
-    application.jobFiles = {{0, jobs + "site.x06"}, {3, codeLists + "site.dat"}};
+    application.listJobFiles({{0, jobs + "site.x06"}, {3, codeLists + "site.dat"}});
     std::map<std::string, BytesT> received;
     std::map<std::string, unsigned> kinds;
     for (unsigned type = 0;; type = 1) {
@@ -983,7 +1011,7 @@ TEST_F(OwiJobTransferTest, AJobUploadedFileByFileDownloadsTheSame)
         kinds[name] = kind;
         EXPECT_LE(block, blocks);
     }
-    EXPECT_EQ(application.job, "SITE");
+    EXPECT_EQ(application.seen().job, "SITE");
     EXPECT_EQ(received["site.x06"], site);
     EXPECT_EQ(received["site.dat"], codes);
     EXPECT_EQ(kinds["site.x06"], 105u);
@@ -1012,17 +1040,20 @@ TEST_F(OwiJobTransferTest, DatabaseActionsAndQueriesGoToTheApplicationSide)
     ApplicationSideC application(m_exchange);
     const BytesT deleteJob = BodyC().u8(100).u8(2).u8(0).str("SITE").frame(250, 174);
     EXPECT_EQ(ask(deleteJob), ack(174, RESULT_DONE));
-    application.refuse = true;
+    application.refuseActions(true);
     EXPECT_EQ(ask(deleteJob), ack(174, RESULT_REFUSED));
-    application.refuse = false;
-    EXPECT_EQ(application.actions, (std::vector<unsigned char>{2, 2}));
-    EXPECT_EQ(application.names.front(), "SITE");
+    application.refuseActions(false);
+    const ApplicationSideC::SeenT deletions = application.seen();
+    EXPECT_EQ(deletions.actions, (std::vector<unsigned char>{2, 2}));
+    ASSERT_FALSE(deletions.names.empty());
+    EXPECT_EQ(deletions.names.front(), "SITE");
 
     // A query is answered with the application side's result names.
     const BytesT answer = ask(getRequest(174, {{PARAM_U8, 100, ""}, {PARAM_U8, 1, ""}, {PARAM_U8, 0, ""},
                                                {PARAM_TEXT, 0, "SITE"}}));
     EXPECT_EQ(answer, BodyC().u8(100).u8(4).u8(7).str("north").str("east").str("up").frame(250, 174));
-    EXPECT_EQ(application.actions.back(), 4u);
+    ASSERT_FALSE(application.seen().actions.empty());
+    EXPECT_EQ(application.seen().actions.back(), 4u);
 }
 
 // A query answer on another port whose line refuses every write is not
@@ -1056,7 +1087,7 @@ TEST_F(OwiJobTransferTest, TextJobDownloadsAndQueries)
     site[11] = '\r';
     site[12] = '\n';
     TestSupport::writeBytes(jobs + "site.x06", site);
-    application.jobFiles = {{0, jobs + "site.x06"}};
+    application.listJobFiles({{0, jobs + "site.x06"}});
     BytesT received;
     for (unsigned type = 0;; type = 1) {
         m_pty.write(textRequest("PKVAQ", "JOB,0,200,0,SITE,0,1000," + std::to_string(type)));
@@ -1079,7 +1110,8 @@ TEST_F(OwiJobTransferTest, TextJobDownloadsAndQueries)
     const TextAnswerT query = askText("PKVAQ", "GDB,0,200,100,1,0,SITE");
     EXPECT_EQ(query.code, "GDB");
     EXPECT_EQ(query.fields, (std::vector<std::string>{"100", "4", "7", "north", "east", "up"}));
-    EXPECT_EQ(application.names.back(), "SITE");
+    ASSERT_FALSE(application.seen().names.empty());
+    EXPECT_EQ(application.seen().names.back(), "SITE");
 }
 
 // The ring buffer's files in text blocks, file after file.
