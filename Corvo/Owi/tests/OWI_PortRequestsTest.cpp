@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ protected:
     }
 
     RamDiskT m_disk;
+    // A hardware controller a test gives the interface: the reader's task
+    // uses it for the requests it answers, so it goes after the reader has
+    // stopped.
+    std::optional<BSS::HAL::HardwareControllerC> m_hardware;
     TestSupport::PtyPair m_pty;
     BSS::HAL::ExtRS232PortC m_serial{SERIAL_PORT};
     BSS::HAL::ReaderTaskC m_reader{READER_TASK, &m_serial};
@@ -138,7 +143,7 @@ TEST_F(PortRequestsTest, OneShotRequestsAreAnsweredWithTheirMessage)
     // Memory status: the RAM disk (flag bit 0) and the internal memory (bit 1)
     // report their figures, the CF card and the flash disk none; each pair
     // is total and used space in KiB.
-    BSS::HAL::HardwareControllerC hardware;
+    BSS::HAL::HardwareControllerC& hardware = m_hardware.emplace();
     hardware.getMemDeviceController()->setFreeMemorySpace(0, 0, 8u << 20, 2u << 20, 0, 0, 4u << 20, 1u << 20,
                                                           0x02 | 0x08, false);
     m_controller.getContainer().setHardwareController(&hardware);
