@@ -140,6 +140,10 @@ public:
 
     // The components the interface was connected to; null until connected
     // and after disconnection. Set while the ports' tasks run and read them.
+    // Not kept alive here: the system that owns them connects them before it
+    // starts, disconnects them only once every task of its components has
+    // ended (its stop waits for them), and deletes them after that, so a
+    // component read here outlives the use.
     QCF::CorvoConfiguratorC* getConfigurator() const { return m_configurator.load(); }
     void setConfigurator(QCF::CorvoConfiguratorC* configurator) { m_configurator = configurator; }
     BSS::HAL::HardwareControllerC* getHardwareController() const { return m_hardware.load(); }
