@@ -116,16 +116,15 @@ bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
     }
 }
 
-// The stored key text of the code-list image of a type.
-const char* codeKeyOfImage(ST4_RECTYPE type)
+}  // namespace
+
+const char* ST4I_CodeKeyOfImage(ST4_RECTYPE type)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     return type == ST4_CODEGROUP::c_recordType         ? im.codeGroup.szKey
            : type == ST4_CODE_DESCRIPTOR::c_recordType ? im.codeDescriptor.szKey
                                                        : im.attribDescriptor.szKey;
 }
-
-}  // namespace
 
 std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
 {
@@ -453,7 +452,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
                 result = ST4I_AnswerFor(ST4I_UnreadState(ctx, tag), ST4_ERR_NOT_FOUND);
                 break;
             }
-            const char* stored = codeKeyOfImage(ST4_CODE_DESCRIPTOR::c_recordType);
+            const char* stored = ST4I_CodeKeyOfImage(ST4_CODE_DESCRIPTOR::c_recordType);
             const bool sameName = ST4I_MatchCodeKey(key.c_str(), 0, stored) == ST4_OK;
             if (mode != 1) {
                 result = ST4_OK;  // positioned on the nearest descriptor

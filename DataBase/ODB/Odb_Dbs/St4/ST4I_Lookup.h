@@ -17,6 +17,9 @@ void* ST4I_ImageRecord(ST4_RECTYPE type);
 // Writes the record number into the type's image (a point image: into
 // its point info and its coordinate).
 void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
+// The stored key text of the session's image of a code-list type: the
+// kind's digit, then the name.
+const char* ST4I_CodeKeyOfImage(ST4_RECTYPE type);
 
 // Reads the record the structure's key names into the type's image and makes
 // it the current record of its file. 0; 3347 missing, of another type or

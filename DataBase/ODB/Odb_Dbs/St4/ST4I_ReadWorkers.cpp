@@ -236,9 +236,9 @@ short selectStore(Select select, short handle)
     return select == Select::TrfStore ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
 }
 
-// First or last record of one kind of the code list in index 1, whose keys
-// begin with the kind's digit.
-short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
+// First or last record of a code-list type (its kind `tag`) in index 1,
+// whose keys begin with the kind's digit.
+short positionOnCodeKind(ST4_RECTYPE type, std::uint8_t tag, int sequence, int slot)
 {
     KRF_Context* ctx = ST4I_SlotContext(slot);
     char text[4];
@@ -259,17 +259,10 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
             return ST4I_WalkResult(stepped, ST4_ERR_NO_DATA);
         }
     }
-    const ST4_RECTYPE type = tag == 3   ? ST4_CODEGROUP::c_recordType
-                             : tag == 4 ? ST4_CODE_DESCRIPTOR::c_recordType
-                                        : ST4_ATTRIB_DESCRIPTOR::c_recordType;
     if (ST4I_ReadCurrentOf(type) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
-    const ST4I_IMAGES& im = ST4I_Session().images;
-    const char* key = type == ST4_CODEGROUP::c_recordType         ? im.codeGroup.szKey
-                      : type == ST4_CODE_DESCRIPTOR::c_recordType ? im.codeDescriptor.szKey
-                                                                  : im.attribDescriptor.szKey;
-    return key[0] == char('0' + tag) ? ST4_OK : ST4_ERR_NO_DATA;
+    return ST4I_CodeKeyOfImage(type)[0] == char('0' + tag) ? ST4_OK : ST4_ERR_NO_DATA;
 }
 
 // One step of the type's iteration in its read index; 0, 3346 at the end,
@@ -280,7 +273,7 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
     const std::uint8_t tag = readTagOf(type);
     if (ST4I_CodeListType(type) && (sequence == 3 || sequence == 4) &&
         ST4I_Session().readIndex[std::size_t(type)] == 1) {
-        return positionOnCodeKind(tag, sequence, slot);
+        return positionOnCodeKind(type, tag, sequence, slot);
     }
     return ST4I_UnlessRefused(ST4I_StepRecord(slot, sequence, type, tag), ST4_ERR_NO_DATA);
 }
