@@ -839,8 +839,10 @@ TEST_F(CogoTraverseStakeOutTest, TheResultScreenShowsOnlyItsOwnKeys)
 // message 470 and nothing else; with it opened as the program opens it,
 // its screen (1001) becomes the result screen's child with exactly the 17 hand-over keys of
 // the shown point ("StkPosE" its easting, "HideFK2" for the receiver). A
-// screen of its own: the result screen's keys (STAKE on F5) and the
-// settings key (SHIFT F2) are neither offered nor run on it. Closed with 2
+// screen of its own: the result screen's keys (STAKE on F5) are neither
+// offered nor run on it; its own SHIFT F2 (AVRG) stands where the
+// settings key would: pressed, it keeps the stake-out and opens no
+// settings. Closed with 2
 // the result screen shows its own keys again and F5 opens a new stake-out;
 // closed with 3 it closes the result screen with 3.
 TEST_F(CogoTraverseStakeOutTest, TheShownPointIsHandedToStakeOut)
