@@ -152,17 +152,16 @@ void ST4ApplicationMapperC::objectToRecord(ApplicationC& application, ST4_APPLIC
 {
     const auto applId =
         getUtf8Field<ApplicationC::MAX_APPL_ID_SIZE>(record.szApplId, sizeof record.szApplId, kST4ApplicationMapperSource, __LINE__);
-    const DatabaseRefC database = m_storage.getDatabaseRef();
+    const DatabaseRefC& database = m_storage.getDatabaseRef();
     std::unique_ptr<GenericResultC> settings =
         blobToBlock(record.pBlob, record.usBlobLen, database, ApplicationC::c_blockCapacity);
     std::unique_ptr<GenericResultC> result =
         blobToBlock(record.pBlob2, record.usBlobLen2, database, ApplicationC::c_blockCapacity);
-    const d_RefC<InstrumentInfoC> instrumentInfo(ObjectIdC(database, DCI_InstrumentInfo, record.ulInfo));
-    const d_RefC<RexaInstrumentSetupC> instrumentSetup(ObjectIdC(database, DCI_RexaInstrumentSetup, record.ulSet));
     auto application = std::make_unique<ApplicationC>(
         id, applId, record.ulInfFlags, ApplicationC::ApplDomainKindT(record.ucDomainKind), record.ulType,
         record.ulObjStatus, record.ulAttr5, record.dCreateTime, record.dModifyTime, settings.get(), result.get(),
-        instrumentInfo, instrumentSetup);
+        ObjectIdC(database, DCI_InstrumentInfo, record.ulInfo),
+        ObjectIdC(database, DCI_RexaInstrumentSetup, record.ulSet));
     // The application owns both blocks now.
     (void)settings.release();
     (void)result.release();

@@ -173,7 +173,7 @@ public:
 
     // For the class mappers, iterators and the registry of storages.
     [[nodiscard]] short getProjectHandle() const { return m_projectHandle; }
-    [[nodiscard]] DatabaseRefC getDatabaseRef() const { return m_database; }
+    [[nodiscard]] const DatabaseRefC& getDatabaseRef() const { return m_database; }
     // The key of the open database; emptied first when none is open.
     [[nodiscard]] std::string getDatabaseKey();
     [[nodiscard]] ST4StorageCacheC* getCache() { return m_cache.get(); }

@@ -9,6 +9,7 @@
 #include "API_CompareTolerant.h"
 
 #include <memory>
+#include <utility>
 
 namespace ODM {
 
@@ -68,8 +69,7 @@ ApplicationC::ApplicationC(const ApplicationC& other)
                            ApplDomainKindT domainKind, uint32_t applType, uint32_t applInfoFlag,
                            uint32_t linkedObjectStatus, double creationTime, double modificationTime,
                            GenericResultC* settings, GenericResultC* result,
-                           const d_RefC<InstrumentInfoC>& instrumentInfo,
-                           const d_RefC<RexaInstrumentSetupC>& instrumentSetup)
+                           ObjectIdC&& instrumentInfo, ObjectIdC&& instrumentSetup)
     : PersistentObjectT(storedId),
       m_applId(applId),
       m_version(version),
@@ -79,8 +79,8 @@ ApplicationC::ApplicationC(const ApplicationC& other)
       m_linkedObjectStatus(linkedObjectStatus),
       m_creationTime(creationTime),
       m_modificationTime(modificationTime),
-      m_instrumentInfo(instrumentInfo),
-      m_instrumentSetup(instrumentSetup)
+      m_instrumentInfo(std::move(instrumentInfo)),
+      m_instrumentSetup(std::move(instrumentSetup))
 {
     replaceBlock(std::unique_ptr<GenericResultC>(settings), c_settingsSlot);
     replaceBlock(std::unique_ptr<GenericResultC>(result), c_resultSlot);

@@ -53,14 +53,15 @@ public:
     // a job clears each reference into another job.
     ApplicationC(const ApplicationC& other);
     // As the mapper loads it; the application takes both blocks (or none)
-    // over. The identifier comes as the mapper decoded it, within
-    // MAX_APPL_ID_SIZE characters by its type (the decode refuses a longer
-    // one with 20027, so no object is made).
+    // over, and refers to the instrument information and the set-up by the
+    // ids given (moved in; the null id for none). The identifier comes as
+    // the mapper decoded it, within MAX_APPL_ID_SIZE characters by its type
+    // (the decode refuses a longer one with 20027, so no object is made).
     ApplicationC(const ObjectIdC& storedId, const WStringC<MAX_APPL_ID_SIZE>& applId, uint32_t version,
                  ApplDomainKindT domainKind,
                  uint32_t applType, uint32_t applInfoFlag, uint32_t linkedObjectStatus, double creationTime,
                  double modificationTime, GenericResultC* settings, GenericResultC* result,
-                 const d_RefC<InstrumentInfoC>& instrumentInfo, const d_RefC<RexaInstrumentSetupC>& instrumentSetup);
+                 ObjectIdC&& instrumentInfo, ObjectIdC&& instrumentSetup);
     // Marks a stored target modified; 20015 for a reference into another
     // job, 20020 for a block whose values do not fit 15000 bytes; nothing
     // changed then. Id, state and sets stay the target's.

@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace ODM {
 
 class d_DatabaseC;
 
 // Taking and letting go of a hold are inline: every copy of an id makes one.
+// A move hands the hold over (the source is null afterwards): no change of
+// the count.
 class DatabaseRefC {
 public:
     DatabaseRefC() = default;
@@ -23,6 +26,7 @@ public:
         }
     }
     DatabaseRefC(const DatabaseRefC& other) : DatabaseRefC(other.m_entry) {}
+    DatabaseRefC(DatabaseRefC&& other) noexcept : m_entry(std::exchange(other.m_entry, nullptr)) {}
     DatabaseRefC& operator=(const DatabaseRefC& other)
     {
         if (other.m_entry != m_entry) {
@@ -31,6 +35,14 @@ public:
             if (m_entry != nullptr) {
                 m_entry->addUse();
             }
+        }
+        return *this;
+    }
+    DatabaseRefC& operator=(DatabaseRefC&& other) noexcept
+    {
+        if (&other != this) {
+            release();
+            m_entry = std::exchange(other.m_entry, nullptr);
         }
         return *this;
     }

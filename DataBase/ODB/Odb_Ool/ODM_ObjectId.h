@@ -8,15 +8,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace ODM {
 
 // Database, domain class and unique number of one object. Null while the
 // unique number is 0 (not stored yet); transient while it names no
-// database.
+// database. A move hands the database hold over and leaves the source the
+// null id.
 class ObjectIdC {
 public:
     ObjectIdC() = default;
+    ObjectIdC(const ObjectIdC& other) = default;
+    ObjectIdC(ObjectIdC&& other) noexcept
+        : m_database(std::move(other.m_database)),
+          m_classId(std::exchange(other.m_classId, DCI_None)),
+          m_uniqueId(std::exchange(other.m_uniqueId, 0))
+    {
+    }
+    ObjectIdC& operator=(const ObjectIdC& other) = default;
+    ObjectIdC& operator=(ObjectIdC&& other) noexcept
+    {
+        m_database = std::move(other.m_database);
+        m_classId = std::exchange(other.m_classId, DCI_None);
+        m_uniqueId = std::exchange(other.m_uniqueId, 0);
+        return *this;
+    }
     // Inline, as clear and the comparisons: every object made or freed, and
     // every reference, makes and clears ids.
     ObjectIdC(const DatabaseRefC& database, DomainClassIDEnumT classId, uint32_t uniqueId)
@@ -29,7 +46,7 @@ public:
     bool has_class_id(DomainClassIDEnumT classId) const { return m_classId == classId; }
     DomainClassIDEnumT get_class_id() const { return m_classId; }
     uint32_t get_unique_id() const { return m_uniqueId; }
-    DatabaseRefC get_database_ref() const { return m_database; }
+    const DatabaseRefC& get_database_ref() const { return m_database; }
     void clear()
     {
         m_uniqueId = 0;

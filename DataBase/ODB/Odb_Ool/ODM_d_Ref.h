@@ -15,6 +15,7 @@
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace ODM {
 
@@ -28,9 +29,10 @@ public:
 
     d_RefC() = default;
     d_RefC(const d_RefC& other) = default;
+    d_RefC(d_RefC&& other) noexcept = default;
     d_RefC(const d_Ref_AnyC& other) : d_Ref_AnyC(other) { check_class_id(c_classId); }
     explicit d_RefC(T* object) { assign_object(object, c_classId); }
-    explicit d_RefC(const d_ObjectC::ObjectIdC& id) : d_Ref_AnyC(id) { check_class_id(c_classId); }
+    explicit d_RefC(d_ObjectC::ObjectIdC id) : d_Ref_AnyC(std::move(id)) { check_class_id(c_classId); }
     d_RefC& operator=(const d_RefC& other) = default;
     d_RefC& operator=(const d_Ref_AnyC& other)
     {

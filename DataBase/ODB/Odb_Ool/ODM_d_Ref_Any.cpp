@@ -25,10 +25,6 @@ d_TransactionC& activeTransactionOrRaise(unsigned long line)
 
 } // namespace
 
-d_Ref_AnyC::d_Ref_AnyC(const d_ObjectC::ObjectIdC& id) : m_id(id)
-{
-}
-
 d_Ref_AnyC::d_Ref_AnyC(d_ObjectC* object)
 {
     set_object(object);

@@ -18,6 +18,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace ODM {
 
@@ -25,7 +26,16 @@ class d_Ref_AnyC : public API::ImplObjectC {
 public:
     d_Ref_AnyC() = default;
     d_Ref_AnyC(const d_Ref_AnyC& other) = default;
-    explicit d_Ref_AnyC(const d_ObjectC::ObjectIdC& id);
+    // Takes the id and the object over: the source is the null reference
+    // afterwards (its handle stays its own).
+    d_Ref_AnyC(d_Ref_AnyC&& other) noexcept
+        : API::ImplObjectC(other),
+          m_object(std::exchange(other.m_object, nullptr)),
+          m_id(std::move(other.m_id)),
+          m_identity(std::move(other.m_identity))
+    {
+    }
+    explicit d_Ref_AnyC(d_ObjectC::ObjectIdC id) : m_id(std::move(id)) {}
     explicit d_Ref_AnyC(d_ObjectC* object);
     d_Ref_AnyC& operator=(const d_Ref_AnyC& other) = default;
     ~d_Ref_AnyC() override = default;

@@ -530,7 +530,7 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
     if (id.get_class_id() == DCI_None) {
         raiseTransactionError(20014, "", __LINE__);
     }
-    const DatabaseRefC database = id.get_database_ref();
+    const DatabaseRefC& database = id.get_database_ref();
     StorageI& storage = d_DatabaseC::openStorageOf(database, __LINE__);
     enlist_database(database);
     ClassMapperI* mapper = storage.createClassMapper(id.get_class_id());

@@ -94,7 +94,7 @@ protected:
     {
         return std::make_unique<ApplicationC>(stored(DCI_Application, uniqueId), u"stake", 1, kMeasuringDomain,
                                               applType, 0, 0, 1.5, 2.5, settings, result,
-                                              d_RefC<InstrumentInfoC>(), d_RefC<RexaInstrumentSetupC>());
+                                              ObjectIdC(), ObjectIdC());
     }
 };
 
@@ -568,7 +568,7 @@ protected:
     {
         return std::make_unique<ApplicationC>(ObjectIdC(m_database->get_database_ref(), DCI_Application, uniqueId),
                                               u"", 0, kMeasuringDomain, 10001, 0, 0, 0.0, 0.0, nullptr, nullptr,
-                                              d_RefC<InstrumentInfoC>(), d_RefC<RexaInstrumentSetupC>());
+                                              ObjectIdC(), ObjectIdC());
     }
 };
 

@@ -26,7 +26,7 @@ protected:
     {
         return std::make_unique<ApplicationC>(ObjectIdC(m_database->get_database_ref(), DCI_Application, 7), u"cogo",
                                               1, ApplicationC::ApplDomainKindT{1}, 10021, 0, 0, 0.0, 0.0, nullptr,
-                                              nullptr, d_RefC<InstrumentInfoC>(), d_RefC<RexaInstrumentSetupC>());
+                                              nullptr, ObjectIdC(), ObjectIdC());
     }
 };
 

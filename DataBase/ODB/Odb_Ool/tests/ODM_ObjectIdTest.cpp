@@ -110,4 +110,42 @@ TEST_F(ObjectIdTest, CopiesAndAssignmentsCountTheirHolds)
     EXPECT_EQ(none.get_database(), nullptr);
 }
 
+// A move hands the hold over: the count stays, the source is the null id
+// (or the null holder), and a move onto an id of another database lets
+// that one go.
+TEST_F(ObjectIdTest, MovesHandTheirHoldOverAndLeaveTheNullId)
+{
+    const uint32_t first = m_first.get_entry()->getUseCount();
+    const uint32_t second = m_second.get_entry()->getUseCount();
+    {
+        ObjectIdC a(m_first, ODM::DCI_Job, 7);
+        ObjectIdC b(std::move(a));
+        EXPECT_EQ(m_first.get_entry()->getUseCount(), first + 1);
+        EXPECT_TRUE(a.is_null());
+        EXPECT_TRUE(a.is_transient());
+        EXPECT_TRUE(a.has_class_id(ODM::DCI_None));
+        EXPECT_EQ(b, ObjectIdC(m_first, ODM::DCI_Job, 7));
+
+        ObjectIdC c(m_second, ODM::DCI_Feature, 3);
+        c = std::move(b);
+        EXPECT_EQ(m_first.get_entry()->getUseCount(), first + 1);
+        EXPECT_EQ(m_second.get_entry()->getUseCount(), second) << "the id moved onto let its database go";
+        EXPECT_TRUE(b.is_null() && b.is_transient());
+        c = std::move(c);  // onto itself
+        EXPECT_EQ(c, ObjectIdC(m_first, ODM::DCI_Job, 7));
+        EXPECT_EQ(m_first.get_entry()->getUseCount(), first + 1);
+
+        DatabaseRefC holder(m_second);
+        DatabaseRefC taken(std::move(holder));
+        EXPECT_TRUE(holder.is_null());
+        EXPECT_EQ(taken, m_second);
+        EXPECT_EQ(m_second.get_entry()->getUseCount(), second + 1);
+        taken = std::move(holder);
+        EXPECT_TRUE(taken.is_null());
+        EXPECT_EQ(m_second.get_entry()->getUseCount(), second);
+    }
+    EXPECT_EQ(m_first.get_entry()->getUseCount(), first);
+    EXPECT_EQ(m_second.get_entry()->getUseCount(), second);
+}
+
 } // namespace

@@ -143,4 +143,32 @@ TEST_F(RefAnyTest, ATypedReferenceGivesOnlyObjectsOfItsClass)
     transaction.commit();
 }
 
+// A moved reference hands over its id, its object and its database hold:
+// the source is the null reference, and the moved one resolves as before.
+TEST_F(RefAnyTest, AMovedReferenceResolvesAsTheSourceDidAndLeavesItNull)
+{
+    const std::vector<ODM::ObjectIdC> ids = storeRecords({1});
+    d_TransactionC transaction;
+    transaction.begin();
+    const ODM::DatabaseRegistryEntryC* entry = ids[0].get_database_ref().get_entry();
+    d_Ref_AnyC source(ids[0]);
+    ODM::d_ObjectC* loaded = source.load_object();
+    ASSERT_NE(loaded, nullptr);
+    const uint32_t held = entry->getUseCount();
+    d_Ref_AnyC moved(std::move(source));
+    EXPECT_EQ(entry->getUseCount(), held);
+    EXPECT_TRUE(source.is_null());
+    EXPECT_FALSE(source.has_object_id());
+    EXPECT_EQ(source, d_Ref_AnyC());
+    EXPECT_EQ(moved.get_object_id(), ids[0]);
+    EXPECT_EQ(moved.get_object(), loaded);
+
+    d_RefC<ApplicationC> typed(ids[0]);
+    d_RefC<ApplicationC> typedMoved(std::move(typed));
+    EXPECT_TRUE(typed.is_null());
+    EXPECT_EQ(typedMoved.get_object_id(), ids[0]);
+    EXPECT_EQ(entry->getUseCount(), held + 1);
+    transaction.commit();
+}
+
 } // namespace
