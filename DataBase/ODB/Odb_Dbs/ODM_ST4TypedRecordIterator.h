@@ -45,6 +45,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -122,13 +123,23 @@ public:
 
 protected:
     // Puts the iterator's record filter on the project; the plain iterator
-    // clears the type's filter (a type without filter has none to clear).
+    // clears the type's filter (a type without filter has none to clear),
+    // unless no filter was set anywhere since it cleared it last: the read
+    // that follows makes the project current itself.
     [[nodiscard]] virtual short applyFilter()
     {
         if constexpr (requires { requires !TraitsT::c_hasRecordFilter; }) {
             return ST4_OK;
         } else {
-            return ST4_ClearFilter(m_projectHandle, TraitsT::c_recordType);
+            const std::uint64_t sets = ST4_FilterSetCount();
+            if (m_filterClearedAt == sets) {
+                return ST4_OK;
+            }
+            const short cleared = ST4_ClearFilter(m_projectHandle, TraitsT::c_recordType);
+            if (cleared == ST4_OK) {
+                m_filterClearedAt = sets;
+            }
+            return cleared;
         }
     }
 
@@ -305,6 +316,10 @@ private:
     }
 
     RecordT m_current{};
+    // The filter set count at the plain iterator's last clear; a clone
+    // clears again.
+    std::uint64_t m_filterClearedAt = c_neverCleared;
+    static constexpr std::uint64_t c_neverCleared = ~std::uint64_t{0};
 };
 
 // The record iterator that puts a record filter on the project before each

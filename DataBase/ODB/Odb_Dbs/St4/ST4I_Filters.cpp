@@ -149,6 +149,7 @@ short setFilter(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERARE
     stored.active = 1;
     stored.arrays = std::move(arrays);
     stored.held = true;
+    ++ST4I_Lib().filterSets;
     return ST4_OK;
 }
 
@@ -477,6 +478,11 @@ short ST4_SetQuadTreeActive(short handle, std::uint16_t active)
     case ST4_REXA_MEASUREMENT::c_recordType: clear(a.measurement); return ST4_OK;
     default: return ST4_ERR_NOT_IMPLEMENTED;
     }
+}
+
+std::uint64_t ST4_FilterSetCount()
+{
+    return ST4I_Lib().filterSets;
 }
 
 short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count)

@@ -187,6 +187,7 @@ struct ST4I_LIBRARY {
     OS::NamedMutexC tableMutex;
     int lastBuiltList = -1;
     bool skipGeometryUpdate = false;
+    std::uint64_t filterSets = 0;  // ST4_FilterSetCount
     std::array<_ST4_RELEASE, 5> releases = {};
 };
 

@@ -186,6 +186,10 @@ struct ST4_FEATUREFILTER {
 // Zeroes the stored filter of the type's family (6, 7, 28 points; 9; 12;
 // 15; 41; 42; 48); the switch is kept. 5 for other types of 1..80, else 3353.
 [[nodiscard]] short ST4_ClearFilter(short handle, ST4_RECTYPE type);
+// How many filters were set (of any type and project) since the layer
+// loaded. A filter cleared while the count stood at n is still clear while
+// it stands there.
+[[nodiscard]] std::uint64_t ST4_FilterSetCount();
 
 // Number of records of a type (2: projects of the list); 0 records when its
 // file cannot be opened.

@@ -8,6 +8,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
+#include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -523,6 +525,71 @@ TEST_F(ST4ApplicationMapperTest, FiltersSelectThroughTheRecordLayer)
     ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
     EXPECT_EQ(10u, extent.count(&type, nullptr, nullptr));
     EXPECT_EQ(30u, extent.cardinality());
+}
+
+// A plain walk does not clear the record layer's application filter again
+// while no filter was set since it last did. Stepped in turn with a walk
+// through a type filter, and with a filter put on the project directly
+// between its steps, each walk still comes to the applications a model of
+// its own selection holds, in order.
+TEST_F(ST4ApplicationMapperTest, APlainWalkSteppedBetweenFilteredStepsSeesEveryApplication)
+{
+    commitApplications(30, 3);  // types 15000, 15001, 15002 in turn
+    begin();
+    std::vector<std::uint32_t> all(30);
+    std::iota(all.begin(), all.end(), 1u);
+    std::vector<std::uint32_t> ofType;  // type 15001: numbers 1, 4, ..., 28
+    std::copy_if(all.begin(), all.end(), std::back_inserter(ofType), [](std::uint32_t n) { return n % 3 == 1; });
+
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
+    const ODM::ApplTypeFilterC type(15001, false);
+    using IteratorT = ODM::d_IteratorC<ODM::d_RefC<ApplicationC>>;
+    IteratorT plain;
+    IteratorT filtered;
+    extent.select(nullptr, &byNumber, plain, nullptr);
+    extent.select(&type, &byNumber, filtered, nullptr);
+    const auto numberOf = [](const IteratorT& iterator) {
+        const std::u16string id(iterator.get_element()->getApplId());
+        return std::uint32_t(std::stoul(std::string(id.begin() + 1, id.end())));
+    };
+    // Type 15002 only, put on the project as the record layer's own filter.
+    ST4_APPLFILTER other{};
+    other.lTypeMode = 1;
+    other.usTypeCount = 1;
+    other.aulTypes[0] = 15002;
+
+    struct CaseT {
+        const char* between;  // what runs between two steps of the plain walk
+        bool filteredStep;
+        bool directFilter;
+    };
+    const CaseT cases[] = {
+        {"nothing", false, false},
+        {"a step of the filtered walk", true, false},
+        {"a filter set on the project", false, true},
+        {"both", true, true},
+    };
+    std::vector<std::uint32_t> plainSeen;
+    std::vector<std::uint32_t> filteredSeen;
+    for (std::size_t step = 0; plain.not_done(); ++step) {
+        const CaseT& c = cases[step % std::size(cases)];
+        SCOPED_TRACE(c.between);
+        plainSeen.push_back(numberOf(plain));
+        if (c.filteredStep && filtered.not_done()) {
+            filteredSeen.push_back(numberOf(filtered));
+            filtered.advance();
+        }
+        if (c.directFilter) {
+            ASSERT_EQ(ST4_OK, ST4_SetFilter(handle(), other));
+        }
+        plain.advance();
+    }
+    for (; filtered.not_done(); filtered.advance()) {
+        filteredSeen.push_back(numberOf(filtered));
+    }
+    EXPECT_EQ(all, plainSeen);
+    EXPECT_EQ(ofType, filteredSeen);
 }
 
 TEST_F(ST4ApplicationMapperTest, AFindStandsOnTheVeryApplicationAmongThoseOfItsType)
