@@ -131,7 +131,8 @@ TEST_F(ObjectIdTest, MovesHandTheirHoldOverAndLeaveTheNullId)
         EXPECT_EQ(m_first.get_entry()->getUseCount(), first + 1);
         EXPECT_EQ(m_second.get_entry()->getUseCount(), second) << "the id moved onto let its database go";
         EXPECT_TRUE(b.is_null() && b.is_transient());
-        c = std::move(c);  // onto itself
+        ObjectIdC& itself = c;
+        c = std::move(itself);
         EXPECT_EQ(c, ObjectIdC(m_first, ODM::DCI_Job, 7));
         EXPECT_EQ(m_first.get_entry()->getUseCount(), first + 1);
 
