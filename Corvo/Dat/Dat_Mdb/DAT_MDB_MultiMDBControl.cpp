@@ -334,6 +334,11 @@ long MultiMDBControlC::getReservedSpace(BSS::HAL::MemDeviceType medium, unsigned
     if (bytes == nullptr || slot == REFUSED) {
         return RC_NOTOK;
     }
+    return reservationOf(slot, medium, bytes);
+}
+
+long MultiMDBControlC::reservationOf(unsigned char slot, BSS::HAL::MemDeviceType medium, unsigned long* bytes)
+{
     const MdbConfigRecorderC& s = m_settings[slot];
     if (s.getStorageMedia() != medium || !s.getRingBufferStatus()) {
         *bytes = 0;
@@ -348,15 +353,14 @@ long MultiMDBControlC::startRingBuffer(unsigned char slot)
         return RC_NOTOK;
     }
     unsigned long free = 0, needed = 0;
-    m_reservedRing = slot;
+    const BSS::HAL::MemDeviceType medium = m_settings[slot].getStorageMedia();
     const bool fits = m_hardware != nullptr &&
-                      m_hardware->getMemDeviceController()->getFreeSpace(m_settings[slot].getStorageMedia(), &free) ==
-                          RC_OK &&
-                      getReservedSpace(m_settings[slot].getStorageMedia(), &needed) == RC_OK && needed < free;
+                      m_hardware->getMemDeviceController()->getFreeSpace(medium, &free) == RC_OK &&
+                      reservationOf(slot, medium, &needed) == RC_OK && needed < free;
     if (!fits) {
-        m_reservedRing = REFUSED;
-        return RC_NO_SPACE;
+        return RC_NO_SPACE; // the ring buffer that holds the reservation keeps it
     }
+    m_reservedRing = slot;
     return startLogging(slot) == slot ? RC_OK : RC_NOTOK;
 }
 
@@ -454,7 +458,7 @@ long MultiMDBControlC::setLogConfig(unsigned char slot, const MdbConfigRecorderC
             return startRingBuffer(slot);
         }
         if (!m_settings[slot].getRingBufferStatus() && started) {
-            stopRingBuffer(slot);
+            (void)stopRingBuffer(slot); // always RC_OK: a ring buffer not running is stopped already
         }
     }
     GuardC control(m_controlLock); // start and stop change m_started under it

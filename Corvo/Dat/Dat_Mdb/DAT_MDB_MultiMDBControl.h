@@ -160,6 +160,9 @@ private:
     // control lock held.
     bool drainTask();
     void barrierReached(unsigned short event, unsigned long param);
+    // The space the slot's ring buffer would reserve on `medium`: its
+    // estimate on its own medium while it is on, 0 elsewhere.
+    [[nodiscard]] long reservationOf(unsigned char slot, BSS::HAL::MemDeviceType medium, unsigned long* bytes);
     // Bytes a ring buffer will take with its files, minus what they hold.
     [[nodiscard]] long ringBufferSpace(unsigned char slot, unsigned long* bytes);
     // The path and base name the slot's ring buffer files begin with; false
@@ -197,8 +200,9 @@ private:
     QSS::HAL::HardwareControllerC* m_firmwareHardware = nullptr;
     QCF::CorvoConfiguratorC* m_configurator = nullptr;
     SurveyInfoDataT m_survey;
-    // The ring buffer whose space is reserved; read by the memory devices'
-    // queries beside the starts and stops that set it.
+    // The ring buffer whose space is reserved, set by its start once its
+    // estimate fits (a ring buffer without room leaves it as it was); read
+    // by the memory devices' queries beside the starts and stops.
     std::atomic<unsigned char> m_reservedRing{REFUSED};
     bool m_started = false;
 };

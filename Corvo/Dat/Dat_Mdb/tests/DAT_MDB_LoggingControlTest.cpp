@@ -1006,6 +1006,41 @@ TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
     EXPECT_EQ(reserved, 0ul);
 }
 
+// A ring buffer without room on its medium stays off and leaves the
+// reservation of the ring buffer that runs, so that the memory devices keep
+// that one's space: switched on by its settings, and again when the control
+// starts every ring buffer that is on.
+TEST_F(LoggingControlTest, ARingBufferWithoutRoomLeavesTheReservationOfTheOneThatRuns)
+{
+    constexpr unsigned long GB = 1ul << 30;
+    m_hardware.getMemDeviceController()->setFreeMemorySpace(GB, 1000, GB, GB, GB, GB, GB, GB, 0x0F, true);
+    MdbConfigRecorderC flash = ringOfThreeMinutes();
+    flash.setStorageMedia(BSS::HAL::MEM_FLASH);
+    MdbConfigRecorderC card = ringOfThreeMinutes();
+    card.setStorageMedia(BSS::HAL::MEM_CFCARD);
+    ASSERT_EQ(m_control.setLogConfig(3, flash), CPI::RC_OK);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(m_control.setLogConfig(4, card), MultiMDBControlC::RC_NO_SPACE);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after the control's restart" : "after the settings");
+        EXPECT_TRUE(m_control.isRecorderStarted(3));
+        EXPECT_FALSE(m_control.isRecorderStarted(4));
+        unsigned long reserved = 0;
+        ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_FLASH, &reserved), CPI::RC_OK);
+        EXPECT_GT(reserved, 0ul);
+        ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_CFCARD, &reserved), CPI::RC_OK);
+        EXPECT_EQ(reserved, 0ul);
+        if (!restarted) {
+            m_control.stop(BSS::TSK::StopModeT{});
+            ASSERT_TRUE(m_control.waitForStop(TestSupport::HANG_BOUND_MS));
+            m_control.cleanup(BSS::TSK::StopModeT{});
+            m_control.init(BSS::TSK::StartModeT{});
+            m_control.start(BSS::TSK::StartModeT{}); // slot 3 first, then 4 without room
+            ASSERT_TRUE(drain());
+        }
+    }
+}
+
 // A reference occupation holds the rover static; the static period it
 // begins starts with the station's output point: its position, name,
 // number and antenna height. Before and after the occupation no such point
