@@ -67,6 +67,18 @@ public:
         }
     }
 
+    // Drops every item whose put has returned; only while nobody takes.
+    void clear()
+    {
+        // A count for each item put and signalled: an item whose put is
+        // still under way stays, with its count to come.
+        while (m_available.wait(0)) {
+            std::lock_guard lock(m_mutex);
+            m_head = (m_head + 1) % m_slots.size();
+            --m_count;
+        }
+    }
+
     bool isEmpty() const
     {
         std::lock_guard lock(m_mutex);

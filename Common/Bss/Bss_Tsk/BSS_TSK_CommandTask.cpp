@@ -12,7 +12,8 @@ namespace BSS::TSK {
 
 // The mutex orders a kept post against the end of the overflow: a post
 // refused before the end is in the list the end takes, one after it finds
-// the overflow over.
+// the overflow over. It orders it likewise against the end of a run: a post
+// before it is dropped and counted, one after it waits for the next run.
 struct CommandTaskC::KeptPostsT {
     std::mutex mutex;
     std::vector<MsgT> posts;
@@ -41,6 +42,9 @@ void CommandTaskC::start(StartModeT mode)
 
 void CommandTaskC::stop(StopModeT mode)
 {
+    if (!isRunning()) {
+        return; // a marker queued now would end the next run at once
+    }
     m_stop = true;
     // A full queue refuses the stop marker; the loop then ends once it has
     // worked the queue off, as m_stop says.
@@ -60,14 +64,15 @@ long CommandTaskC::requestExecution(Param0T param0, CommandC* receiver, unsigned
     return CPI::RC_OK;
 }
 
-void CommandTaskC::requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param)
+unsigned long CommandTaskC::requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event,
+                                                unsigned long param)
 {
     std::lock_guard lock(m_kept->mutex);
     // Behind commands kept already, so as not to overtake them.
-    if (m_kept->posts.empty() && requestExecution(param0, receiver, event, param) == CPI::RC_OK) {
-        return;
+    if (!m_kept->posts.empty() || requestExecution(param0, receiver, event, param) != CPI::RC_OK) {
+        m_kept->posts.push_back(MsgT{param0, receiver, event, param});
     }
-    m_kept->posts.push_back(MsgT{param0, receiver, event, param});
+    return m_runsEnded;
 }
 
 void CommandTaskC::endOverflow()
@@ -87,6 +92,21 @@ void CommandTaskC::endOverflow()
 }
 
 void CommandTaskC::main()
+{
+    takeCommands();
+    dropLeftCommands();
+}
+
+void CommandTaskC::dropLeftCommands()
+{
+    std::lock_guard lock(m_kept->mutex);
+    m_queue->clear();
+    m_kept->posts.clear();
+    m_overflow = false;
+    ++m_runsEnded;
+}
+
+void CommandTaskC::takeCommands()
 {
     for (;;) {
         MsgT msg;

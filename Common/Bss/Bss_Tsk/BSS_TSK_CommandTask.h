@@ -25,17 +25,26 @@ public:
     ~CommandTaskC() override;
 
     void start(StartModeT mode) override;
+    // Queues the stop marker of a running task; the commands queued before
+    // it still run. A task that does not run is left as it is.
     void stop(StopModeT mode) override;
 
     // RC_OK when queued; RC_NOTOK when the queue is full or still in
-    // overflow (the message is dropped). Callable from any thread.
+    // overflow (the message is dropped). Callable from any thread. A run
+    // takes the commands queued before its start and while it runs; what is
+    // left when it ends (queued behind its stop marker, or when it was
+    // killed) is dropped, since its receivers may be gone by a restart.
     [[nodiscard]] long requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
     // Queues a command that must not be lost: one the full queue refuses is
     // kept and runs on the task's thread once the queue has been worked off,
     // before the overflow subject is told and before anything posted after
-    // it; kept commands run in the order of their posts. A task that no
-    // longer runs does not run them. Callable from any thread.
-    void requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
+    // it; kept commands run in the order of their posts. The end of a run
+    // drops them with the queue. Returns runsEnded() as of the post: the
+    // command has run or been dropped once runsEnded() says more. Callable
+    // from any thread.
+    unsigned long requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
+    // How many runs have ended and dropped what they left.
+    unsigned long runsEnded() const { return m_runsEnded; }
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }
 
     // Timer requests run their commands on this task's thread.
@@ -61,12 +70,17 @@ private:
     // Clears the overflow, runs the commands kept through it and tells the
     // overflow subject.
     void endOverflow();
+    // The loop of main(): takes and runs commands until the run ends.
+    void takeCommands();
+    // Drops what the ended run left in the queue and kept, and counts the run.
+    void dropLeftCommands();
 
     SubjectC m_overflowSubject;
     std::unique_ptr<MsgQueueC> m_queue;
     std::unique_ptr<KeptPostsT> m_kept;
     std::atomic<bool> m_overflow{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long> m_runsEnded{0};
 };
 
 } // namespace BSS::TSK

@@ -19,6 +19,8 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayConfigVisitor.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayDispatcher.h"
 
+#include <chrono>
+
 namespace QCF::ITF {
 
 namespace {
@@ -27,6 +29,7 @@ constexpr unsigned char FIRST_NET_PORT_NUMBER = 6;
 constexpr unsigned char NET_PORT_COUNT = 3;
 
 constexpr long PORT_SETTLE_MS = 1000;
+constexpr long BATCH_CHECK_MS = 10;
 
 bool isLeftToHost(PortStateT state)
 {
@@ -155,7 +158,13 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
         std::unique_lock lock(m_pendingMutex);
         m_closing = true;
         m_pendingCalls.clear();
-        m_batchEnded.wait(lock, [this] { return !m_batchPosted || !m_commandTask->isRunning(); });
+        // A batch the task will not run: one dropped by the end of its run,
+        // or one queued while the task does not run. The end of the run
+        // comes without a notice: the wait looks again now and then.
+        while (!m_batchEnded.wait_for(lock, std::chrono::milliseconds(BATCH_CHECK_MS), [this] {
+            return !batchPending() || !m_commandTask->isRunning();
+        })) {
+        }
     }
     getDeviceProxyCollection()->setProxyFactory(nullptr);
     releaseLoggingEngine();
@@ -211,12 +220,20 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
             return;
         }
         m_pendingCalls.push_back({call, event});
-        if (m_batchPosted) {
+        if (batchPending()) {
             return; // the batch's command runs it
         }
+        // Posted under the lock, so that the post and the run it belongs to
+        // are known together to the next call.
+        m_batchRunsEnded =
+            m_commandTask->requestExecutionKept(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
         m_batchPosted = true;
     }
-    m_commandTask->requestExecutionKept(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
+}
+
+bool CorvoInterfControllerC::batchPending() const
+{
+    return m_batchPosted && m_commandTask->runsEnded() == m_batchRunsEnded;
 }
 
 void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)

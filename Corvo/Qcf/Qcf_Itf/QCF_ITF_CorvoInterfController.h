@@ -340,6 +340,9 @@ private:
     // worked off its queue.
     void queue(QueuedCallT call, unsigned short event);
     void runQueuedCalls(unsigned short, unsigned long);
+    // The batch's command is posted and neither ran nor was dropped by the
+    // end of the task's run. Called with the pending lock held.
+    bool batchPending() const;
     // Queues a call for the port's index when a connector is set.
     void queueConnectorCall(QueuedCallT call, unsigned char portNumber);
     // Sets `timer` to run `call` once on the command task after `delayMs`.
@@ -384,8 +387,10 @@ private:
     std::mutex m_pendingMutex;
     std::condition_variable m_batchEnded;
     std::deque<PendingCallT> m_pendingCalls;
-    // The batch's command is on the task's queue or running.
+    // The batch's command was posted while the task's runsEnded() said
+    // m_batchRunsEnded; cleared once the command has run.
     bool m_batchPosted = false;
+    unsigned long m_batchRunsEnded = 0;
     // Set by the destructor: nothing is queued any more.
     bool m_closing = false;
     // Served to the base's device proxy collection until the destructor

@@ -284,6 +284,54 @@ TEST_F(CommandTaskTest, AStopMarkerQueuedBeforeTheOverflowRunsTheKeptPostsBefore
     EXPECT_EQ(overflow.m_count, 1);
 }
 
+// What a run left behind its stop marker is dropped with the run: a restart
+// runs only what is queued for it, and the end is counted for the posters
+// that keep track of their posts.
+TEST_F(CommandTaskTest, ARestartRunsNothingTheLastRunLeftBehindItsStopMarker)
+{
+    CommandTaskC task(33, 4);
+    GatedReceiverC receiver;
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
+    ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
+    task.stop(StopModeT{});
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
+    EXPECT_EQ(task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 2), 0ul);
+    receiver.open();
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_EQ(task.runsEnded(), 1ul);
+    task.start(StartModeT{});
+    EXPECT_EQ(task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 3), 1ul);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{3}));
+}
+
+// A stop of a task that does not run queues no marker: the next run takes
+// what is posted before and after its start, and ends at its own stop.
+TEST_F(CommandTaskTest, AStopOfATaskThatDoesNotRunLeavesTheNextRunWhole)
+{
+    for (const bool ranBefore : {false, true}) {
+        SCOPED_TRACE(ranBefore ? "after a run" : "before the first start");
+        CommandTaskC task(35, 4);
+        RecordingReceiverC receiver;
+        if (ranBefore) {
+            task.start(StartModeT{});
+            task.stop(StopModeT{});
+            ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+        }
+        task.stop(StopModeT{});
+        ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 0), CPI::RC_OK);
+        task.start(StartModeT{});
+        ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
+        task.stop(StopModeT{});
+        ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+        std::lock_guard lock(receiver.m_mutex);
+        EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
+    }
+}
+
 TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
 {
     CommandTaskC task(25, 8);

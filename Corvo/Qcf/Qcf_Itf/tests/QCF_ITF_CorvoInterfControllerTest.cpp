@@ -804,6 +804,50 @@ TEST_F(CorvoInterfControllerTest, ConnectorCallsMadeWhileTheCommandQueueIsFullSt
     EXPECT_EQ(expected, connector.calls());
 }
 
+// The command task stops with the batch of the connector's calls queued
+// behind its stop marker, and the end of its run drops the batch: the calls
+// wait, and reach the connector in order with those made once the task runs
+// again.
+TEST_F(CorvoInterfControllerTest, ConnectorCallsQueuedBehindTheTasksStopArriveAfterItsRestart)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    CorvoInterfTaskHoldC holder;
+    ASSERT_TRUE(holder.take(m_task.get()));
+    m_task->stop(BSS::TSK::StopModeT{});
+    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    holder.release();
+    ASSERT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_TRUE(connector.calls().empty()) << "the batch went with the run";
+    m_task->start(BSS::TSK::StartModeT{});
+    m_interf->removeInterfaces(2);
+    ASSERT_TRUE(connector.waitForCalls(3));
+    const std::vector<std::string> expected = {"disconnect 1", "connect 1 writer", "connect 1 reader writer"};
+    EXPECT_EQ(expected, connector.calls());
+}
+
+// The controller goes while the batch of its calls waits behind the command
+// task's stop marker: its destructor waits for the batch until the end of
+// the task's run drops it, and returns.
+TEST_F(CorvoInterfControllerTest, TheControllerGoesOnceTheTasksStopDropsItsQueuedBatch)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    CorvoInterfTaskHoldC holder;
+    ASSERT_TRUE(holder.take(m_task.get()));
+    m_task->stop(BSS::TSK::StopModeT{});
+    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    m_interf->getDeviceProxyCollection()->disconnect(&m_list);
+    std::thread going([this] { m_interf.reset(); });
+    // The pause lets the destructor come to its wait first; a loaded machine
+    // can only let the task end before it, which hides a fault, never fails.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    holder.release();
+    going.join();
+    EXPECT_FALSE(m_interf);
+    EXPECT_TRUE(connector.calls().empty());
+}
+
 TEST_F(CorvoInterfPortsTest, ATerminalHeardOnceTimesOutAndTheConnectorIsTold)
 {
     RecordingConnectorC connector;
