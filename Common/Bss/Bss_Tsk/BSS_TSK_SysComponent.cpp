@@ -48,13 +48,18 @@ bool SysComponentC::stopWithin(long milliseconds)
     if (waitForStop(milliseconds)) {
         return false;
     }
+    logKillAfterTimeOut(milliseconds);
+    kill(StopModeT{});
+    return true;
+}
+
+void SysComponentC::logKillAfterTimeOut(long milliseconds)
+{
     BSS::DBG::DbgLogFileC& log = componentLog();
     if (log.isLogging()) {
         log.logPrintf("%08lX\tnot stopped within %ld ms: killed\t%s\r\n", traceAddress(this), milliseconds,
                       typeid(*this).name());
     }
-    kill(StopModeT{});
-    return true;
 }
 
 } // namespace BSS::TSK

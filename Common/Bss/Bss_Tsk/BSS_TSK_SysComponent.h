@@ -36,6 +36,9 @@ public:
 
 protected:
     void setState(int32_t state) { m_state = state; }
+    // Logs stopWithin's kill of the component after its wait of
+    // `milliseconds` ran out: the time-out and the kill in one line.
+    virtual void logKillAfterTimeOut(long milliseconds);
 
 private:
     // Read by containers on other threads while children are added.

@@ -107,6 +107,11 @@ bool SysComponentContainerC::waitForStop(long milliseconds)
     return true;
 }
 
+void SysComponentContainerC::logKillAfterTimeOut(long)
+{
+    traceComponent("killed", this);
+}
+
 long SysComponentContainerC::test(TestModeT)
 {
     return CPI::RC_OK;

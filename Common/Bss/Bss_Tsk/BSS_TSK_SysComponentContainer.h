@@ -44,6 +44,10 @@ protected:
 
     bool m_bManage = true;
 
+    // The wait's time-out is logged already, with the child that did not
+    // stop: only the kill is.
+    void logKillAfterTimeOut(long milliseconds) override;
+
 private:
     enum class PhaseT { Stop, Kill, Cleanup };
     void runBackwards(PhaseT phase, StopModeT mode);

@@ -1,3 +1,4 @@
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +195,46 @@ TEST(SysComponentC, StopWithinStopsWhatRunsAndKillsWhatDoesNotStopInTime)
         EXPECT_EQ(x.stopWithin(500), !c.stops) << "the answer says whether it was killed";
         EXPECT_EQ(journal, c.phases);
         EXPECT_EQ(x.getState(), SysComponentC::STATE_INITIALISED);
+    }
+}
+
+// A kill after a stop's wait ran out is logged with the time-out once: by
+// the component itself, or by the container's wait, which names the child
+// that did not stop, with the container's kill after it.
+TEST(SysComponentC, AKillAfterTheStopsWaitLogsTheTimeOutOnce)
+{
+    const struct {
+        bool container;
+        std::vector<std::string> lines; // what the log's lines say of the time-out and the kill
+    } cases[] = {
+        {false, {"not stopped within 500 ms: killed"}},
+        {true, {"waitForStop-timeout (500) for component ", "killed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.container ? "container" : "component");
+        TestSupport::TempDir temp{"sctimeout"};
+        const std::string path = temp.slashed() + "component.log";
+        BSS::DBG::DbgLogMgrC::addFile("Component", path.c_str());
+        std::vector<std::string> journal;
+        SysComponentContainerC container;
+        RecorderC child("x", journal); // leaves the container when it goes
+        container.addComponent(&child);
+        SysComponentC& stopped = c.container ? static_cast<SysComponentC&>(container) : child;
+        stopped.init(StartModeT{});
+        stopped.start(StartModeT{});
+        child.m_stops = false;
+        EXPECT_TRUE(stopped.stopWithin(500));
+        BSS::DBG::DbgLogMgrC::removeFile("Component");
+        std::vector<std::string> lines;
+        std::istringstream log(TestSupport::readText(path));
+        // "<address>\t<what>\t<class name>": the words are looked for in what.
+        for (std::string line; std::getline(log, line);) {
+            const std::string what = line.substr(line.find('\t') + 1, line.rfind('\t') - line.find('\t') - 1);
+            if (what.find("500") != std::string::npos || what.find("killed") != std::string::npos) {
+                lines.push_back(what);
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
