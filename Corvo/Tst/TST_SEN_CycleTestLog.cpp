@@ -1,5 +1,6 @@
 #include "Tst/TST_SEN_CycleTestLog.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 
 #include <cstdarg>
@@ -30,6 +31,7 @@ void columnRange(int table, int column, int& from, int& to)
 bool CycleTestLogC::open(const std::string& path, bool append)
 {
     close();
+    BSS::HAL::PathMapC::makeDirStructure(path.substr(0, path.rfind('/') + 1).c_str());
     m_file = std::fopen(path.c_str(), append ? "ab" : "wb");
     return m_file != nullptr;
 }

@@ -18,7 +18,8 @@ public:
     CycleTestLogC(const CycleTestLogC&) = delete;
     CycleTestLogC& operator=(const CycleTestLogC&) = delete;
 
-    // False when the file cannot be opened ("wb" new, "ab" appending).
+    // False when the file cannot be opened ("wb" new, "ab" appending); its
+    // directory is made first where it is missing.
     bool open(const std::string& path, bool append);
     void close();
     void flush();

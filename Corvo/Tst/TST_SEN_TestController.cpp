@@ -234,9 +234,7 @@ std::string TestControllerC::getLogFilePath()
     } else {
         std::snprintf(name, sizeof name, "T_xxxxxx.log");
     }
-    const std::string directory = std::string(drive) + "Data/";
-    BSS::HAL::PathMapC::makeDirStructure(directory.c_str());
-    return directory + name;
+    return std::string(drive) + "Data/" + name;
 }
 
 void TestControllerC::recomputeTotalTime()
@@ -272,6 +270,7 @@ long TestControllerC::getResult()
 
 long TestControllerC::deleteStateFile()
 {
+    BSS::TSK::GuardC run(m_runLock); // a test that begins meanwhile writes the file
     if (isTestRunning()) {
         return RC_NOTOK;
     }
@@ -280,6 +279,7 @@ long TestControllerC::deleteStateFile()
 
 long TestControllerC::deleteLogFile()
 {
+    BSS::TSK::GuardC run(m_runLock); // a test that begins meanwhile opens the file
     if (isTestRunning()) {
         return RC_NOTOK;
     }

@@ -99,6 +99,7 @@ public:
     [[nodiscard]] long getSettings(SettingsT& settings);
 
     bool isTestRunning();
+    // The report's path on the log device (the directory may not be there).
     std::string getLogFilePath();
 
 private:

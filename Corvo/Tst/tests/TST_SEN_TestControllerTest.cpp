@@ -240,6 +240,25 @@ TEST_F(CycleTestTest, SettingsAreBoundedAndGiveTheTotalTestTime)
     EXPECT_EQ(m_controller.deleteStateFile(), CPI::RC_NOTOK);
 }
 
+// The report is deleted only while no test runs; the path it is looked for
+// at makes no directory on a log device that has none.
+TEST_F(CycleTestTest, TheReportIsDeletedOnlyWhileNoTestRuns)
+{
+    ASSERT_EQ(m_controller.setLogDevice(2), CPI::RC_OK); // the CF card
+    const std::filesystem::path report = m_controller.getLogFilePath();
+    ASSERT_FALSE(std::filesystem::exists(report.parent_path()));
+    EXPECT_EQ(m_controller.deleteLogFile(), CPI::RC_NA);
+    EXPECT_FALSE(std::filesystem::exists(report.parent_path()));
+    std::filesystem::create_directories(report.parent_path());
+    TestSupport::writeBytes(report, std::vector<uint8_t>{'r'});
+    m_corvo.getNvRamController()->setCycleTestRunningFlag(true);
+    EXPECT_EQ(m_controller.deleteLogFile(), CPI::RC_NOTOK);
+    EXPECT_TRUE(std::filesystem::exists(report));
+    m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
+    EXPECT_EQ(m_controller.deleteLogFile(), CPI::RC_OK);
+    EXPECT_FALSE(std::filesystem::exists(report));
+}
+
 TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
 {
     ASSERT_EQ(m_controller.setNumberOfCycles(2), CPI::RC_OK);
