@@ -144,7 +144,9 @@ struct PageIdentity {
     const KRF_Context* owner = nullptr;
     int handle = -1;
     std::int32_t page = -1;
-    bool matches(const KRF_Context* c, int h, std::int32_t n) const { return owner == c && handle == h && page == n; }
+    // The page number first: the buffers mostly hold pages of the same file,
+    // so it is the field that tells them apart.
+    bool matches(const KRF_Context* c, int h, std::int32_t n) const { return page == n && owner == c && handle == h; }
     void clear() { *this = PageIdentity{}; }
 };
 

@@ -521,6 +521,23 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     return true;
 }
 
+// The pool buffer that holds the page, or null. A page stored right after it
+// was read is still the most recent one, and the pages of a descent (root,
+// inner pages, leaf) are among the last few used: those are looked at before
+// the index.
+PoolBuffer* findHeld(const EngineState& e, const KRF_Context* ctx, std::int32_t page)
+{
+    const PoolKey key{ctx, ctx->priv->handle(), page};
+    constexpr int kRecentLooks = 4;
+    int looks = 0;
+    for (PoolBuffer* pb = e.head; pb != nullptr && looks < kRecentLooks; pb = pb->next, ++looks) {
+        if (pb->page == page && pb->owner == ctx && pb->handle == key.handle) {
+            return pb;
+        }
+    }
+    return looks == kRecentLooks ? e.held.find(key) : nullptr;
+}
+
 // Keeps the bytes page `page` has before the running operation first stores
 // it: the pool's copy, the spare tier's, or else the file's. A store, which
 // replaces the pool's copy next, has the pool buffer give its block to the
@@ -542,13 +559,13 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
             }
         }
         PageBytes& kept = u.images[image];
-        PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
-        const SpareTier::Iterator spare = p->spares.find(page);
-        if (pb != nullptr && inPlace) {
-            std::memcpy(kept.get(), pb->data.get(), kPageSize);
-        } else if (pb != nullptr) {
-            kept.swap(pb->data);
-        } else if (spare != p->spares.used.end()) {
+        if (PoolBuffer* pb = findHeld(engine(), ctx, page); pb != nullptr) {
+            if (inPlace) {
+                std::memcpy(kept.get(), pb->data.get(), kPageSize);
+            } else {
+                kept.swap(pb->data);
+            }
+        } else if (const SpareTier::Iterator spare = p->spares.find(page); spare != p->spares.used.end()) {
             std::memcpy(kept.get(), spare->data.get(), kPageSize);
         } else if (const int rc = readAt(ctx, pageOffset(page), kept.get(), kPageSize); rc != 0) {
             return rc;
@@ -566,22 +583,7 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 // Most-recently-used lookup; a miss hands out the last buffer. `hit` tells which.
 PoolBuffer* lookup(EngineState& e, const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
-    const PoolKey key{ctx, ctx->priv->handle(), page};
-    // A page stored right after it was read is still the most recent one,
-    // and the pages of a descent (root, inner pages, leaf) are among the
-    // last few used: those are looked at before the index.
-    constexpr int kRecentLooks = 4;
-    PoolBuffer* found = nullptr;
-    int looks = 0;
-    for (PoolBuffer* pb = e.head; pb != nullptr && looks < kRecentLooks; pb = pb->next, ++looks) {
-        if (pb->page == page && pb->owner == ctx && pb->handle == key.handle) {
-            found = pb;
-            break;
-        }
-    }
-    if (found == nullptr && looks == kRecentLooks) {
-        found = e.held.find(key);
-    }
+    PoolBuffer* found = findHeld(e, ctx, page);
     hit = found != nullptr;
     PoolBuffer* pb = hit ? found : e.tail;
     e.cursor = pb;
@@ -717,9 +719,9 @@ namespace {
 
 // What every store of a page notes before its bytes change: the page kept
 // for the running operation's undo, the header to be written, the store
-// counted, and the working buffers other than `except` that hold the page
-// holding an old copy now.
-int noteStore(KRF_Context* ctx, std::int32_t page, const WorkPage* except, bool inPlace)
+// counted, and no working buffer holding the page any more (a store from a
+// working buffer names it again).
+int noteStore(KRF_Context* ctx, std::int32_t page, bool inPlace)
 {
     KRF_ContextPrivate* p = ctx->priv;
     ++engine().placeChanges;
@@ -732,8 +734,9 @@ int noteStore(KRF_Context* ctx, std::int32_t page, const WorkPage* except, bool 
     p->headerDirty = true;
     ++p->pageStores;
     p->records.pageStored(page, p->pageStores);
+    const int handle = p->handle();
     for (WorkPage& wp : workingPages) {
-        if (&wp != except && wp.id.matches(ctx, p->handle(), page)) {
+        if (wp.id.matches(ctx, handle, page)) {
             wp.id.clear();
         }
     }
@@ -866,7 +869,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     if (pageFree(buffer->b) < 0 || pageCount(buffer->b) < 0) {
         return KRF_CORRUPT_PAGE;
     }
-    if (const int rc = noteStore(ctx, page, buffer, false); rc != 0) {
+    if (const int rc = noteStore(ctx, page, false); rc != 0) {
         return rc;
     }
     buffer->id = PageIdentity{ctx, p->handle(), page};
@@ -921,7 +924,7 @@ int changeInPool(KRF_Context* ctx, std::int32_t page, int room, PoolChange& chan
     if (pageFree(at.bytes) < room) {
         return kNoRoomInPlace;
     }
-    if (const int rc = noteStore(ctx, page, nullptr, true); rc != 0) {
+    if (const int rc = noteStore(ctx, page, true); rc != 0) {
         return rc;
     }
     change = at;
