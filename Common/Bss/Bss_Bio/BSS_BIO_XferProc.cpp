@@ -1,6 +1,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
 
 #include "Bss/Bss_Tsk/BSS_SysServiceError.h"
+#include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "os/Semaphore.h"
 
@@ -13,11 +14,12 @@ XferProcBaseC::~XferProcBaseC() = default;
 void XferProcBaseC::signal()
 {
     m_sem->signal();
+    BSS::TSK::DelayClockC::answerSignalled();
 }
 
 long XferProcBaseC::wait(long milliseconds)
 {
-    return m_sem->wait(milliseconds) ? CPI::RC_OK : CPI::RC_TIME_OUT;
+    return BSS::TSK::DelayClockC::waitForAnswer(*m_sem, milliseconds) ? CPI::RC_OK : CPI::RC_TIME_OUT;
 }
 
 AutoXferProcBaseC::AutoXferProcBaseC() : m_section(std::make_unique<OS::SemaphoreC>(1, 1)) {}

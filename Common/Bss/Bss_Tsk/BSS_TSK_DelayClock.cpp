@@ -1,5 +1,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 
+#include "os/Semaphore.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -11,15 +13,17 @@ namespace BSS::TSK {
 
 namespace {
 
-// The manual clock: its time and the ends of the delays waiting on it.
-// One condition serves both sides: sleepers wait for the time to reach
-// their end, the test waits for a sleeper. `manual` changes only under the
-// mutex; a delay reads it first without the mutex, so that delays on the
+// The manual clock: its time and the ends of the delays and answer waits
+// on it. One condition serves every side: sleepers wait for the time to
+// reach their end (an answer wait also for its answer), the test waits for
+// a sleeper. `manual` and `manualAnswers` change only under the mutex; a
+// wait reads its flag first without the mutex, so that waits on the
 // machine's clock never contend for it.
 struct ManualDelayClockT {
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> manual = false;
+    std::atomic<bool> manualAnswers = false;
     int64_t nowMs = 0;
     std::multiset<int64_t> ends;
 };
@@ -62,11 +66,19 @@ void DelayClockC::setManual()
     clock.manual = true;
 }
 
+void DelayClockC::setManualAnswers()
+{
+    ManualDelayClockT& clock = manualDelayClock();
+    std::lock_guard lock(clock.mutex);
+    clock.manualAnswers = true;
+}
+
 void DelayClockC::setReal()
 {
     ManualDelayClockT& clock = manualDelayClock();
     std::lock_guard lock(clock.mutex);
     clock.manual = false;
+    clock.manualAnswers = false;
     clock.changed.notify_all();
 }
 
@@ -75,11 +87,44 @@ bool DelayClockC::isManual()
     return manualDelayClock().manual;
 }
 
+bool DelayClockC::waitForAnswer(OS::SemaphoreC& answered, long milliseconds)
+{
+    ManualDelayClockT& clock = manualDelayClock();
+    if (clock.manualAnswers) {
+        std::unique_lock lock(clock.mutex);
+        if (clock.manualAnswers) {
+            const bool bounded = milliseconds >= 0;
+            const int64_t end = clock.nowMs + (bounded ? milliseconds : 0);
+            const auto entry = bounded ? clock.ends.insert(end) : clock.ends.end();
+            clock.changed.notify_all();
+            bool taken = false;
+            clock.changed.wait(lock, [&] {
+                taken = answered.wait(0);
+                return taken || !clock.manualAnswers || (bounded && clock.nowMs >= end);
+            });
+            if (bounded) {
+                clock.ends.erase(entry);
+            }
+            return taken;
+        }
+    }
+    return answered.wait(milliseconds);
+}
+
+void DelayClockC::answerSignalled()
+{
+    ManualDelayClockT& clock = manualDelayClock();
+    if (clock.manualAnswers) {
+        std::lock_guard lock(clock.mutex);
+        clock.changed.notify_all();
+    }
+}
+
 void DelayClockC::advance(long milliseconds)
 {
     ManualDelayClockT& clock = manualDelayClock();
     std::lock_guard lock(clock.mutex);
-    if (clock.manual && milliseconds > 0) {
+    if ((clock.manual || clock.manualAnswers) && milliseconds > 0) {
         clock.nowMs += milliseconds;
         clock.changed.notify_all();
     }
@@ -91,12 +136,23 @@ bool DelayClockC::waitForDelay(long& dueInMs, std::chrono::milliseconds bound)
     std::unique_lock lock(clock.mutex);
     // A delay that has fallen due but not yet woken is no longer waiting.
     const auto waiting = [&] { return clock.ends.upper_bound(clock.nowMs); };
-    if (!clock.changed.wait_for(lock, bound, [&] { return !clock.manual || waiting() != clock.ends.end(); }) ||
-        !clock.manual) {
+    const auto manual = [&] { return clock.manual || clock.manualAnswers; };
+    if (!clock.changed.wait_for(lock, bound, [&] { return !manual() || waiting() != clock.ends.end(); }) ||
+        !manual()) {
         return false;
     }
     dueInMs = static_cast<long>(*waiting() - clock.nowMs);
     return true;
+}
+
+bool DelayClockC::waitForDelayEndingIn(long dueInMs, std::chrono::milliseconds bound)
+{
+    ManualDelayClockT& clock = manualDelayClock();
+    std::unique_lock lock(clock.mutex);
+    const auto manual = [&] { return clock.manual || clock.manualAnswers; };
+    return clock.changed.wait_for(lock, bound, [&] {
+        return !manual() || (dueInMs > 0 && clock.ends.count(clock.nowMs + dueInMs) > 0);
+    }) && manual();
 }
 
 } // namespace BSS::TSK

@@ -10,6 +10,7 @@
 #include "GblTraceLog.h"
 #include "PhonePageFixture.h"
 
+#include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 #include "Ccf/CCF_SerialNetConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -36,6 +36,16 @@ namespace GblGsmDevicePageTests {
 using Page = GBL::ConfInterfDeviceGsmDlgC;
 
 std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
+
+// While it lives, the waits for a device's answer run out on the manual
+// clock, which only the test moves.
+class ManualAnswerWaitsC {
+public:
+    ManualAnswerWaitsC() { BSS::TSK::DelayClockC::setManualAnswers(); }
+    ~ManualAnswerWaitsC() { BSS::TSK::DelayClockC::setReal(); }
+    ManualAnswerWaitsC(const ManualAnswerWaitsC&) = delete;
+    ManualAnswerWaitsC& operator=(const ManualAnswerWaitsC&) = delete;
+};
 
 class GsmDevicePageTest : public GBL::TEST::PhonePageTest<GBL::ConfInterfDeviceGsmControllerC> {
 protected:
@@ -228,32 +238,44 @@ TEST_F(GsmDevicePageTest, InInternetModeAnApnOf40CharactersShows17And23)
 }
 
 // The phone answers late: F3 stops waiting at 10 s (the phone reports an
-// error) and the answer comes after that; SHIFT F3 waits for an answer 15 s
-// after the command.
+// error); SHIFT F3 waits up to 60 s and gets the answer that comes 15 s
+// after the command. The waits for the phone's answer run on the manual
+// clock, which the late peer moves. The short wait gets no answer at all:
+// one sent after it could still be on its way when the long wait begins,
+// and end that at once.
 TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
 {
+    using Dialog = GBL::ConfInterfSendCmdDialogC;
+    using BSS::TSK::DelayClockC;
+    constexpr long LATE_MS = 15000;
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
     ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
     ASSERT_NO_FATAL_FAILURE(OpenPage());
     ShiftKey(GUI::KEY_F4);
-    auto* dialog = Shown<GBL::ConfInterfSendCmdDialogC>();
+    auto* dialog = Shown<Dialog>();
     ASSERT_NE(dialog, nullptr);
     Type("ATI7");
     Press({GUI::KEY_ENTER});
+    const ManualAnswerWaitsC manual;
     for (const bool longWait : {false, true}) {
         SCOPED_TRACE(longWait);
         const int before = handset.count("ATI7\r");
-        // The late peer: it answers 15 s after the command arrived, past the
-        // short wait, or as soon as the page stopped waiting after F3.
-        std::promise<void> stoppedWaiting;
-        std::thread late([&, stopped = stoppedWaiting.get_future()] {
-            if (handset.waitForCommand("ATI7\r", before + 1)) {
-                if (longWait) {
-                    std::this_thread::sleep_for(std::chrono::seconds(15));
-                } else {
-                    (void)stopped.wait_for(std::chrono::seconds(15));   // a page that waits on gets it at 15 s
-                }
+        // The late peer: once the page waits for the answer (the phone may
+        // wait for another answer beside it), the clock goes to the end of
+        // the short wait, or 15 s on, where the answer comes.
+        const long waitMs = static_cast<long>(longWait ? Dialog::LONG_WAIT_MS : Dialog::WAIT_MS);
+        std::thread late([&] {
+            if (!handset.waitForCommand("ATI7\r", before + 1) ||
+                !DelayClockC::waitForDelayEndingIn(waitMs, TestSupport::HANG_BOUND)) {
+                ADD_FAILURE() << "the page did not wait " << waitMs << " ms for the phone's answer";
+                DelayClockC::setReal(); // ends a wait begun since
+                return;
+            }
+            if (longWait) {
+                DelayClockC::advance(LATE_MS);
                 handset.send("\r\nLATE\r\n\r\nOK\r\n");
+            } else {
+                DelayClockC::advance(waitMs);
             }
         });
         if (longWait) {
@@ -261,7 +283,6 @@ TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
         } else {
             Press({GUI::KEY_F3});
         }
-        stoppedWaiting.set_value();
         late.join();
         const std::string shown = Utf8(dialog->GetAnswerLine(0)->GetTextStr());
         if (longWait) {

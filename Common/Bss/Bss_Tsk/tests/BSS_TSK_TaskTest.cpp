@@ -1,9 +1,11 @@
+#include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
 #include "Bss/Bss_Tsk/BSS_SysServiceError.h"
 #include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 #include "DelaysFallDue.h"
 #include "TestSupport.h"
 #include "TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "os/Semaphore.h"
 #include "os/Thread.h"
 
@@ -301,9 +303,6 @@ TEST_F(TaskTest, TasksOfALaterTestFindAManagerOnceAFirmwareRunsManagerIsGone)
 // Task delays on the manual delay clock.
 namespace {
 
-// A wait far above a loaded machine's delays for a delay to begin.
-constexpr std::chrono::minutes DELAY_BEGINS_BOUND(1);
-
 class DelayClockTest : public testing::Test {
 protected:
     void TearDown() override { DelayClockC::setReal(); }
@@ -344,10 +343,10 @@ TEST_F(DelayClockTest, AManualDelayEndsOnlyOnceTheClockReachesItsEnd)
         ended = true;
     });
     long due = 0;
-    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
     EXPECT_EQ(due, 1000);
     DelayClockC::advance(999);
-    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
     EXPECT_EQ(due, 1);
     EXPECT_FALSE(ended);
     DelayClockC::advance(1);
@@ -361,13 +360,13 @@ TEST_F(DelayClockTest, TheEarliestEndFallsDueFirstAndDelaysFallingDueEndTheRest)
     DelayClockC::setManual();
     DelayingThreadC longer([] { TaskC::delay(60000); });
     long due = 0;
-    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
     DelayingThreadC shorter([] { TaskC::delay(11000); });
     // The earliest waiting delay is the one just begun.
-    EXPECT_TRUE(TestSupport::eventually([&] { return DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND) && due == 11000; }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND) && due == 11000; }));
     DelayClockC::advance(11000);
     shorter.join();
-    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
     EXPECT_EQ(due, 49000) << "the longer delay still waits";
     {
         BSS::TSK::TEST::DelaysFallDueC delays;
@@ -387,7 +386,7 @@ TEST_F(DelayClockTest, ATaskDelayingOnTheMachinesClockTakesTheManualOneOnceItIsS
     });
     DelayClockC::setManual();
     long due = 0;
-    const bool waits = DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND);
+    const bool waits = DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND);
     stop = true;
     ASSERT_TRUE(waits) << "the task's next delay waits on the manual clock";
     EXPECT_EQ(due, 5);
@@ -400,10 +399,47 @@ TEST_F(DelayClockTest, TheMachinesClockAgainEndsTheManualDelaysAndHasNoneToWaitF
     DelayClockC::setManual();
     DelayingThreadC sleeper([] { TaskC::delay(3600000); });
     long due = 0;
-    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
     DelayClockC::setReal();
     sleeper.join(); // would wait an hour without the change of clock
-    EXPECT_FALSE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND)) << "answers at once on the machine's clock";
+    EXPECT_FALSE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND)) << "answers at once on the machine's clock";
     DelayClockC::advance(1000); // nothing to move
     TaskC::delay(1);            // the machine's clock
+}
+
+// A wait for a device's answer on the manual clock runs out only once the
+// clock reaches its end, an answer ends it at once, and the task delays keep
+// the machine's clock meanwhile.
+TEST_F(DelayClockTest, AnAnswerWaitOnTheManualClockRunsOutAtItsEndAndAnAnswerEndsItAtOnce)
+{
+    DelayClockC::setManualAnswers();
+    EXPECT_FALSE(DelayClockC::isManual());
+    TaskC::delay(1); // the machine's clock
+    BSS::BIO::XferProcBaseC exchange;
+    std::atomic<long> result{CPI::RC_OK};
+    DelayingThreadC silent([&] { result = exchange.wait(10000); });
+    long due = 0;
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
+    EXPECT_EQ(due, 10000);
+    DelayClockC::advance(9999);
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
+    EXPECT_EQ(due, 1) << "still waiting";
+    DelayClockC::advance(1);
+    silent.join();
+    EXPECT_EQ(result, CPI::RC_TIME_OUT);
+
+    // Found by its end beside an earlier wait of another exchange.
+    BSS::BIO::XferProcBaseC other;
+    DelayingThreadC earlier([&] { (void)other.wait(2000); }); // answered below: only its end counts
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
+    DelayingThreadC answered([&] { result = exchange.wait(60000); });
+    ASSERT_TRUE(DelayClockC::waitForDelayEndingIn(60000, TestSupport::HANG_BOUND));
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND));
+    EXPECT_EQ(due, 2000) << "the earliest";
+    other.signal();
+    earlier.join();
+    exchange.signal();
+    answered.join();
+    EXPECT_EQ(result, CPI::RC_OK);
+    EXPECT_FALSE(DelayClockC::waitForDelay(due, std::chrono::milliseconds(0))) << "no wait is left";
 }
