@@ -176,7 +176,6 @@ protected:
         TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
     } tasks;
     TEST::RamDiskT disk;
-    const OS::UtcClockHoldC hold;
     ClockT clock{WEEK, 0};
     BSS::HAL::FlashBackupC backup{nullptr};
     QSS::HAL::HardwareControllerC receiver;

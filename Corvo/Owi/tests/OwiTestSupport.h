@@ -11,6 +11,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Types.h"
 #include "TestSupport.h"
+#include "os/Clock.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -87,13 +88,17 @@ protected:
     void closeR() override {}
 };
 
-// Sets the firmware clock for the scope; the host clock is never touched.
+// Sets the firmware clock for the scope and holds the host clock meanwhile
+// (OS::UtcClockHoldC): the firmware clock moves only when the test sets it.
 class ClockT {
 public:
     ClockT(unsigned short week, unsigned long ms) { BSS::TIM::GpsC(week, ms).makeToCurrentTime(); }
     ~ClockT() { BSS::TIM::GpsC::c_llSysTimeOffset = 0; }
     ClockT(const ClockT&) = delete;
     ClockT& operator=(const ClockT&) = delete;
+
+private:
+    const OS::UtcClockHoldC m_hold; // made before the clock is set
 };
 
 // Text into a record's field of N bytes, cut to leave room for its 0.

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -127,14 +128,26 @@ TEST_F(TimeTest, ClockOffsetMovesNowAndNotifiesOnlyBeyond20Ms)
         int count = 0;
     } observer;
     observer.attach(GpsC::getCurrentTimeSubject());
+    // The firmware clock moves only by the settings below.
+    const OS::UtcClockHoldC hold;
 
     const GpsC target(2449, 45296780);
     target.makeToCurrentTime();
     EXPECT_EQ(observer.count, 1);
-    EXPECT_LE(GpsC::absDiff(GpsC::getCurrentTime(), target).getAsMilliseconds(), 1000u);
+    EXPECT_EQ(GpsC::getCurrentTime(), target);
 
-    GpsC::getCurrentTime().makeToCurrentTime(); // moves the clock by less than 20 ms
-    EXPECT_EQ(observer.count, 1);
+    const struct {
+        long stepMs;
+        int notified;
+    } steps[] = {{0, 0}, {20, 0}, {-20, 0}, {21, 1}, {-21, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stepMs);
+        const int before = observer.count;
+        const GpsC moved = GpsC::fromTotalMs(GpsC::getCurrentTime().getTotalMs() + step.stepMs);
+        moved.makeToCurrentTime();
+        EXPECT_EQ(observer.count - before, step.notified);
+        EXPECT_EQ(GpsC::getCurrentTime(), moved);
+    }
 }
 
 TEST_F(TimeTest, CorrectionEpochsArePlacedNextToNow)

@@ -69,6 +69,8 @@ TEST_F(PhoneDialogueTest, CommandTextsSendTheirCommandsWithTheirInsertsAndJudgeT
         const std::size_t first = peer.commands().size();
         const long bound = std::string(c.text) == "+++" ? 300 : TestSupport::HANG_BOUND_MS;
         EXPECT_EQ(c.result, phone.doAtCommandSequence(c.text, bound));
+        // A command nothing answers may still be on the line when its time-out ends.
+        EXPECT_TRUE(TestSupport::eventually([&] { return peer.commands().size() >= first + c.sent.size(); }));
         EXPECT_EQ(c.sent, since(peer, first));
     }
     EXPECT_EQ((std::vector<long>{P::RC_PHONE_APN_MISSING}), m_events.codes()) << "reported forced";
