@@ -26,7 +26,6 @@ constexpr unsigned char PTY_PORT = 7;
 constexpr unsigned short BLOCKING_RPC = 900;
 constexpr unsigned short ECHO_RPC = 901;
 constexpr unsigned short LONG_REPLY_RPC = 902;
-constexpr int READ_TIMEOUT_MS = 10000;
 
 // Holds the server task inside RPC 900 until released.
 struct GateT {
@@ -123,7 +122,7 @@ protected:
     {
         std::string reply;
         for (;;) {
-            const std::vector<uint8_t> byte = m_pty.read(1, READ_TIMEOUT_MS);
+            const std::vector<uint8_t> byte = m_pty.read(1, TestSupport::HANG_BOUND_MS);
             if (byte.empty()) {
                 ADD_FAILURE() << "no reply after \"" << reply << "\"";
                 return reply;

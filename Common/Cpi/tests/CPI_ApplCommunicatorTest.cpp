@@ -18,7 +18,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 constexpr unsigned short NO_HANDLE = 0xFFFF;
-constexpr int READ_BOUND_MS = 10000;
 
 Bytes counting(std::size_t length)
 {
@@ -165,7 +164,7 @@ TEST_F(ApplCommunicatorTest, MessageWrittenToTheSerialPortIsAQx2Message204)
     const Bytes data = counting(600);
     ASSERT_EQ(communicator().WriteApplMessage(CPI::TEST::PtyInterfControllerC::SERIAL_PORT, info, data.data(), 600, 2), CPI::RC_OK);
 
-    const Bytes sent = bed.pty.read(522, READ_BOUND_MS);
+    const Bytes sent = bed.pty.read(522, TestSupport::HANG_BOUND_MS);
     ASSERT_EQ(sent.size(), 522u);
     CIO::QX2::QX2DecoderC decoder;
     FrameCollectorC collector;

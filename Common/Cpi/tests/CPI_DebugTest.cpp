@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr int DEBUG_READ_BOUND_MS = 10000;
 
 std::string received(CPI::TEST::PtyBedT& bed, std::size_t count)
 {
-    const std::vector<std::uint8_t> bytes = bed.pty.read(count, DEBUG_READ_BOUND_MS);
+    const std::vector<std::uint8_t> bytes = bed.pty.read(count, TestSupport::HANG_BOUND_MS);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -5,6 +5,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Csc/tests/ExchangeRequestTable.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,6 @@
 namespace {
 
 using CSC::AXC::AblExchangeControllerC;
-
-// Generous: a request that is not answered at all must fail the test, not hang it.
-constexpr auto ANSWER_LIMIT = std::chrono::seconds(30);
 
 // Stands in for the framework: answers each notification with `answer`.
 class AnsweringObserverC : public BSS::TSK::ObserverC {
@@ -106,7 +104,7 @@ TEST(AblExchangeControllerTest, GetterWithoutRequestGivesNullAndHoldsTheLockUnti
         std::async(std::launch::async, [&] { return CSC::AXC::TEST::exchangeKinds()[2].issue(controller, 5); });
     EXPECT_EQ(requester.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     controller.signalAnswer(0);
-    ASSERT_EQ(requester.wait_for(ANSWER_LIMIT), std::future_status::ready);
+    ASSERT_EQ(requester.wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     const CSC::AXC::TEST::ExchangeOutcomeT outcome = requester.get();
     EXPECT_EQ(outcome.rc, CPI::RC_OK);
     EXPECT_EQ(outcome.result, 0);
@@ -130,7 +128,7 @@ TEST(AblExchangeControllerTest, LockingFailureWhilePublishingGivesTimeOut)
             controller.signalAnswer(0);
             return pending;
         });
-    ASSERT_EQ(framework2.wait_for(ANSWER_LIMIT), std::future_status::ready);
+    ASSERT_EQ(framework2.wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     EXPECT_EQ(framework2.get(), &format); // the pointer stays after the request
 }
 

@@ -90,7 +90,7 @@ TEST_F(OwiDeviceTest, DeviceSettingsComeBackAsCreatedWithoutTheSimCodes)
     const MsgRequestT text = MsgRequestBuilderC(EXTENDED, 172).code("DCF").rate(RATE_ONCE).text("Field GSM");
     ASSERT_EQ(RESULT_DONE, m_owi->getContainer().getSubController(LINE_PORT)->procOneShotRequest(text));
     const std::string sentence = makerSentence("DCF", "1,Field GSM,2,7,2,8,1,0,0,,,ATZ,AT+CBST=7,ATD,ATH,+++");
-    const BytesT got = m_pty.read(sentence.size(), READ_TIMEOUT_MS);
+    const BytesT got = m_pty.read(sentence.size(), TestSupport::HANG_BOUND_MS);
     EXPECT_EQ(sentence, std::string(got.begin(), got.end()));
 
     // A built-in phone with a stored PIN: its model, no commands, no codes.

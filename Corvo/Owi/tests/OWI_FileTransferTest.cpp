@@ -57,7 +57,6 @@ namespace {
 constexpr unsigned char SERIAL_PORT = 3;
 constexpr unsigned char READER_TASK = SERIAL_PORT + 1;
 constexpr unsigned char OWI_PORT = 1;
-constexpr int ANSWER_BOUND_MS = 10000;
 
 constexpr unsigned char INTERNAL_MEMORY = 0;
 constexpr unsigned char CF_CARD = 1;
@@ -163,7 +162,7 @@ protected:
     }
 
     // One frame from the port.
-    BytesT readFrame() { return CIO::QX2::TEST::readQx2Frame(m_pty, ANSWER_BOUND_MS); }
+    BytesT readFrame() { return CIO::QX2::TEST::readQx2Frame(m_pty, TestSupport::HANG_BOUND_MS); }
     BytesT ask(const BytesT& request)
     {
         m_pty.write(request);
@@ -297,7 +296,7 @@ protected:
     {
         BytesT sentence;
         const auto next = [&]() -> int {
-            const BytesT byte = m_pty.read(1, ANSWER_BOUND_MS);
+            const BytesT byte = m_pty.read(1, TestSupport::HANG_BOUND_MS);
             if (byte.empty()) {
                 return -1;
             }

@@ -37,7 +37,6 @@ namespace {
 constexpr unsigned char SERIAL_PORT = 3;
 constexpr unsigned char READER_TASK = SERIAL_PORT + 1;
 constexpr unsigned char OWI_PORT = 1;
-constexpr int ANSWER_BOUND_MS = 10000;
 constexpr std::size_t ACK_LENGTH = 10;
 
 // The acknowledgement frame, its checksum summed here.
@@ -76,7 +75,7 @@ protected:
     BytesT ask(const BytesT& bytes, std::size_t length = ACK_LENGTH)
     {
         m_pty.write(bytes);
-        return m_pty.read(length, ANSWER_BOUND_MS);
+        return m_pty.read(length, TestSupport::HANG_BOUND_MS);
     }
 
     RamDiskT m_disk;
@@ -168,7 +167,7 @@ TEST_F(PortRequestsTest, OneShotAnswersNeedAReadyPort)
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_PORT_NOT_READY);
     request.msgClass = 178;
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE) << "the terminal identification is always answered";
-    EXPECT_EQ(m_pty.read(9, ANSWER_BOUND_MS), BodyC().u8(103).u8(0).frame(178));
+    EXPECT_EQ(m_pty.read(9, TestSupport::HANG_BOUND_MS), BodyC().u8(103).u8(0).frame(178));
 }
 
 // The NV-RAM read copies a whole stored block.

@@ -41,7 +41,6 @@ using namespace CPI;
 using BytesT = std::vector<unsigned char>;
 
 constexpr unsigned char LINE_PORT = 3;
-constexpr int READ_TIMEOUT_MS = 5000;
 
 BytesT frame(unsigned char id, short subId, const BytesT& body)
 {
@@ -98,7 +97,7 @@ protected:
     BytesT answer(const BytesT& request, const BytesT& expected)
     {
         m_pty.write(request);
-        return m_pty.read(expected.size(), READ_TIMEOUT_MS);
+        return m_pty.read(expected.size(), TestSupport::HANG_BOUND_MS);
     }
 
     TEST::RamDiskT m_disk;
@@ -211,7 +210,7 @@ TEST_F(OwiPortRoutingTest, RequestsInTextFormAreAcknowledgedInText)
     };
     for (const CaseT& c : cases) {
         c.request();
-        EXPECT_EQ(c.expected, m_pty.read(c.expected.size(), READ_TIMEOUT_MS))
+        EXPECT_EQ(c.expected, m_pty.read(c.expected.size(), TestSupport::HANG_BOUND_MS))
             << std::string(c.expected.begin(), c.expected.end());
     }
 }

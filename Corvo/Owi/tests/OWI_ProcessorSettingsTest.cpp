@@ -701,11 +701,12 @@ public:
         return length;
     }
     void discardWr() override {}
-    // The bytes once there are `length` of them, or what came within 20 s.
+    // The bytes once there are `length` of them, or what came within the
+    // hang bound.
     BytesT take(size_t length)
     {
         std::unique_lock lock(m_mutex);
-        m_written.wait_for(lock, std::chrono::seconds(20), [&] { return m_bytes.size() >= length; });
+        m_written.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_bytes.size() >= length; });
         BytesT out;
         out.swap(m_bytes);
         return out;

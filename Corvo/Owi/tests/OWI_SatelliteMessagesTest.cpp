@@ -64,7 +64,7 @@ TEST_F(OwiSatelliteTest, TrackingSettingsInBothForms)
     ASSERT_NE(nullptr, line);
     ASSERT_EQ(RESULT_DONE, line->procOneShotRequest(text));
     const std::string sentence = makerSentence("CUT", "13");
-    const BytesT got = m_pty.read(sentence.size(), READ_TIMEOUT_MS);
+    const BytesT got = m_pty.read(sentence.size(), TestSupport::HANG_BOUND_MS);
     EXPECT_EQ(sentence, std::string(got.begin(), got.end()));
 }
 

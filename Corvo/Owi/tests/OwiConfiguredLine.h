@@ -34,7 +34,6 @@ namespace OWI::TEST {
 constexpr unsigned char LINE_PORT = 3;
 // The serial port that devices are put on.
 constexpr unsigned char DEVICE_PORT = 2;
-constexpr int READ_TIMEOUT_MS = 5000;
 constexpr unsigned char EXTENDED = 250;
 
 // "$PKVAR,<code>,<body>*hh\r\n", checksum worked out here.
@@ -167,10 +166,10 @@ protected:
     BytesT answer(const BytesT& request, const BytesT& expected)
     {
         m_pty.write(request);
-        return m_pty.read(expected.size(), READ_TIMEOUT_MS);
+        return m_pty.read(expected.size(), TestSupport::HANG_BOUND_MS);
     }
     // The next whole frame on the line.
-    BytesT nextFrame() { return CIO::QX2::TEST::readQx2Frame(m_pty, READ_TIMEOUT_MS); }
+    BytesT nextFrame() { return CIO::QX2::TEST::readQx2Frame(m_pty, TestSupport::HANG_BOUND_MS); }
 
     TEST::RamDiskT m_disk;
     TestSupport::TempDir m_lists;

@@ -34,7 +34,6 @@ using CIO::QX2::TEST::BodyC;
 class PtyPortT {
 public:
     static constexpr unsigned char SERIAL_PORT = 3;
-    static constexpr int READ_BOUND_MS = 5000;
 
     explicit PtyPortT(SubControllerContainerC& container, unsigned char index = 1)
     {
@@ -72,7 +71,7 @@ public:
     {
         std::string text;
         while (text.empty() || text.back() != '\n') {
-            const FrameBytesT byte = m_pty.read(1, READ_BOUND_MS);
+            const FrameBytesT byte = m_pty.read(1, TestSupport::HANG_BOUND_MS);
             if (byte.empty()) {
                 break;
             }
@@ -81,7 +80,7 @@ public:
         return text;
     }
     // The next QX2 frame.
-    FrameBytesT frame() { return CIO::QX2::TEST::readQx2Frame(m_pty, READ_BOUND_MS); }
+    FrameBytesT frame() { return CIO::QX2::TEST::readQx2Frame(m_pty, TestSupport::HANG_BOUND_MS); }
     // An acknowledgement the port writes as an end mark.
     static std::string endMark() { return makerText("ACK,END,0"); }
     // Puts the end mark on the line and reads the next line: the mark when

@@ -28,7 +28,6 @@ namespace REM::COX::TEST {
 
 inline constexpr unsigned char REMOTE_PORT = 4;
 inline constexpr unsigned long SERIAL_NUMBER = 4711;
-inline constexpr int READ_TIMEOUT_MS = 10000;
 
 using BytesT = std::vector<unsigned char>;
 
@@ -72,7 +71,7 @@ protected:
         })) << "the server never took the packet";
     }
     // The next reply; `boundMs` bounds the wait for each of its bytes.
-    BytesT nextReply(int boundMs = READ_TIMEOUT_MS)
+    BytesT nextReply(long boundMs = TestSupport::HANG_BOUND_MS)
     {
         BytesT reply;
         for (;;) {

@@ -417,7 +417,7 @@ public:
     std::vector<unsigned long> waitFor(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_events.size() >= count; });
+        m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_events.size() >= count; });
         return m_events;
     }
 

@@ -10,6 +10,7 @@
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Csc/tests/ExchangeRequestTable.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,12 @@ namespace {
 using CSC::AXC::AblExchangeControllerC;
 using CSC::AXC::TEST::ExchangeOutcomeT;
 
-// Generous: an unanswered request must fail the test, not hang it.
-constexpr auto ANSWER_LIMIT = std::chrono::seconds(30);
-
 // Issues one request from a task of its own and waits a bounded time.
 template <class RequestT>
 bool requestFromAnotherTask(RequestT request, ExchangeOutcomeT& outcome)
 {
     std::future<ExchangeOutcomeT> requester = std::async(std::launch::async, request);
-    if (requester.wait_for(ANSWER_LIMIT) != std::future_status::ready) {
+    if (requester.wait_for(TestSupport::HANG_BOUND) != std::future_status::ready) {
         // Left hanging on purpose: the answer never came.
         new std::future<ExchangeOutcomeT>(std::move(requester));
         return false;

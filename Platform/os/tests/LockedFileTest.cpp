@@ -308,7 +308,7 @@ TEST_F(LockedFileTest, LocksOfAKilledProcessVanish)
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(f.testLockedByOther(819, 1), 0);
-    EXPECT_EQ(f.lock(819, 1, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(f.lock(819, 1, TestSupport::HANG_BOUND), 0);
 }
 
 // The file's bytes as a fresh opener reads them.

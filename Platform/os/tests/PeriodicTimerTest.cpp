@@ -6,6 +6,7 @@
 #include "os/Semaphore.h"
 #include "os/Thread.h"
 #include "os/WaitTarget.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,9 @@
 
 namespace {
 
-// A bound only a lost wake-up reaches: the events below are due within a
-// few milliseconds, the far one not for an hour.
-constexpr long LOST_MS = 600000;
+// The far event: a wake-up lost leaves the timer asleep until it, far
+// beyond the hang bound the waits below fail at.
 constexpr uint32_t HOUR_MS = 3600000;
-// A bound only a hang reaches where a test must fail rather than wait for
-// LOST_MS: the answer it waits for comes as soon as the wake-up is made.
-constexpr long HANG_MS = 10000;
 
 } // namespace
 
@@ -57,7 +54,7 @@ TEST(PeriodicTimerC, AnEarlierEventWakesTheTimerThatSleepsUntilALaterOne)
     ASSERT_NE(timer.schedule(20, event(2)), 0u);
     ASSERT_NE(timer.schedule(40, event(3)), 0u);
     for (int k = 0; k < 3; ++k) {
-        ASSERT_TRUE(ran.wait(LOST_MS)) << "event " << k + 1 << " never ran";
+        ASSERT_TRUE(ran.wait(TestSupport::HANG_BOUND_MS)) << "event " << k + 1 << " never ran";
     }
     {
         std::lock_guard lock(orderMutex);
@@ -83,12 +80,12 @@ TEST(PeriodicTimerC, AnEventScheduledFromACallbackRunsAfterTheTimerWentIdle)
         }
     };
     ASSERT_NE(timer.schedule(1, again), 0u);
-    ASSERT_TRUE(done.wait(LOST_MS));
+    ASSERT_TRUE(done.wait(TestSupport::HANG_BOUND_MS));
     EXPECT_EQ(runs, 3);
 
     OS::SemaphoreC later(0, 1);
     ASSERT_NE(timer.schedule(2, [&] { (void)later.signal(); }), 0u);
-    EXPECT_TRUE(later.wait(LOST_MS));
+    EXPECT_TRUE(later.wait(TestSupport::HANG_BOUND_MS));
 }
 
 // The earliest event cancelled while the timer sleeps until it, and a later
@@ -110,7 +107,7 @@ TEST(PeriodicTimerC, AfterTheEarliestIsCancelledALaterEventStillRunsBeforeTheFar
 
     auto ran = std::make_shared<OS::SemaphoreC>(0, 1); // outlives the test if the event comes too late
     ASSERT_NE(timer.schedule(4000, [ran] { (void)ran->signal(); }), 0u);
-    EXPECT_TRUE(ran->wait(LOST_MS)) << "the later event waited for the far one";
+    EXPECT_TRUE(ran->wait(TestSupport::HANG_BOUND_MS)) << "the later event waited for the far one";
     EXPECT_FALSE(cancelledRan);
     EXPECT_TRUE(timer.cancel(far));
     EXPECT_FALSE(farRan);
@@ -145,10 +142,10 @@ TEST(PeriodicTimerC, ACancelWaitingForTheRunningEventFirstMakesTheWakeUpsHeldBac
     std::atomic<bool> eventGotTheAnswer{false};
     const uint32_t event = timer.schedule(0, [&] {
         (void)running.signal();
-        eventGotTheAnswer = answered.wait(HANG_MS);
+        eventGotTheAnswer = answered.wait(TestSupport::HANG_BOUND_MS);
     });
     ASSERT_NE(event, 0u);
-    ASSERT_TRUE(running.wait(LOST_MS));
+    ASSERT_TRUE(running.wait(TestSupport::HANG_BOUND_MS));
     {
         OS::DeferredWakesC held;
         go = true;

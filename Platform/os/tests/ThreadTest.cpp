@@ -199,7 +199,6 @@ TEST(SemaphoreC, QueuedCallsGoBeforeASignalledCount)
 TEST(SemaphoreC, HandsATurnBackAndForthWithoutLosingAWakeUp)
 {
     constexpr int TURNS = 20000;
-    constexpr long BOUND_MS = 60000;
     OS::SemaphoreC ping(0, 1);
     OS::SemaphoreC pong(0, 1);
     std::atomic<int> missed{0};
@@ -207,7 +206,7 @@ TEST(SemaphoreC, HandsATurnBackAndForthWithoutLosingAWakeUp)
     ASSERT_TRUE(thread.start(
         [&] {
             for (int i = 0; i < TURNS; ++i) {
-                if (ping.waitAlertable(BOUND_MS) != OS::WaitResultT::Signalled || !pong.signal()) {
+                if (ping.waitAlertable(TestSupport::HANG_BOUND_MS) != OS::WaitResultT::Signalled || !pong.signal()) {
                     ++missed;
                     return;
                 }
@@ -215,7 +214,7 @@ TEST(SemaphoreC, HandsATurnBackAndForthWithoutLosingAWakeUp)
         },
         0));
     int turns = 0;
-    while (turns < TURNS && ping.signal() && pong.wait(BOUND_MS)) {
+    while (turns < TURNS && ping.signal() && pong.wait(TestSupport::HANG_BOUND_MS)) {
         ++turns;
     }
     EXPECT_TRUE(thread.waitForEnd(-1));

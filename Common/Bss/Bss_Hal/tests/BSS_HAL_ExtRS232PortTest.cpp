@@ -22,7 +22,6 @@ using namespace BSS::HAL;
 namespace {
 
 constexpr unsigned char PORT_NO = 3;
-constexpr int RECEIVE_BOUND_MS = 10000;
 
 class LineReaderC : public BSS::BIO::ReadConsumerC {
 public:
@@ -36,7 +35,7 @@ public:
     bool waitFor(const std::string& text)
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_text == text; });
+        return m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_text == text; });
     }
     std::string text()
     {
@@ -92,7 +91,7 @@ TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
     m_pty.write("$GPGGA,1\r$GPGGA,2\r");
     EXPECT_TRUE(lines.waitFor("$GPGGA,1\r$GPGGA,2\r")) << lines.text();
     ASSERT_EQ(port.write(reinterpret_cast<const unsigned char*>("to device"), 9), CPI::RC_OK);
-    const std::vector<std::uint8_t> received = m_pty.read(9, RECEIVE_BOUND_MS);
+    const std::vector<std::uint8_t> received = m_pty.read(9, TestSupport::HANG_BOUND_MS);
     EXPECT_EQ(std::string(received.begin(), received.end()), "to device");
 
     // A setting changed on the open port reopens it with the new value.

@@ -55,7 +55,7 @@ public:
         m_hold = false;
         m_cv.notify_all();
     }
-    bool waitFor(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(10))
+    bool waitFor(const std::string& text, std::chrono::milliseconds bound = TestSupport::HANG_BOUND)
     {
         std::unique_lock lock(m_mutex);
         return m_cv.wait_for(lock, bound, [&] { return m_text == text; });

@@ -30,7 +30,7 @@ public:
         m_events.emplace_back(event, param);
         m_cv.notify_all();
     }
-    bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    bool waitFor(size_t count, std::chrono::milliseconds limit = TestSupport::HANG_BOUND)
     {
         std::unique_lock lock(m_mutex);
         return m_cv.wait_for(lock, limit, [&] { return m_events.size() >= count; });

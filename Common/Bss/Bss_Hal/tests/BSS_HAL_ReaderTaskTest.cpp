@@ -53,7 +53,7 @@ public:
     std::vector<std::string> waitForBytes(size_t total)
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return bytes() >= total; });
+        m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return bytes() >= total; });
         return m_chunks;
     }
     std::atomic<bool> m_holdFirst{false};
@@ -91,7 +91,7 @@ public:
     std::vector<std::string> waitForLines(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_lines.size() >= count; });
+        m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_lines.size() >= count; });
         return m_lines;
     }
 

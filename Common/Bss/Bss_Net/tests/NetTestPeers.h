@@ -5,6 +5,7 @@
 // test instead of hanging it.
 #include "Bss/Bss_Bio/BSS_BIO_ReadConsumer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "TestSupport.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace BSS::NET::TEST {
-
-constexpr auto PEER_WAIT = std::chrono::seconds(15);
 
 class PeerSocketT {
 public:
@@ -120,7 +119,7 @@ private:
     bool ready() const
     {
         pollfd entry{m_fd, POLLIN, 0};
-        return ::poll(&entry, 1, int(std::chrono::milliseconds(PEER_WAIT).count())) == 1;
+        return ::poll(&entry, 1, int(TestSupport::HANG_BOUND_MS)) == 1;
     }
     int m_fd = -1;
 };
@@ -139,7 +138,7 @@ public:
     bool waitFor(NotificationT n, size_t from = 0)
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, PEER_WAIT, [&] {
+        return m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] {
             for (size_t i = from; i < m_seen.size(); ++i) {
                 if (m_seen[i] == n) {
                     return true;
@@ -171,7 +170,7 @@ public:
     bool waitFor(const std::string& text)
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, PEER_WAIT, [&] { return m_text == text; });
+        return m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_text == text; });
     }
     std::string text()
     {

@@ -65,7 +65,7 @@ public:
     bool waitForData(const std::string& data)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30),
+        return m_changed.wait_for(lock, TestSupport::HANG_BOUND,
                                   [&] { return m_data.find(data) != std::string::npos; });
     }
 

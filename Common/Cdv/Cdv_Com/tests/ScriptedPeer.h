@@ -72,11 +72,11 @@ public:
         return m_transcript;
     }
     // The transcript once it holds at least `length` bytes (or after the
-    // line's bound), so that bytes still on the line are not missed.
+    // hang bound), so that bytes still on the line are not missed.
     std::string transcriptOf(std::size_t length)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_transcript.size() >= length; });
+        m_changed.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_transcript.size() >= length; });
         return m_transcript;
     }
     // Waits until `request` was answered (or passed over) `times` times.

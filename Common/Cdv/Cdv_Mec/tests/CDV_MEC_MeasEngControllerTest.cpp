@@ -33,7 +33,6 @@ using namespace CPI;
 namespace {
 
 constexpr unsigned char PORT_NO = 6;
-constexpr int BOUND_SECONDS = 30;
 // Time-out of a request whose answer must count: however loaded the machine,
 // the scripted engine answers well within it.
 constexpr long ANSWER_WITHIN_MS = 1000;
@@ -41,7 +40,7 @@ constexpr long ANSWER_WITHIN_MS = 1000;
 // Waits (bounded) until `done` holds.
 bool eventually(const std::function<bool()>& done)
 {
-    return TestSupport::eventually(done, std::chrono::seconds(BOUND_SECONDS));
+    return TestSupport::eventually(done);
 }
 
 // Counts notifications of a subject, keeping the last event and parameter.

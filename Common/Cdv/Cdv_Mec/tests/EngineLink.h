@@ -63,7 +63,6 @@ inline BytesT statusFrame(uint8_t header, uint32_t b0, uint32_t b1, uint32_t b2,
 class EngineLinkC {
 public:
     static constexpr unsigned char PORT_NO = 6;
-    static constexpr int BOUND_SECONDS = 60;
 
     enum class PortT { OWN, FIRMWARE };
 
@@ -115,8 +114,7 @@ public:
             controller.setWritePort(m_port.get());
         }
         controller.setDownloadMode(false);
-        return TestSupport::eventually([&] { return controller.getInitLevel() == 13; },
-                                       std::chrono::seconds(BOUND_SECONDS));
+        return TestSupport::eventually([&] { return controller.getInitLevel() == 13; });
     }
     // The controller back to passive, without the port opened here.
     void disconnect()

@@ -389,7 +389,7 @@ private:
     // itself and for no polling interval.
     bool orbitsSettled(size_t k)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + TestSupport::HANG_BOUND;
         while (!orbitsReady(k)) {
             if (!engine.drain(TASK_ORBIT) || std::chrono::steady_clock::now() > deadline) {
                 return false;

@@ -248,7 +248,7 @@ TEST(OwiNmeaEventSourceTest, AnObserverReadsThePositionWhileTheControlIsSwitched
         source.setLogging(second.getMultiMDBControl());
         switched = true;
     });
-    if (!TestSupport::eventually([&] { return switched.load(); }, std::chrono::seconds(20))) {
+    if (!TestSupport::eventually([&] { return switched.load(); })) {
         // The two threads wait for each other for good: neither can be
         // joined, so the run ends here.
         std::fprintf(stderr, "FAILED: switching the control waits for an observer that waits for the switch\n");

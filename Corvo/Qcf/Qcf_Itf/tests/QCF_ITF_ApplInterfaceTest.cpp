@@ -18,7 +18,6 @@
 namespace {
 
 constexpr unsigned char PORT = 2;
-constexpr int READ_BOUND_MS = 10000;
 using BytesT = std::vector<unsigned char>;
 
 class ReceiverConfiguratorC : public CCF::TEST::TestConfiguratorC {
@@ -61,7 +60,7 @@ protected:
     QCF::ITF::CorvoInterfControllerC& interfaces() { return m_configurator->interfaces; }
     std::string received(std::size_t count)
     {
-        const std::vector<std::uint8_t> bytes = m_pty.read(count, READ_BOUND_MS);
+        const std::vector<std::uint8_t> bytes = m_pty.read(count, TestSupport::HANG_BOUND_MS);
         return std::string(bytes.begin(), bytes.end());
     }
 

@@ -500,7 +500,7 @@ TEST_F(CorvoInterfPortsTest, AnApplicationMessageWrittenToAFreePortIsAQX2FrameOn
     ASSERT_GT(length, 0);
 
     ASSERT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, frame, length, 0));
-    const std::vector<std::uint8_t> line = m_pty.read(length, 10000);
+    const std::vector<std::uint8_t> line = m_pty.read(length, TestSupport::HANG_BOUND_MS);
     ASSERT_EQ(length, line.size());
 
     CIO::QX2::QX2DecoderC decoder;
@@ -520,7 +520,7 @@ TEST_F(CorvoInterfPortsTest, AnApplicationMessageWrittenToAFreePortIsAQX2FrameOn
     ASSERT_EQ(CPI::RC_OK, m_interf->closePort(PTY_PORT));
     EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(PTY_PORT, 0, frame, length, 0));
     EXPECT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, frame, length, 2));
-    EXPECT_EQ(length, m_pty.read(length, 10000).size());
+    EXPECT_EQ(length, m_pty.read(length, TestSupport::HANG_BOUND_MS).size());
 }
 
 TEST_F(CorvoInterfPortsTest, TheLineReachesTheInterfaceThroughTheBridgeAndTheMainSlot)
@@ -532,7 +532,7 @@ TEST_F(CorvoInterfPortsTest, TheLineReachesTheInterfaceThroughTheBridgeAndTheMai
     m_pty.write("$GPGGA,1*00\r\n");
     EXPECT_TRUE(TestSupport::eventually([&] { return consumer.bytes() == "$GPGGA,1*00\r\n"; })) << consumer.bytes();
     ASSERT_EQ(CPI::RC_OK, interface->writer->write(reinterpret_cast<const unsigned char*>("ack"), 3));
-    const std::vector<std::uint8_t> answer = m_pty.read(3, 10000);
+    const std::vector<std::uint8_t> answer = m_pty.read(3, TestSupport::HANG_BOUND_MS);
     EXPECT_EQ("ack", std::string(answer.begin(), answer.end()));
     interface->reader->detach(&consumer);
 }
@@ -675,12 +675,12 @@ TEST_F(CorvoInterfPortsTest, AnExclusiveHolderWritesAloneUntilItReleasesThePort)
     const auto* other = reinterpret_cast<const unsigned char*>("user");
     EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(PTY_PORT, 0, other, 4, 0));
     ASSERT_EQ(CPI::RC_OK, port->write(reinterpret_cast<const unsigned char*>("holder"), 6));
-    const std::vector<std::uint8_t> line = m_pty.read(6, 10000);
+    const std::vector<std::uint8_t> line = m_pty.read(6, TestSupport::HANG_BOUND_MS);
     EXPECT_EQ("holder", std::string(line.begin(), line.end()));
 
     ASSERT_EQ(CPI::RC_OK, m_interf->releaseRS232Port(PTY_PORT));
     ASSERT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, other, 4, 0));
-    const std::vector<std::uint8_t> after = m_pty.read(4, 10000);
+    const std::vector<std::uint8_t> after = m_pty.read(4, TestSupport::HANG_BOUND_MS);
     EXPECT_EQ("user", std::string(after.begin(), after.end()));
     EXPECT_NE(nullptr, m_interf->getRS232Port(PTY_PORT, true)) << "free again";
     EXPECT_EQ(CPI::RC_OK, m_interf->releaseRS232Port(PTY_PORT));
@@ -890,7 +890,7 @@ TEST_F(CorvoInterfPortsTest, TerminalBroadcastsGoToThePortsWithATerminalOnly)
     EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(hello, 5)) << "no terminal, nothing written";
     ASSERT_EQ(CPI::RC_OK, m_interf->closePort(PTY_PORT));
     ASSERT_EQ(CPI::RC_OK, m_interf->broadcastRequest(hello, 5));
-    const std::vector<std::uint8_t> line = m_pty.read(5, 10000);
+    const std::vector<std::uint8_t> line = m_pty.read(5, TestSupport::HANG_BOUND_MS);
     EXPECT_EQ("hello", std::string(line.begin(), line.end()));
     // Another terminal on a port without a host device fails to be written.
     ASSERT_EQ(CPI::RC_OK, m_interf->closePort(1));
@@ -1070,7 +1070,7 @@ TEST_F(CorvoInterfPortsTest, ABoardTakingFirmwareHearsNoBroadcast)
     EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(first, 5));
     board->setDownloadMode(false);
     EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(again, 5));
-    const std::vector<std::uint8_t> line = m_pty.read(5, 10000);
+    const std::vector<std::uint8_t> line = m_pty.read(5, TestSupport::HANG_BOUND_MS);
     EXPECT_EQ("again", std::string(line.begin(), line.end()));
 }
 
