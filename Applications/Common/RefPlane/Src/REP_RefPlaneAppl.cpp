@@ -261,7 +261,8 @@ void ChooseTaskAndPlaneControllerC::OnSHF2Pressed()
             return;
         }
     }
-    (void)SetActiveController(SUB_CONFIG, true); // present
+    // Present; the settings screen has keys of its own: the choice's are not offered on it.
+    (void)SetActiveController(SUB_CONFIG, true, GUI::ParentKeysT::Hidden);
 }
 
 void ChooseTaskAndPlaneControllerC::OnActiveControllerClosed(long id, long /*code*/)

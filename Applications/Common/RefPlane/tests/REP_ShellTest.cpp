@@ -119,6 +119,35 @@ TEST_F(RefPlaneShellTest, TheProgramMenuLeadsToTheChoiceAndANewPlane)
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
 }
 
+// SHIFT F2 on the choice: the settings screen with its own keys alone. The
+// choice's settings key is neither offered nor run on it, so a value typed
+// there stays; ESC steps back to the choice with its keys.
+TEST_F(RefPlaneShellTest, TheSettingsScreenOverTheChoiceShowsOnlyItsOwnKeys)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    ASSERT_NO_FATAL_FAILURE(StartFromProgramMenu());
+    ASSERT_NE(Choice(), nullptr) << Screen().Dump();
+    const std::string choice = Screen().Dump();
+    const std::string choiceShifted = GBL::TEST::KeyBar(true);
+    EXPECT_EQ(choiceShifted, "|CONF|||||");
+    Press({SHIFT_F2});
+    ASSERT_EQ(Utf8(Screen().title), "Reference plane settings") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT||||DEFLT||") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << "no key of the choice below\n" << Screen().Dump();
+    auto* settings = dynamic_cast<REP::ConfigControllerC*>(
+        Choice()->GetController(REP::ChooseTaskAndPlaneControllerC::SUB_CONFIG));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->GetParamsPage()->SetFocusCtrl(
+        settings->GetParamsPage()->GetLine(REP::ParamsDialogC::LINE_LIMIT)));
+    Press({GUI::KEY_CE, '1', '.', '5', GUI::KEY_ENTER});
+    ASSERT_EQ(Shown("Distance limit"), "1.500 m") << Screen().Dump();
+    Press({SHIFT_F2});
+    EXPECT_EQ(Shown("Distance limit"), "1.500 m") << "the typed value stays\n" << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Screen().Dump(), choice);
+    EXPECT_EQ(GBL::TEST::KeyBar(true), choiceShifted);
+}
+
 // With a stored plane the choice shows its figures; F1 measures to it (5),
 // F5 there edits it (3) and storing returns to measuring; SHIFT F6 quits.
 TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
