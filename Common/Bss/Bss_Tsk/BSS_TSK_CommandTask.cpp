@@ -95,6 +95,7 @@ void CommandTaskC::main()
 {
     takeCommands();
     dropLeftCommands();
+    m_runEndSubject.notify(0, 0);
 }
 
 void CommandTaskC::dropLeftCommands()

@@ -46,6 +46,9 @@ public:
     // How many runs have ended and dropped what they left.
     unsigned long runsEnded() const { return m_runsEnded; }
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }
+    // Told on the task's thread at the end of a run, once runsEnded()
+    // counts it: a poster waiting for a kept command learns it was dropped.
+    SubjectC* getRunEndSubject() { return &m_runEndSubject; }
 
     // Timer requests run their commands on this task's thread.
     [[nodiscard]] long attachTimeRequest(TimeServiceRequestC* request);
@@ -76,6 +79,7 @@ private:
     void dropLeftCommands();
 
     SubjectC m_overflowSubject;
+    SubjectC m_runEndSubject;
     std::unique_ptr<MsgQueueC> m_queue;
     std::unique_ptr<KeptPostsT> m_kept;
     std::atomic<bool> m_overflow{false};

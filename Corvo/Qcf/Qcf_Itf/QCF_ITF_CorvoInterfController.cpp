@@ -19,8 +19,6 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayConfigVisitor.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayDispatcher.h"
 
-#include <chrono>
-
 namespace QCF::ITF {
 
 namespace {
@@ -29,7 +27,6 @@ constexpr unsigned char FIRST_NET_PORT_NUMBER = 6;
 constexpr unsigned char NET_PORT_COUNT = 3;
 
 constexpr long PORT_SETTLE_MS = 1000;
-constexpr long BATCH_CHECK_MS = 10;
 
 bool isLeftToHost(PortStateT state)
 {
@@ -119,6 +116,9 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
     : CommonInterfControllerC(commandTask), m_commandTask(commandTask),
       m_poOrdexConfig(std::make_unique<COM::OrdexConfigC>())
 {
+    if (m_commandTask != nullptr) {
+        m_runEndObserver.attach(m_commandTask->getRunEndSubject());
+    }
     guardWalksWith(m_childrenLock);
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
@@ -158,14 +158,12 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
         std::unique_lock lock(m_pendingMutex);
         m_closing = true;
         m_pendingCalls.clear();
-        // A batch the task will not run: one dropped by the end of its run,
-        // or one queued while the task does not run. The end of the run
-        // comes without a notice: the wait looks again now and then.
-        while (!m_batchEnded.wait_for(lock, std::chrono::milliseconds(BATCH_CHECK_MS), [this] {
-            return !batchPending() || !m_commandTask->isRunning();
-        })) {
-        }
+        // A batch the task will not run: one dropped by the end of its run
+        // (m_runEndObserver tells it), or one queued while the task does not
+        // run.
+        m_batchEnded.wait(lock, [this] { return !batchPending() || !m_commandTask->isRunning(); });
     }
+    m_runEndObserver.detach();
     getDeviceProxyCollection()->setProxyFactory(nullptr);
     releaseLoggingEngine();
     releaseMeasEngPort();
@@ -234,6 +232,13 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
 bool CorvoInterfControllerC::batchPending() const
 {
     return m_batchPosted && m_commandTask->runsEnded() == m_batchRunsEnded;
+}
+
+void CorvoInterfControllerC::RunEndObserverC::update(unsigned short, unsigned long)
+{
+    // The run's drop is counted already: the wait, under the lock, sees it.
+    std::lock_guard lock(m_owner.m_pendingMutex);
+    m_owner.m_batchEnded.notify_all();
 }
 
 void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)

@@ -393,6 +393,17 @@ private:
     unsigned long m_batchRunsEnded = 0;
     // Set by the destructor: nothing is queued any more.
     bool m_closing = false;
+    // Wakes the destructor's wait for the batch when the end of the task's
+    // run has dropped it.
+    class RunEndObserverC : public BSS::TSK::ObserverC {
+    public:
+        explicit RunEndObserverC(CorvoInterfControllerC& owner) : m_owner(owner) {}
+        void update(unsigned short event, unsigned long param) override;
+
+    private:
+        CorvoInterfControllerC& m_owner;
+    };
+    RunEndObserverC m_runEndObserver{*this};
     // Served to the base's device proxy collection until the destructor
     // takes it back.
     CorvoDeviceProxyFactoryC m_deviceProxyFactory;

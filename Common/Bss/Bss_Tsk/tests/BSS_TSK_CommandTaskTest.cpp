@@ -308,6 +308,37 @@ TEST_F(CommandTaskTest, ARestartRunsNothingTheLastRunLeftBehindItsStopMarker)
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{3}));
 }
 
+// The end of every run is told on the task's thread, once runsEnded()
+// counts it.
+TEST_F(CommandTaskTest, TheEndOfEveryRunIsToldOnceItIsCounted)
+{
+    class RunEndC : public ObserverC {
+    public:
+        explicit RunEndC(CommandTaskC& task) : m_task(task) {}
+        void update(unsigned short, unsigned long) override
+        {
+            std::lock_guard lock(m_mutex);
+            m_counts.push_back(m_task.runsEnded());
+            m_onTask = m_onTask && TaskC::getSelf() == &m_task;
+        }
+        CommandTaskC& m_task;
+        std::mutex m_mutex;
+        std::vector<unsigned long> m_counts;
+        bool m_onTask = true;
+    };
+    CommandTaskC task(32, 4);
+    RunEndC runEnd(task);
+    runEnd.attach(task.getRunEndSubject());
+    for (int run = 0; run < 2; ++run) {
+        task.start(StartModeT{});
+        task.stop(StopModeT{});
+        ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    }
+    std::lock_guard lock(runEnd.m_mutex);
+    EXPECT_EQ(runEnd.m_counts, (std::vector<unsigned long>{1, 2}));
+    EXPECT_TRUE(runEnd.m_onTask);
+}
+
 // A stop of a task that does not run queues no marker: the next run takes
 // what is posted before and after its start, and ends at its own stop.
 TEST_F(CommandTaskTest, AStopOfATaskThatDoesNotRunLeavesTheNextRunWhole)
