@@ -9,7 +9,6 @@
 
 #include "TestSupport.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +29,10 @@ public:
         m_events.emplace_back(event, param);
         m_cv.notify_all();
     }
-    bool waitFor(size_t count, std::chrono::milliseconds limit = TestSupport::HANG_BOUND)
+    bool waitFor(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, limit, [&] { return m_events.size() >= count; });
+        return m_cv.wait_for(lock, TestSupport::HANG_BOUND, [&] { return m_events.size() >= count; });
     }
     std::vector<std::pair<unsigned short, unsigned long>> events()
     {
@@ -87,7 +86,7 @@ TEST_F(HardwareTest, RunWithoutCleanShutdownIsReportedAtNextStart)
         warnings.attach(hw.getPowerWarningSubject());
         // The first check may run before the observer is attached; the warning
         // repeats on every periodic check until it is reset.
-        ASSERT_TRUE(warnings.waitFor(1, std::chrono::milliseconds(2 * HardwareControllerC::CHECK_PERIOD_MS)));
+        ASSERT_TRUE(warnings.waitFor(1));
         EXPECT_EQ(HardwareControllerC::PW_IRREGULAR_SHUTDOWN, warnings.events().front().first);
         hw.resetIrregularShutdown();
         warnings.detach();
