@@ -122,7 +122,7 @@ inline bool requestGgaOnNewData(TestSupport::PtyPair& nmea)
 {
     nmea.write(std::span<const std::uint8_t>(CIO::QX2::TEST::qx2Frame(146, -1, {0, OWI::RATE_ON_NEW_DATA, GGA_SENTENCE})));
     const BytesT acknowledged = CIO::QX2::TEST::qx2Frame(252, -1, {146, 0, 0});
-    const std::vector<std::uint8_t> answer = nmea.read(acknowledged.size(), 10000);
+    const std::vector<std::uint8_t> answer = nmea.read(acknowledged.size(), TestSupport::HANG_BOUND_MS);
     return BytesT(answer.begin(), answer.end()) == acknowledged;
 }
 
