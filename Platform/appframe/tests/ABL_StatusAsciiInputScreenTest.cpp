@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@
 namespace {
 
 constexpr unsigned char INPUT_PORT = 2;
-constexpr std::chrono::milliseconds LINE_BOUND{10000};
 
 // A system whose status controller reads the ASCII input records of its
 // device data controller.
@@ -50,7 +48,7 @@ public:
     void update(unsigned short /*port*/, unsigned long /*value*/) override { ++m_count; }
     bool WaitFor(unsigned count) const
     {
-        return TestSupport::eventually([&] { return m_count.load() >= count; }, LINE_BOUND);
+        return TestSupport::eventually([&] { return m_count.load() >= count; });
     }
 
 private:
