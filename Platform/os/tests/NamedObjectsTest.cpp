@@ -98,7 +98,7 @@ TEST(SharedMemory, SecondProcessSeesTheSameBytesAndADeadUserIsForgotten)
     })) << TestSupport::readText(dir / "child-output.txt");
     EXPECT_EQ(43, memory.data()[10]);
     child->signal(SIGKILL);
-    ASSERT_TRUE(child->wait(10000).has_value());
+    ASSERT_TRUE(child->wait(TestSupport::HANG_BOUND_MS).has_value());
 
     // Still in use here: a new opener is not fresh.
     SharedMemoryC again;
@@ -166,7 +166,7 @@ TEST(NamedMutex, HolderKilledLeavesItRecoverable)
     })) << TestSupport::readText(dir / "child-output.txt");
     EXPECT_EQ(NamedMutexC::Result::TimedOut, mutex.lock(20));
     child->signal(SIGKILL);
-    ASSERT_TRUE(child->wait(10000).has_value());
+    ASSERT_TRUE(child->wait(TestSupport::HANG_BOUND_MS).has_value());
 
     EXPECT_EQ(NamedMutexC::Result::OwnerDied, mutex.lock(10000));
     EXPECT_TRUE(mutex.unlock());
