@@ -100,11 +100,11 @@ CogoApplicationC::CogoApplicationC() : m_menuObserver(&CogoApplicationC::OnMenuS
             panel->ModifyConfig(CI_CODES, 0);
             panel->SetTitleTok(TXT::APP, APP_BEGIN_PANEL_TITLE);
             (void)panel->AddConfigPanelController(new ConfigControllerC(GetConfigModel())); // the first: taken
-            if (AddController(SLOT_BEGIN_PANEL, made.get(), true)) {
+            if (AddController(SLOT_BEGIN_PANEL, made.get(), false)) {
                 made.release(); // the slot owns it now
                 // Added just above; the panel has its own settings key (F2):
                 // the application's (SHIFT F2) is not offered on it.
-                (void)SetActiveController(SLOT_BEGIN_PANEL, false, GUI::ParentKeysT::Hidden);
+                (void)SetActiveController(SLOT_BEGIN_PANEL, true, GUI::ParentKeysT::Hidden);
             }
         }
     }
