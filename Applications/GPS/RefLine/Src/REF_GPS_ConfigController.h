@@ -1,6 +1,7 @@
 #pragma once
 // The GNSS reference line settings screen: General, Checks, Heights and the
-// framework's log page. Part 1 of the record continues after the reference
+// framework's log page, under the application's name (on the tabbed dialog,
+// so it shows on every page). Part 1 of the record continues after the reference
 // line part (REF_ConfigController.h) with: orientation, the orientation
 // point of the measurement job (wide string), stake mode, position check,
 // position limit, height check, height limit, beep near point and beep
