@@ -781,7 +781,8 @@ void DefRefMainPageControllerC::OnSHF2Pressed()
         return;
     }
     AddConfigController();
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // none made: nothing to show
+    // None made: nothing to show. The settings screen has keys of its own: this screen's are not offered on it.
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 } // namespace REF

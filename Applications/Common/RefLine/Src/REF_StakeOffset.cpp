@@ -348,7 +348,8 @@ void StakeOffsetControllerC::OnSHF2Pressed()
             delete config;
         }
     }
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // none made: nothing to show
+    // None made: nothing to show. The settings screen has keys of its own: this screen's are not offered on it.
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void StakeOffsetControllerC::OnSHF5Pressed()

@@ -15,6 +15,7 @@
 #include "StoRefLineScreen.h"
 #include "StoReferenceLineStore.h"
 
+#include "GblInitMenuKeys.h"
 #include "KillSweep.h"
 
 #include "Ccf/CCF_ConfigDirectory.h"
@@ -23,6 +24,7 @@
 #include "GMP_Line.h"
 #include "STO_RefLineChooser.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_ValueLine.h"
@@ -792,6 +794,63 @@ TEST_F(DefRefTest, TheApplicationDefinesItsReference)
     ASSERT_TRUE(app->GetRefLineModel()->GetDefinedLine(line));
     ExpectPoint(line.GetFromPoint(), 2000.0, 5000.0, 100.0);
     ExpectPoint(line.GetToPoint(), 2000.0, 5030.0, 103.0);
+}
+
+// SHIFT F2 on each screen that opens the settings, reached from the program
+// menu: the settings screen under its title with its own keys alone, the
+// opener's settings key neither offered nor run on it; ESC steps back to the
+// opener with its text and both bars.
+TEST_F(DefRefTest, TheSettingsOverEachOpenerShowOnlyTheirOwnKeys)
+{
+    ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    struct OpenerT {
+        const char* what;
+        int32_t task;
+        std::vector<uint16_t> fromDefinition;
+        const char* shows; // a line of the opener
+    };
+    const OpenerT openers[] = {
+        {"the definition", Model::TASK_MEASURE_LINE, {}, "Line metho"},
+        {"the offsets", Model::TASK_MEASURE_LINE, {GUI::KEY_F4}, "Line offse"},
+        {"the stake entry", Model::TASK_STAKE_LINE, {GUI::KEY_F1}, "Delta heig"},
+        {"the grid definition", Model::TASK_GRID_LINE, {GUI::KEY_F1}, "Pattern"},
+    };
+    for (const OpenerT& opener : openers) {
+        SCOPED_TRACE(opener.what);
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        Press({GUI::KEY_PROG});
+        const uint16_t refline = ScreenTest::MenuLineKey("Reference line");
+        ASSERT_NE(refline, 0) << Screen().Dump();
+        Press({refline});
+        auto* app = dynamic_cast<REF::GPS::RefLineApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        ASSERT_NE(app, nullptr) << Screen().Dump();
+        auto* definition = dynamic_cast<DefRefTabControllerC*>(app->GetController(REF::RefLineApplC::STEP_DEFINITION));
+        ASSERT_NE(definition, nullptr) << Screen().Dump();
+        definition->GetRefLineModel()->SetTask(opener.task);
+        PageOf(definition)->RefreshControls();
+        for (uint16_t key : opener.fromDefinition) {
+            Press({key});
+        }
+        ASSERT_TRUE(ScreenTest::ScreenShows(opener.shows)) << Screen().Dump();
+        const std::string below = Screen().Dump();
+        const std::string belowBar = GBL::TEST::KeyBar(false);
+        const std::string belowShifted = GBL::TEST::KeyBar(true);
+        EXPECT_NE(belowShifted.find("CONF"), std::string::npos) << below;
+        Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+        EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Reference line") << Screen().Dump();
+        EXPECT_TRUE(ScreenTest::ScreenShows("Stake mode")) << Screen().Dump();
+        EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT||||||") << Screen().Dump();
+        EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << "no key of the opener\n" << Screen().Dump();
+        Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+        EXPECT_TRUE(ScreenTest::ScreenShows("Stake mode")) << "the settings stay\n" << Screen().Dump();
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(Screen().Dump(), below);
+        EXPECT_EQ(GBL::TEST::KeyBar(false), belowBar);
+        EXPECT_EQ(GBL::TEST::KeyBar(true), belowShifted);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
 }
 
 } // namespace DefRefTests
