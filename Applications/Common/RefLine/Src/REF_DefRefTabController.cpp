@@ -165,10 +165,12 @@ DefRefTabControllerC::DefRefTabControllerC(GUI::ApplicationC* application, RefLi
     m_mapModel->AddRef();
     (void)SetModel(model); // the screen takes any model
     model->SetConfigSetNumber(ConfigSetNumber());
-    SetTitleTok(static_cast<unsigned short>(GetTxtApplicationId()), DEF_REF_TAB_CONTROLLER_TOK_TITLE);
+    const auto titleApp = static_cast<unsigned short>(GetTxtApplicationId());
+    SetTitleTok(titleApp, DEF_REF_TAB_CONTROLLER_TOK_TITLE);
     SetFunctionKey(GUI::FK_F1, GUI::FKDef(GetTxtApplicationId(), DEF_REF_TAB_CONTROLLER_TOK_KEY_CONT, GUI::FKDef::FLAG_ENABLED, this));
     m_mainPage = new DefRefMainPageControllerC(this, model, m_mapModel);
     m_mainPage->SetRunInTabbedDialog();
+    m_mainPage->SetTitleTok(titleApp, DEF_REF_TAB_CONTROLLER_TOK_TITLE); // the desktop reads the shown page's title
     if (!AddPage(m_mainPage, TOK_TAB_MAIN)) {
         delete m_mainPage;
         m_mainPage = nullptr;
@@ -176,6 +178,7 @@ DefRefTabControllerC::DefRefTabControllerC(GUI::ApplicationC* application, RefLi
     m_mapModel->SetDatabase(GetMainPageDialog() != nullptr ? GetMainPageDialog()->GetDatabase() : nullptr);
     auto* map = new DefRefMapPageControllerC(m_mapModel);
     map->SetRunInTabbedDialog();
+    map->SetTitleTok(titleApp, DEF_REF_TAB_CONTROLLER_TOK_TITLE);
     m_mapPage = map;
     if (!AddPage(map, TOK_TAB_MAP)) {
         delete map;

@@ -1,7 +1,8 @@
 #pragma once
 // The definition screen of the reference line application: a main page
 // (task, new or stored reference, method, points and values) and a map page
-// that draws the definition and picks points. CONT completes the
+// that draws the definition and picks points, both under the screen's title
+// (on each page, where the desktop reads it). CONT completes the
 // definition: the main page's checks, then one line or arc in the model,
 // built from the points and values (new) or taken from the job (stored),
 // brought into the grid of the model's grid converter and moved by the
