@@ -772,7 +772,8 @@ void DefRefMainPageControllerC::OnF4Pressed()
             return;
         }
     }
-    (void)SetActiveController(OFFSETS_CONTROLLER_ID, true); // added above
+    // Added above. The offsets screen has keys of its own: this screen's are not offered on it.
+    (void)SetActiveController(OFFSETS_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void DefRefMainPageControllerC::OnSHF2Pressed()

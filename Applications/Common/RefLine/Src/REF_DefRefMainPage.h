@@ -10,7 +10,8 @@
 // the input check (ValidateInput) has passed. The map page of the screen
 // draws the definition from the shared map model (PassToMapPage) and hands
 // picked points back (TakeFromMapPage). F4 opens the offsets of the
-// reference, SHIFT F2 its settings.
+// reference, SHIFT F2 its settings: screens with keys of their own, which
+// hold this page's keys.
 #include "REF_RefLineModel.h"
 
 #include "STO_RefLineNewEditModel.h"

@@ -853,4 +853,47 @@ TEST_F(DefRefTest, TheSettingsOverEachOpenerShowOnlyTheirOwnKeys)
     ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
 }
 
+// The definition and its offsets, reached from the program menu: the
+// definition's title on both of its pages; F4 gives the offsets screen with
+// its own keys alone, the definition's OFFS neither offered nor run on it;
+// ESC gives back the definition with its text and both bars.
+TEST_F(DefRefTest, TheDefinitionAndItsOffsetsFromTheProgramMenu)
+{
+    ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    Press({GUI::KEY_PROG});
+    const uint16_t refline = ScreenTest::MenuLineKey("Reference line");
+    ASSERT_NE(refline, 0) << Screen().Dump();
+    Press({refline});
+    auto* app = dynamic_cast<REF::GPS::RefLineApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    ASSERT_NE(app, nullptr) << Screen().Dump();
+    auto* definition = dynamic_cast<DefRefTabControllerC*>(app->GetController(REF::RefLineApplC::STEP_DEFINITION));
+    ASSERT_NE(definition, nullptr) << Screen().Dump();
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Define reference") << Screen().Dump();
+    ASSERT_TRUE(ScreenTest::ScreenShows("Line metho")) << Screen().Dump();
+    const std::string below = Screen().Dump();
+    const std::string belowBar = GBL::TEST::KeyBar(false);
+    const std::string belowShifted = GBL::TEST::KeyBar(true);
+    EXPECT_NE(belowBar.find("OFFS"), std::string::npos) << below;
+    Press({GUI::KEY_F4});
+    ASSERT_TRUE(ScreenTest::ScreenShows("Line offse")) << Screen().Dump();
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Offsets") << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT||||||") << "no key of the definition\n" << Screen().Dump();
+    EXPECT_EQ(GBL::TEST::KeyBar(true), "|CONF|||||") << Screen().Dump();
+    Type("2.5"); // a typed offset, not yet taken
+    Press({GUI::KEY_ENTER});
+    const std::string offsets = Screen().Dump();
+    ASSERT_NE(offsets.find("2.5"), std::string::npos) << offsets;
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(Screen().Dump(), offsets) << "the definition's OFFS does nothing here";
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Screen().Dump(), below);
+    EXPECT_EQ(GBL::TEST::KeyBar(false), belowBar);
+    EXPECT_EQ(GBL::TEST::KeyBar(true), belowShifted);
+    ASSERT_TRUE(definition->SelectPage(DefRefTabControllerC::PAGE_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Define reference") << "on the map page too\n" << Screen().Dump();
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+}
+
 } // namespace DefRefTests
