@@ -15,9 +15,6 @@
 #include "Qsc/QSC_CorvoSystemController.h"
 
 #include <atomic>
-#include <chrono>
-#include <future>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -246,27 +243,39 @@ bool MultiMDBControlC::drainTask()
     // moment, and what they heard meanwhile lies behind the first barrier,
     // but before the second.
     for (int barrier = 0; barrier < 2; ++barrier) {
-        std::promise<void> reached;
-        std::future<void> done = reached.get_future();
-        bool posted = false;
-        for (int attempt = 0; attempt < 5000 && !posted; ++attempt) {
-            posted = m_task.requestExecution(&MultiMDBControlC::barrierReached, this, 0,
-                                             reinterpret_cast<unsigned long>(&reached)) == RC_OK;
-            if (!posted) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+        BarrierT passage;
+        const unsigned long runsEnded = m_task.requestExecutionKept(&MultiMDBControlC::barrierReached, this, 0,
+                                                                    reinterpret_cast<unsigned long>(&passage));
+        // Attached after the post: a run that ended before is seen in
+        // runsEnded() already.
+        passage.attach(m_task.getRunEndSubject());
+        bool reached = false;
+        {
+            std::unique_lock lock(passage.mutex);
+            passage.changed.wait(lock, [&] { return passage.reached || m_task.runsEnded() != runsEnded; });
+            reached = passage.reached;
         }
-        if (!posted) {
-            return false;
+        passage.detach();
+        if (!reached) {
+            return false; // the run that took the barrier ended and dropped it
         }
-        done.wait();
     }
     return true;
 }
 
+void MultiMDBControlC::BarrierT::update(unsigned short, unsigned long)
+{
+    // The run's drop is counted already: the wait, under the lock, sees it.
+    std::lock_guard lock(mutex);
+    changed.notify_all();
+}
+
 void MultiMDBControlC::barrierReached(unsigned short, unsigned long param)
 {
-    reinterpret_cast<std::promise<void>*>(param)->set_value();
+    BarrierT* passage = reinterpret_cast<BarrierT*>(param);
+    std::lock_guard lock(passage->mutex);
+    passage->reached = true;
+    passage->changed.notify_all();
 }
 
 bool MultiMDBControlC::ringBufferFiles(unsigned char slot, std::string& pattern)

@@ -20,7 +20,9 @@
 #include "SDI_NexoMdbInterface.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -157,8 +159,17 @@ private:
     // that queued, so that no queued command of a stopped recorder is left
     // (true also when the task does not run); false on the task itself and
     // once the control's stop has told the task to end. Called with the
-    // control lock held.
+    // control lock held. False also when the task's run ends before it
+    // reached the barrier: the end dropped it.
     bool drainTask();
+    // A barrier of drainTask: reached on the logging task, or told that the
+    // run which took it ended.
+    struct BarrierT final : BSS::TSK::ObserverC {
+        void update(unsigned short event, unsigned long param) override;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool reached = false;
+    };
     void barrierReached(unsigned short event, unsigned long param);
     // The space the slot's ring buffer would reserve on `medium`: its
     // estimate on its own medium while it is on, 0 elsewhere.

@@ -26,9 +26,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -926,6 +928,54 @@ TEST_F(LoggingControlTest, SurveyLogsStartedAndStoppedWhileTheControlStopsAndSta
     }
     startSurveyLog(surveyLog(2, 1000), "after"); // the control still logs
     EXPECT_TRUE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
+}
+
+// Holds the logging task in a command until it is opened.
+class TaskGateC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T, unsigned short, unsigned long) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+// The logging task stopped by another thread while a stopped log drains it:
+// the drain's barrier lies behind the task's stop marker, the end of the run
+// drops it, and the stop of the log returns instead of waiting for it.
+TEST_F(LoggingControlTest, AStoppedLogReturnsWhenTheEndOfTheTasksRunDropsItsDrain)
+{
+    startSurveyLog(surveyLog(2, 1000));
+    BSS::TSK::CommandTaskC* task = m_control.getTask();
+    TaskGateC gate;
+    ASSERT_EQ(task->requestExecution(BSS::TSK::Param0T{}, &gate, 0, 0), CPI::RC_OK);
+    task->stop(BSS::TSK::StopModeT{}); // the stop marker waits behind the gate
+    std::atomic<bool> stopped{false};
+    std::thread survey([&] {
+        EXPECT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+        stopped = true;
+    });
+    // The drain watches the end of the run once its barrier is queued.
+    EXPECT_TRUE(TestSupport::eventually([&] { return task->getRunEndSubject()->getNumObservers() == 1; }));
+    gate.open();
+    if (!TestSupport::eventually([&] { return stopped.load(); })) {
+        ADD_FAILURE() << "the stop of the log still waits for the dropped barrier";
+        std::abort(); // the control's lock stays held: the fixture could not end
+    }
+    survey.join();
+    EXPECT_TRUE(task->waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_FALSE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
 }
 
 // A survey log stopped at once after its start, while reference data keeps
