@@ -369,8 +369,13 @@ long MultiMDBControlC::startRingBuffer(unsigned char slot)
     if (!fits) {
         return RC_NO_SPACE; // the ring buffer that holds the reservation keeps it
     }
-    m_reservedRing = slot;
-    return startLogging(slot) == slot ? RC_OK : RC_NOTOK;
+    const unsigned char previous = m_reservedRing.exchange(slot);
+    if (startLogging(slot) != slot) {
+        unsigned char reserved = slot;
+        (void)m_reservedRing.compare_exchange_strong(reserved, previous); // the one that runs keeps it
+        return RC_NOTOK;
+    }
+    return RC_OK;
 }
 
 long MultiMDBControlC::stopRingBuffer(unsigned char slot)

@@ -212,8 +212,9 @@ private:
     QCF::CorvoConfiguratorC* m_configurator = nullptr;
     SurveyInfoDataT m_survey;
     // The ring buffer whose space is reserved, set by its start once its
-    // estimate fits (a ring buffer without room leaves it as it was); read
-    // by the memory devices' queries beside the starts and stops.
+    // estimate fits and given back if its logging then does not start (a
+    // ring buffer without room leaves it as it was); read by the memory
+    // devices' queries beside the starts and stops.
     std::atomic<unsigned char> m_reservedRing{REFUSED};
     bool m_started = false;
 };

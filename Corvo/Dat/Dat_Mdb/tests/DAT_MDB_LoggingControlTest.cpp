@@ -1091,6 +1091,24 @@ TEST_F(LoggingControlTest, ARingBufferWithoutRoomLeavesTheReservationOfTheOneTha
     }
 }
 
+TEST_F(LoggingControlTest, ARingBufferWhoseStartFailsLeavesTheReservationWhereItWas)
+{
+    MdbConfigRecorderC flash = ringOfThreeMinutes();
+    flash.setStorageMedia(BSS::HAL::MEM_FLASH);
+    MdbConfigRecorderC card = ringOfThreeMinutes();
+    card.setStorageMedia(BSS::HAL::MEM_CFCARD);
+    ASSERT_EQ(m_control.setLogConfig(3, flash), CPI::RC_OK);
+    ASSERT_EQ(m_control.setLogConfig(4, card), CPI::RC_OK); // the last started holds the reservation
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(m_control.startRingBuffer(3), CPI::RC_NOTOK); // it runs already
+    EXPECT_TRUE(m_control.isRecorderStarted(3));
+    unsigned long reserved = 0;
+    ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_CFCARD, &reserved), CPI::RC_OK);
+    EXPECT_GT(reserved, 0ul);
+    ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_FLASH, &reserved), CPI::RC_OK);
+    EXPECT_EQ(reserved, 0ul);
+}
+
 // A reference occupation holds the rover static; the static period it
 // begins starts with the station's output point: its position, name,
 // number and antenna height. Before and after the occupation no such point
