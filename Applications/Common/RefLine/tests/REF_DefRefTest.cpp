@@ -121,6 +121,26 @@ protected:
         return messages;
     }
     std::size_t Mark() { return m_system.LoggedTexts().size(); }
+    // The reference line started from the program menu without its begin
+    // panel: its definition screen, null (with a failure) where a step fails.
+    static DefRefTabControllerC* DefinitionFromProgramMenu()
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        Press({GUI::KEY_PROG});
+        const uint16_t refline = ScreenTest::MenuLineKey("Reference line");
+        EXPECT_NE(refline, 0) << Screen().Dump();
+        if (refline == 0) {
+            return nullptr;
+        }
+        Press({refline});
+        auto* app = dynamic_cast<REF::GPS::RefLineApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        EXPECT_NE(app, nullptr) << Screen().Dump();
+        auto* definition =
+            app == nullptr ? nullptr
+                           : dynamic_cast<DefRefTabControllerC*>(app->GetController(REF::RefLineApplC::STEP_DEFINITION));
+        EXPECT_NE(definition, nullptr) << Screen().Dump();
+        return definition;
+    }
 
     REF::GPS::ConfigModelC* m_settings = nullptr;
 };
@@ -817,15 +837,8 @@ TEST_F(DefRefTest, TheSettingsOverEachOpenerShowOnlyTheirOwnKeys)
     };
     for (const OpenerT& opener : openers) {
         SCOPED_TRACE(opener.what);
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-        Press({GUI::KEY_PROG});
-        const uint16_t refline = ScreenTest::MenuLineKey("Reference line");
-        ASSERT_NE(refline, 0) << Screen().Dump();
-        Press({refline});
-        auto* app = dynamic_cast<REF::GPS::RefLineApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-        ASSERT_NE(app, nullptr) << Screen().Dump();
-        auto* definition = dynamic_cast<DefRefTabControllerC*>(app->GetController(REF::RefLineApplC::STEP_DEFINITION));
-        ASSERT_NE(definition, nullptr) << Screen().Dump();
+        DefRefTabControllerC* definition = DefinitionFromProgramMenu();
+        ASSERT_NE(definition, nullptr);
         definition->GetRefLineModel()->SetTask(opener.task);
         PageOf(definition)->RefreshControls();
         for (uint16_t key : opener.fromDefinition) {
@@ -860,15 +873,8 @@ TEST_F(DefRefTest, TheSettingsOverEachOpenerShowOnlyTheirOwnKeys)
 TEST_F(DefRefTest, TheDefinitionAndItsOffsetsFromTheProgramMenu)
 {
     ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
-    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-    Press({GUI::KEY_PROG});
-    const uint16_t refline = ScreenTest::MenuLineKey("Reference line");
-    ASSERT_NE(refline, 0) << Screen().Dump();
-    Press({refline});
-    auto* app = dynamic_cast<REF::GPS::RefLineApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-    ASSERT_NE(app, nullptr) << Screen().Dump();
-    auto* definition = dynamic_cast<DefRefTabControllerC*>(app->GetController(REF::RefLineApplC::STEP_DEFINITION));
-    ASSERT_NE(definition, nullptr) << Screen().Dump();
+    DefRefTabControllerC* definition = DefinitionFromProgramMenu();
+    ASSERT_NE(definition, nullptr);
     EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Define reference") << Screen().Dump();
     ASSERT_TRUE(ScreenTest::ScreenShows("Line metho")) << Screen().Dump();
     const std::string below = Screen().Dump();
