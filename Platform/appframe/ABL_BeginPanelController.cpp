@@ -171,7 +171,7 @@ void BeginPanelControllerC::OnF2Pressed()
 {
     if (GetController(CONFIG_PANEL_ID) != nullptr) {
         // The child exists; a screen of its own: the panel's keys are not its.
-        (void)SetActiveController(CONFIG_PANEL_ID, true, GUI::ParentKeysT::Hidden);
+        (void)SetActiveController(CONFIG_PANEL_ID, true, GUI::ParentKeysT::Hidden); // the child exists
     }
 }
 

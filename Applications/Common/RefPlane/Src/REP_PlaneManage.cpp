@@ -146,7 +146,7 @@ void PlaneManageControllerC::OnF2Pressed()
         return;
     }
     // Added just above; the list's keys (new, edit, delete) do not act on the editor.
-    (void)SetActiveController(SUB_NEW, true, GUI::ParentKeysT::Hidden);
+    (void)SetActiveController(SUB_NEW, true, GUI::ParentKeysT::Hidden); // added just above
 }
 
 void PlaneManageControllerC::OnF3Pressed()
@@ -163,7 +163,7 @@ void PlaneManageControllerC::OnF3Pressed()
         return;
     }
     // Added just above; the list's keys (new, edit, delete) do not act on the editor.
-    (void)SetActiveController(SUB_EDIT, true, GUI::ParentKeysT::Hidden);
+    (void)SetActiveController(SUB_EDIT, true, GUI::ParentKeysT::Hidden); // added just above
 }
 
 void PlaneManageControllerC::OnF4Pressed()

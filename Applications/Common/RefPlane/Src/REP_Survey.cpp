@@ -457,7 +457,7 @@ void SurveyControllerC::OnF4Pressed()
         return;
     }
     // Added just above; none of the measuring screen's keys act while the offset is shown.
-    (void)SetActiveController(SUB_OFFSET, true, GUI::ParentKeysT::Hidden);
+    (void)SetActiveController(SUB_OFFSET, true, GUI::ParentKeysT::Hidden); // added just above
 }
 
 void SurveyControllerC::OnF5Pressed()
