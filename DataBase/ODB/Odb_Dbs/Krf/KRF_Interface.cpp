@@ -862,32 +862,44 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (bracket.begun() != 0) {
         return bracket.begun();
     }
+    // A number the caller gives was not taken from the file's numbers: a
+    // failed add leaves the free numbers without it (it may be a stored
+    // record's).
+    const bool given = ctx->presetRecordNumber > 0;
     const std::int32_t record = takeRecordNumber(ctx);
     if (record < 0) {
         // A refused call's -1 would read as a key already there.
         return bracket.end(record == KRF_FAILED ? KRF_NO_RESOURCE : record);
     }
+    auto releaseNumber = [&]() {
+        if (!given) {
+            RecordOperation recordOp(ctx);
+            (void)releaseRecordNumber(ctx, record);
+        }
+    };
     std::vector<FieldValue>& items = p->scratch.values;  // the image's items
     const int length =
         buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize, nullptr, &items);
     if (length < 0) {
-        (void)releaseRecordNumber(ctx, record);
+        releaseNumber();
         return bracket.end(KRF_BUFFER_TOO_SMALL);
     }
     int rc = extendFile(ctx, (maxTreeHeight(p) + 1) * (keyedFieldCount(fields) + 1));
-    auto undoKeys = [&]() {
-        RecordOperation recordOp(ctx);
-        (void)removeRecordKeys(ctx, fields, ctx->recordBuffer, length, record);
-        (void)releaseRecordNumber(ctx, record);
-    };
     if (rc == 0) {
         RecordOperation recordOp(ctx);
-        rc = addRecordKeys(ctx, fields, items, record);
+        rc = addRecordKeys(ctx, fields, items, record);  // none of its keys stays when it fails
     }
     if (rc != 0) {
-        undoKeys();
+        releaseNumber();
         return bracket.end(rc);
     }
+    auto undoKeys = [&]() {
+        {
+            RecordOperation recordOp(ctx);
+            (void)removeRecordKeys(ctx, fields, ctx->recordBuffer, length, record);
+        }
+        releaseNumber();
+    };
     rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 4);
     if (rc == 0) {
         ++p->hdr.recordCount;

@@ -1511,7 +1511,8 @@ private:
 int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
                      const DivertedValue& diverted = {});
 // The key entries of a new record, from the items of its image as
-// buildRecordImage gave them.
+// buildRecordImage gave them; all or none: a key that cannot be added takes
+// the ones added before it away again.
 int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::vector<FieldValue>& items,
                   std::int32_t record);
 int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace KRF {
 
@@ -874,19 +875,32 @@ void clearValue(KRF_FieldDesc& f, bool diverted)
 int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::vector<FieldValue>& values,
                   std::int32_t record)
 {
-    int rc = 0;
-    for (std::size_t i = 0; rc == 0 && i < values.size(); ++i) {
-        const KRF_FieldDesc& f = fields[i];
-        if (!values[i].present || f.keyCode == 'N') {
-            continue;
+    // The keys of fields [0, count) as `values` give them to `step`.
+    auto eachKey = [&](std::size_t count, auto&& step) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const KRF_FieldDesc& f = fields[i];
+            if (!values[i].present || f.keyCode == 'N') {
+                continue;
+            }
+            std::uint8_t key[kMaxKeyLength + 2];
+            const int len = fieldKey(ctx, fields, int(i), values, false, key);
+            const int rc = len < 0 ? len : step(f, key);
+            if (rc != 0) {
+                return std::pair{i, rc};
+            }
         }
-        std::uint8_t key[kMaxKeyLength + 2];
-        const int len = fieldKey(ctx, fields, int(i), values, false, key);
-        if (len < 0) {
-            rc = len;
-            break;
-        }
-        rc = addKey(ctx, f, key, record);
+        return std::pair{count, 0};
+    };
+    const auto [failed, rc] =
+        eachKey(values.size(), [&](const KRF_FieldDesc& f, const std::uint8_t* key) { return addKey(ctx, f, key, record); });
+    if (rc != 0) {
+        // Only the entries this add made go: the key that failed may be the
+        // very entry of a record already stored under the same number.
+        // The add's failure is the answer, whatever a removal answers.
+        (void)eachKey(failed, [&](const KRF_FieldDesc& f, const std::uint8_t* key) {
+            (void)removeKey(ctx, f.indexNumber, key, record);
+            return 0;
+        });
     }
     return rc;
 }

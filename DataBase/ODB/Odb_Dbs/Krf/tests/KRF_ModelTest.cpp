@@ -136,6 +136,23 @@ protected:
         }
     }
 
+    // An add under a number the caller gives: refused while a record holds
+    // the number, or another record a unique key of the row, and then
+    // nothing changes; else the row is stored under that number.
+    void addGiven(std::int32_t number, Row r)
+    {
+        RowFields fields(r, false);
+        m_ctx.presetRecordNumber = number;
+        const int rc = KRF_AddRecord(&m_ctx, fields.f);
+        if (m_model.count(number) != 0 || clashes(r, -1)) {
+            ASSERT_TRUE(rc == -1 || rc == KRF_RECORD_NUMBER_CLASH) << "number " << number << " answered " << rc;
+            return;
+        }
+        ASSERT_EQ(rc, 0) << "number " << number;
+        ASSERT_EQ(m_ctx.currentRecord, number);
+        m_model[number] = r;
+    }
+
     void findById(std::int32_t id)
     {
         ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
@@ -358,6 +375,47 @@ TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
                              KrfTest::kRowIndices),
               0);
     ASSERT_NO_FATAL_FAILURE(checkAllIndices());
+}
+
+// Adds under numbers the caller gives, between adds under the file's own
+// numbers and deletes: a number a record holds is refused with the stored
+// record's row itself (every key the same), with its other keys under new
+// unique ones, or with another row, and leaves the stored record and the
+// free numbers as they were.
+TEST_P(KrfModelTest, AddsUnderGivenNumbersMatchTheModel)
+{
+    std::int32_t nextGiven = 1000000;  // beyond the numbers the file hands out here
+    const int operations = GetParam().operations / 2;
+    for (int op = 0; op < operations; ++op) {
+        const unsigned pick = m_rng() % 100;
+        if (pick < 35 || m_model.size() < 10) {
+            ASSERT_NO_FATAL_FAILURE(add(randomRow())) << "operation " << op;
+        } else if (pick < 75) {
+            const auto& [number, stored] = *std::next(m_model.begin(), long(m_rng() % m_model.size()));
+            Row r = stored;
+            if (pick % 3 == 1) {
+                r.id = m_ascending++;
+                r.code[0] = std::uint8_t('a' + m_rng() % 26);
+                r.code[1] = std::uint8_t('a' + m_rng() % 26);
+                r.code[2] = std::uint8_t('a' + m_rng() % 26);
+                r.codeLength = 3;
+            } else if (pick % 3 == 2) {
+                r = randomRow();
+            }
+            ASSERT_NO_FATAL_FAILURE(addGiven(number, r)) << "operation " << op;
+        } else if (pick < 85) {
+            ASSERT_NO_FATAL_FAILURE(addGiven(nextGiven++, randomRow())) << "operation " << op;
+        } else {
+            auto it = std::next(m_model.begin(), long(m_rng() % m_model.size()));
+            ASSERT_NO_FATAL_FAILURE(remove(it->first)) << "operation " << op;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(checkAllIndices());
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.records.size(), m_model.size());
+    EXPECT_EQ(checked.freeNumbers, std::int32_t(m_free.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KrfModelTest,
