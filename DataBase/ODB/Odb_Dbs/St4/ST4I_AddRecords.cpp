@@ -252,6 +252,15 @@ short numberTaken(ST4_RECTYPE type, const void* record)
     return ST4I_DuplicateIfFound(ST4I_RecordStatus(ctx, std::int32_t(key), ST4I_TypeInfo(type)->kind));
 }
 
+// The answer of an add that failed with `failed` after the number check was
+// passed over: that check's refusal where it has one, as if it had run in
+// its place.
+short answerAfterNumber(ST4_RECTYPE type, const void* record, short failed)
+{
+    const short taken = numberTaken(type, record);
+    return taken != ST4_OK ? taken : failed;
+}
+
 short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
 {
     switch (check) {
@@ -379,9 +388,17 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
     if ((rc = openOrCreate(rule.store, slot)) != ST4_OK) {
         return rc;
     }
+    // The number check runs only for an add that fails: the engine refuses
+    // a number a record holds, so a free number (as nearly every given one
+    // is, taken fresh from the file) is not looked up before. The answer is
+    // the same as with every check in its order.
+    bool numberPassed = false;
+    auto answer = [&](short failed) { return numberPassed ? answerAfterNumber(type, record, failed) : failed; };
     for (const AddCheck* check = rule.checks; *check != End; ++check) {
-        if ((rc = runAddCheck(*check, type, record)) != ST4_OK) {
-            return rc;
+        if (*check == Number) {
+            numberPassed = true;
+        } else if ((rc = runAddCheck(*check, type, record)) != ST4_OK) {
+            return answer(rc);
         }
     }
     ST4I_SESSION& s = ST4I_Session();
@@ -391,7 +408,7 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
     PackedParameters packed;
     if ((type == ST4_TRANSFORM::c_recordType || type == ST4_MAPPRJ::c_recordType) &&
         (rc = packParameters(type, record, packed)) != ST4_OK) {
-        return rc;
+        return answer(rc);
     }
     KRF_FieldDesc* fields = ST4I_FieldList(type);
     ST4I_SetImageParts(type, true);
@@ -415,7 +432,7 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
         rc = ST4I_ChangeTableCount(type, 1);
     }
     if (journal.finish(rc) != ST4_OK) {
-        return rc;
+        return answer(rc);
     }
     const auto number = std::uint32_t(ctx->recordNumber);
     std::memcpy(ST4I_ImageRecord(type), &number, sizeof number);

@@ -320,6 +320,63 @@ TEST_F(AddRecordsTest, ReferencesThatNameNoRecordAreRefused)
     EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(m_handle, inst));
 }
 
+// A number given with an add is refused while a record of the type holds
+// it, whatever a check after the number's would say of the record; one that
+// a record of another type in the same file holds is refused by the file.
+// A refused add leaves the project as it was and the counter where it stood.
+TEST_F(AddRecordsTest, AGivenNumberIsRefusedAsTheChecksOrderSays)
+{
+    ST4_INSTRUMENT_INFO info{};
+    std::strcpy(info.szInstrId, "TS1");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, info));
+    ST4_REXA_CALIBRATION calibration{};  // in the instrument's file
+    calibration.lInfNum = std::int32_t(info.ulInfNum);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, calibration));
+    ST4_APPLICATION held{};
+    std::strcpy(held.szApplId, "Held");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, held));
+
+    struct Case {
+        const char* what;
+        std::function<short()> add;
+        short expected;
+    };
+    const short h = m_handle;
+    auto application = [h](std::uint32_t number, std::uint32_t instrument, const char* id) {
+        ST4_APPLICATION r{};
+        r.ulApplNum = number;
+        r.ulInfo = instrument;
+        std::snprintf(r.szApplId, sizeof r.szApplId, "%s", id);
+        return ST4_Add(h, r);
+    };
+    const std::uint32_t heldNum = held.ulApplNum;
+    const std::uint32_t calNum = calibration.ulCalNum;
+    const std::vector<Case> cases = {
+        {"an application's number", [=] { return application(heldNum, 0, "Other"); }, ST4_ERR_DUPLICATE},
+        {"an application's number, naming a missing instrument", [=] { return application(heldNum, 99, "Other"); },
+         ST4_ERR_DUPLICATE},
+        {"an application's number with its own identifier", [=] { return application(heldNum, 0, "Held"); },
+         ST4_ERR_DUPLICATE},
+        {"an application's number, an identifier without its end",
+         [=] { ST4_APPLICATION r{}; r.ulApplNum = heldNum; std::memset(r.szApplId, 'x', sizeof r.szApplId); return ST4_Add(h, r); },
+         ST4_ERR_INVALID_DATA},
+        {"a free number, naming a missing instrument", [=] { return application(500, 99, "Other"); }, ST4_ERR_RELATION},
+        {"a calibration's number for an instrument",
+         [=] { ST4_INSTRUMENT_INFO r{}; r.ulInfNum = calNum; std::strcpy(r.szInstrId, "TS2"); return ST4_Add(h, r); },
+         short(KRF_RECORD_NUMBER_CLASH)},
+    };
+    for (const Case& c : cases) {
+        const std::string before = dump();
+        EXPECT_EQ(c.expected, c.add()) << c.what;
+        EXPECT_EQ(before, dump()) << c.what;
+    }
+    ST4_APPLICATION next{};
+    std::strcpy(next.szApplId, "Next");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, next));
+    EXPECT_EQ(heldNum + 1, next.ulApplNum);
+    EXPECT_EQ(ST4_OK, application(500, 0, "Free"));
+}
+
 TEST_F(AddRecordsTest, AnAddFailingAtAnyStepLeavesTheProjectAsItWas)
 {
     ST4_CODEGROUP group{};
