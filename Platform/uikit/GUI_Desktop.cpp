@@ -323,13 +323,15 @@ void DesktopC::StepShownTab(int direction)
 
 TabbedControllerC* DesktopC::ShownTabbedController(const ShownT& shown) const
 {
-    // The deepest tabbed controller of the chain.
-    for (auto it = shown.chain.rbegin(); it != shown.chain.rend(); ++it) {
-        if (auto* tabbed = dynamic_cast<TabbedControllerC*>(*it)) {
-            return tabbed;
-        }
+    // The tabbed controller shown itself or through its active page. A
+    // screen opened over a page (a controller of the page's own) is none of
+    // the tabs: it shows no tab row and its keys change no tab beneath it.
+    if (auto* tabbed = dynamic_cast<TabbedControllerC*>(shown.leaf)) {
+        return tabbed;
     }
-    return nullptr;
+    auto* page = dynamic_cast<const ControllerC*>(shown.leaf);
+    auto* tabbed = page != nullptr ? dynamic_cast<TabbedControllerC*>(page->GetParentBase()) : nullptr;
+    return tabbed != nullptr && tabbed->IsPageActive(page) ? tabbed : nullptr;
 }
 
 void DesktopC::PushModal(ModalWindowI* box)
@@ -411,7 +413,7 @@ void DesktopC::Paint()
     canvas.Text(3, 1, title.View(), CanvasC::WHITE);
     canvas.SetClip({0, 0, CanvasC::WIDTH, CanvasC::HEIGHT});
 
-    // Body, below the tab row of a tabbed controller on the chain.
+    // Body, below the tab row of the shown tabbed controller.
     RectT body{0, BODY_TOP, CanvasC::WIDTH, MESSAGE_TOP};
     if (const TabbedControllerC* tabbed = ShownTabbedController(shown)) {
         body.top += PaintTabRow(canvas, body, tabbed->GetTabTexts(), tabbed->GetActivePage());

@@ -19,9 +19,11 @@
 //   desktop's own use of it; the handler answers whether it took the key.
 //   Reset drops the handler.
 // - SHIFT then cursor left or right changes the tab of the shown tabbed
-//   dialog (else of the deepest tabbed controller) whatever its page takes,
+//   dialog (else of the shown tabbed controller) whatever its page takes,
 //   so a page whose lines all take the cursor keys does not hide the tabs
-//   beside it.
+//   beside it. A tabbed controller is shown while it or its active page is
+//   the deepest shown controller: a controller opened over a page is a
+//   screen of its own, drawn without the tab row and changing no tab.
 // - A soft key that would run (defined, enabled, not blocked) first ends a
 //   value still being typed into the focused line, as ENTER or leaving the
 //   line would: the text is taken (the line notifies EV_CHANGED when the

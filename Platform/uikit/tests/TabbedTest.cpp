@@ -256,6 +256,59 @@ TEST_F(Tabbed, TabbedControllersShowTheirPagesAsTabs)
     EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW", "First     : x"}));
 }
 
+// A screen opened over a page, its keys held off, is a screen of its own:
+// no tab row of the page's above it, and neither the cursor keys it leaves
+// nor SHIFT with them change the tab beneath it; a tabbed screen shows and
+// changes its own tabs. ESC gives back the page under its tab row.
+TEST_F(Tabbed, AScreenOpenedOverAPageShowsAndChangesOnlyItsOwnTabs)
+{
+    struct CaseT {
+        const char* what;
+        bool tabbed;
+        std::vector<std::string> shown;  // the screen over the page
+        std::vector<std::string> stepped; // that screen after cursor right and SHIFT right
+    };
+    const CaseT cases[] = {
+        {"a plain screen", false, {"Over      : x"}, {"Over      : x"}},
+        {"a tabbed screen", true, {" Static Moving", "Over      : x"}, {" Static Moving", "Beside    : x"}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> journal;
+        auto* tabbed = new GUI::TabbedControllerC();
+        auto* app = new GUI::ApplicationC();
+        EXPECT_TRUE(app->AddController(1, tabbed, false));
+        EXPECT_TRUE(app->SetActiveController(1, false));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        auto* first = new PageController(u"First", journal, "a");
+        ASSERT_TRUE(tabbed->AddPage(first, 6364));
+        ASSERT_TRUE(tabbed->AddPage(new PageController(u"Second", journal, "b"), 6365));
+        GUI::ControllerC* over = new PageController(u"Over", journal, "over");
+        if (c.tabbed) {
+            auto* own = new GUI::TabbedControllerC();
+            ASSERT_TRUE(first->AddController(1, own, false));
+            ASSERT_TRUE(own->AddPage(over, 8041));
+            ASSERT_TRUE(own->AddPage(new PageController(u"Beside", journal, "beside"), 8042));
+        } else {
+            ASSERT_TRUE(first->AddController(1, over, false));
+        }
+        ASSERT_TRUE(first->SetActiveController(1, true, GUI::ParentKeysT::Hidden));
+        EXPECT_EQ(Utf8(Screen().lines), c.shown);
+
+        Press({GUI::KEY_CURSOR_RIGHT});
+        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+        EXPECT_EQ(tabbed->GetActivePage(), 0) << "the page's tab stays";
+        EXPECT_EQ(Utf8(Screen().lines), c.stepped);
+
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT", "First     : x"}));
+        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+        EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT", "Second    : x"}));
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
 TEST_F(Tabbed, TheExtendedLineShowsItsSecondAddOnBehindTheUnit)
 {
     auto* page = new GUI::StandardDialogC();

@@ -29,6 +29,7 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -868,7 +869,8 @@ TEST_F(DefRefTest, TheSettingsOverEachOpenerShowOnlyTheirOwnKeys)
 
 // The definition and its offsets, reached from the program menu: the
 // definition's title on both of its pages; F4 gives the offsets screen with
-// its own keys alone, the definition's OFFS neither offered nor run on it;
+// its own keys alone, the definition's OFFS neither offered nor run on it,
+// under no tab row of the definition's, whose tabs its keys do not change;
 // ESC gives back the definition with its text and both bars.
 TEST_F(DefRefTest, TheDefinitionAndItsOffsetsFromTheProgramMenu)
 {
@@ -886,12 +888,19 @@ TEST_F(DefRefTest, TheDefinitionAndItsOffsetsFromTheProgramMenu)
     EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Offsets") << Screen().Dump();
     EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT||||||") << "no key of the definition\n" << Screen().Dump();
     EXPECT_EQ(GBL::TEST::KeyBar(true), "|CONF|||||") << Screen().Dump();
+    ASSERT_FALSE(Screen().lines.empty());
+    EXPECT_EQ(ScreenTest::Utf8(Screen().lines.front()).rfind("Line offse", 0), 0u) << "no tab row\n" << Screen().Dump();
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/RefLine/tests/data/refline-offsets.bmp.gz"), "refline-offsets");
     Type("2.5"); // a typed offset, not yet taken
     Press({GUI::KEY_ENTER});
     const std::string offsets = Screen().Dump();
     ASSERT_NE(offsets.find("2.5"), std::string::npos) << offsets;
     Press({GUI::KEY_F4});
     EXPECT_EQ(Screen().Dump(), offsets) << "the definition's OFFS does nothing here";
+    Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(Screen().Dump(), offsets) << "nor does a change of the definition's tab";
+    EXPECT_EQ(definition->GetActivePage(), DefRefTabControllerC::PAGE_MAIN);
     Press({GUI::KEY_ESC});
     EXPECT_EQ(Screen().Dump(), below);
     EXPECT_EQ(GBL::TEST::KeyBar(false), belowBar);
