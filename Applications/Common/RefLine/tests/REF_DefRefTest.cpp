@@ -911,4 +911,46 @@ TEST_F(DefRefTest, TheDefinitionAndItsOffsetsFromTheProgramMenu)
     ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
 }
 
+// The map page's prompt, reached from the program menu: the definition's
+// map page asks for the start point; the screen a key opens from it and
+// ESC give back the map page with its prompt, text and keys.
+TEST_F(DefRefTest, TheMapPageAsksAgainWhenAScreenOpenedFromItCloses)
+{
+    ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    struct CaseT {
+        const char* what;
+        int32_t task;
+        uint16_t key;
+        const char* title; // of the screen the key opens
+    };
+    const CaseT cases[] = {
+        {"the stake entry after CONT", Model::TASK_STAKE_LINE, GUI::KEY_F1, "Stake offsets"},
+        {"the survey after CONT", Model::TASK_MEASURE_LINE, GUI::KEY_F1, "Survey to reference"},
+        {"the point editor", Model::TASK_MEASURE_LINE, GUI::KEY_F3, "Edit point"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        DefRefTabControllerC* definition = DefinitionFromProgramMenu();
+        ASSERT_NE(definition, nullptr);
+        definition->GetRefLineModel()->SetTask(c.task);
+        PageOf(definition)->RefreshControls();
+        Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+        EXPECT_EQ(definition->GetActivePage(), DefRefTabControllerC::PAGE_MAP);
+        EXPECT_EQ(ScreenTest::Utf8(Screen().message), "Choose the start point") << Screen().Dump();
+        const std::string map = Screen().Dump();
+        const std::string mapBar = GBL::TEST::KeyBar(false);
+        const std::string mapShifted = GBL::TEST::KeyBar(true);
+        Press({c.key});
+        ASSERT_EQ(ScreenTest::Utf8(Screen().title), c.title) << Screen().Dump();
+        EXPECT_TRUE(ScreenTest::Utf8(Screen().message).empty()) << Screen().Dump();
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(Screen().Dump(), map);
+        EXPECT_EQ(GBL::TEST::KeyBar(false), mapBar);
+        EXPECT_EQ(GBL::TEST::KeyBar(true), mapShifted);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+}
+
 } // namespace DefRefTests

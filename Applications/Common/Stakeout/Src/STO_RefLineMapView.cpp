@@ -171,6 +171,15 @@ void RefLineMapViewControllerC::SelectFocusedPoint()
     DrawSelected();
 }
 
+void RefLineMapViewControllerC::OnControllerActivated()
+{
+    ABL::MapControllerC::OnControllerActivated();
+    if (m_data.model != nullptr) {
+        SetPlotMode(m_data.model->GetPlotMode());
+    }
+    UpdateMessageLine();
+}
+
 void RefLineMapViewControllerC::OnTabActivated()
 {
     if (m_data.model != nullptr) {
@@ -407,6 +416,9 @@ void RefLineMapViewControllerC::OnActiveControllerClosed(long id, long code)
         m_data.pointEdit = nullptr; // the framework destroys the closed child
     }
     ABL::MapControllerC::OnActiveControllerClosed(id, code);
+    if (IsShown()) {
+        UpdateMessageLine();
+    }
 }
 
 } // namespace STO

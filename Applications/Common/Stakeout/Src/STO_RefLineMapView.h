@@ -6,7 +6,9 @@
 // has in focus and moves the focus on: start, second, end for an arc through
 // three points, start and end for a line by two points; start again for the
 // other methods. While a stored object is shown (plot mode) the map only
-// shows it.
+// shows it. Outside it the message line asks for the point in focus
+// whenever the page is shown: on its tab, and again when a screen over it
+// closes.
 //
 // The drawing is made in the active coordinate system's projected frame,
 // or, when no projected system is active, in the map's own working grid.
@@ -59,7 +61,12 @@ public:
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     void OnInitController() override;
+    // Each time the page is shown (its tab chosen, or its screen shown again
+    // when a step run after it closes): the mode the model asks for and the
+    // prompt of the field in focus.
+    void OnControllerActivated() override;
     void OnTabActivated() override;
+    // The point editor over the page has closed: its prompt again.
     void OnActiveControllerClosed(long id, long code) override;
     void OnEventArrived(unsigned short event, unsigned long param) override;
     void OnMapF3Pressed() override;
