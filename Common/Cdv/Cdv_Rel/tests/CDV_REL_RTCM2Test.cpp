@@ -21,6 +21,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "os/Clock.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -856,6 +857,18 @@ TEST(RTCM2Convbin, RawObservationMessagesDecodeToTheSourceObservations)
     PosTest::RinexObsFile rover, base;
     std::vector<POS_SAT_EPHEMERIS> nav;
     ASSERT_TRUE(RealBaseline::load(&rover, &base, &nav));
+    // The clock of a receiver sending this recording reads the recording's
+    // time: the station messages 22 and 3 go out stamped with its first
+    // epoch, like the observations, and the stream is the same in every run.
+    // Stamped from the host's clock their modified z-count falls anywhere in
+    // the hour, and 1958.4 to 1977.6 s past it the z-count word begins with
+    // the preamble: convbin reads the file twice, starts the second reading
+    // with the parity bits of the file's last word, so misses the first
+    // message start and takes that word for one, and every epoch comes out
+    // an hour early.
+    const OS::UtcClockHoldC hold;
+    RelTest::ClockC clock;
+    clock.set(base.epochs.front().time);
 
     RelTest::BufferWriterC bytes;
     RTCM2HiEncoderC encoder(&bytes);
