@@ -59,10 +59,12 @@ ApplicationC::ApplicationC(const ApplicationC& other)
       m_applInfoFlag(other.m_applInfoFlag),
       m_linkedObjectStatus(other.m_linkedObjectStatus),
       m_creationTime(other.m_creationTime),
-      m_modificationTime(other.m_modificationTime),
-      m_instrumentInfo(keptForCopy(other.m_instrumentInfo)),
-      m_instrumentSetup(keptForCopy(other.m_instrumentSetup))
+      m_modificationTime(other.m_modificationTime)
 {
+    if (other.m_instrument) {
+        m_instrument = std::make_unique<InstrumentRefsT>(
+            InstrumentRefsT{keptForCopy(other.m_instrument->info), keptForCopy(other.m_instrument->setup)});
+    }
 }
 
 [[gnu::hot]] ApplicationC::ApplicationC(const ObjectIdC& storedId, const WStringC<MAX_APPL_ID_SIZE>& applId, uint32_t version,
@@ -78,10 +80,13 @@ ApplicationC::ApplicationC(const ApplicationC& other)
       m_applInfoFlag(applInfoFlag),
       m_linkedObjectStatus(linkedObjectStatus),
       m_creationTime(creationTime),
-      m_modificationTime(modificationTime),
-      m_instrumentInfo(std::move(instrumentInfo)),
-      m_instrumentSetup(std::move(instrumentSetup))
+      m_modificationTime(modificationTime)
 {
+    if (!instrumentInfo.is_null() || !instrumentSetup.is_null()) {
+        m_instrument = std::make_unique<InstrumentRefsT>(
+            InstrumentRefsT{d_RefC<InstrumentInfoC>(std::move(instrumentInfo)),
+                            d_RefC<RexaInstrumentSetupC>(std::move(instrumentSetup))});
+    }
     replaceBlock(std::unique_ptr<GenericResultC>(settings), c_settingsSlot);
     replaceBlock(std::unique_ptr<GenericResultC>(result), c_resultSlot);
 }
@@ -91,7 +96,13 @@ ApplicationC& ApplicationC::operator=(const ApplicationC& other)
     if (&other != this) {
         std::unique_ptr<GenericResultC> settings = copyOfBlock(other, c_settingsSlot);
         std::unique_ptr<GenericResultC> result = copyOfBlock(other, c_resultSlot);
-        beginAssignment({&other.m_instrumentInfo, &other.m_instrumentSetup}, kApplicationSource, __LINE__);
+        std::unique_ptr<InstrumentRefsT> instrument =
+            other.m_instrument ? std::make_unique<InstrumentRefsT>(*other.m_instrument) : nullptr;
+        if (instrument) {
+            beginAssignment({&instrument->info, &instrument->setup}, kApplicationSource, __LINE__);
+        } else {
+            beginAssignment({}, kApplicationSource, __LINE__);
+        }
         PersistentObjectT::operator=(other);
         m_applId = other.m_applId;
         m_version = other.m_version;
@@ -103,8 +114,7 @@ ApplicationC& ApplicationC::operator=(const ApplicationC& other)
         m_modificationTime = other.m_modificationTime;
         replaceBlock(std::move(settings), c_settingsSlot);
         replaceBlock(std::move(result), c_resultSlot);
-        m_instrumentInfo = other.m_instrumentInfo;
-        m_instrumentSetup = other.m_instrumentSetup;
+        m_instrument = std::move(instrument);
     }
     return *this;
 }
@@ -158,14 +168,22 @@ void ApplicationC::setModificationTime(double time)
     assignValue(m_modificationTime, time);
 }
 
+ApplicationC::InstrumentRefsT& ApplicationC::instrumentRefs()
+{
+    if (!m_instrument) {
+        m_instrument = std::make_unique<InstrumentRefsT>();
+    }
+    return *m_instrument;
+}
+
 void ApplicationC::setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo)
 {
-    assignReference(m_instrumentInfo, instrumentInfo, "", kApplicationSource, __LINE__);
+    assignReference(instrumentRefs().info, instrumentInfo, "", kApplicationSource, __LINE__);
 }
 
 void ApplicationC::setInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& instrumentSetup)
 {
-    assignReference(m_instrumentSetup, instrumentSetup, "", kApplicationSource, __LINE__);
+    assignReference(instrumentRefs().setup, instrumentSetup, "", kApplicationSource, __LINE__);
 }
 
 bool ApplicationC::hasPointResults() const
@@ -196,8 +214,8 @@ bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) co
     return m_domainKind == other.m_domainKind && m_applInfoFlag == other.m_applInfoFlag
            && m_linkedObjectStatus == other.m_linkedObjectStatus && m_applType == other.m_applType
            && m_version == other.m_version
-           && (!compareReferences
-               || (m_instrumentInfo == other.m_instrumentInfo && m_instrumentSetup == other.m_instrumentSetup))
+           && (!compareReferences || (getInstrumentInfo() == other.getInstrumentInfo()
+                                      && getInstrumentSetup() == other.getInstrumentSetup()))
            && m_applId == other.m_applId && API::equalTolerant(m_creationTime, other.m_creationTime)
            && API::equalTolerant(m_modificationTime, other.m_modificationTime)
            && sameBlocks(peekBlock(c_settingsSlot), other.peekBlock(c_settingsSlot))
@@ -206,8 +224,7 @@ bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) co
 
 [[gnu::hot]] void ApplicationC::release_owned_parts()
 {
-    m_instrumentInfo.clear();
-    m_instrumentSetup.clear();
+    m_instrument.reset();
     m_pointResults.releaseHandle();
     m_featureResults.releaseHandle();
     m_rexaMeasurements.releaseHandle();
@@ -222,7 +239,7 @@ void ApplicationC::mark_clean()
 
 bool ApplicationC::sync_references()
 {
-    bool numbered = d_Ref_AnyC::sync_object_ids({&m_instrumentInfo, &m_instrumentSetup});
+    bool numbered = !m_instrument || d_Ref_AnyC::sync_object_ids({&m_instrument->info, &m_instrument->setup});
     if (!syncBlockReferences()) {
         numbered = false;
     }

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace ODM {
 
@@ -87,9 +88,15 @@ public:
     void setCreationTime(double time);
     double getModificationTime() const { return m_modificationTime; }
     void setModificationTime(double time);
-    d_RefC<InstrumentInfoC> getInstrumentInfo() const { return m_instrumentInfo; }
+    d_RefC<InstrumentInfoC> getInstrumentInfo() const
+    {
+        return m_instrument ? m_instrument->info : d_RefC<InstrumentInfoC>();
+    }
     void setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo);
-    d_RefC<RexaInstrumentSetupC> getInstrumentSetup() const { return m_instrumentSetup; }
+    d_RefC<RexaInstrumentSetupC> getInstrumentSetup() const
+    {
+        return m_instrument ? m_instrument->setup : d_RefC<RexaInstrumentSetupC>();
+    }
     void setInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& instrumentSetup);
 
     // The block; made with this name when there is none (the application
@@ -130,6 +137,15 @@ private:
     static constexpr std::size_t c_settingsSlot = 0;
     static constexpr std::size_t c_resultSlot = 1;
 
+    // The instrument information and set-up, held once either is set or
+    // loaded: most applications refer to neither, and an application
+    // without them is the smaller for it.
+    struct InstrumentRefsT {
+        d_RefC<InstrumentInfoC> info;
+        d_RefC<RexaInstrumentSetupC> setup;
+    };
+    InstrumentRefsT& instrumentRefs();
+
     WStringC<MAX_APPL_ID_SIZE> m_applId;
     uint32_t m_version = 0;
     ApplDomainKindT m_domainKind;
@@ -138,8 +154,7 @@ private:
     uint32_t m_linkedObjectStatus = 0;
     double m_creationTime = 0.0;
     double m_modificationTime = 0.0;
-    d_RefC<InstrumentInfoC> m_instrumentInfo;
-    d_RefC<RexaInstrumentSetupC> m_instrumentSetup;
+    std::unique_ptr<InstrumentRefsT> m_instrument;
     PointResultSetC m_pointResults{this};
     FeatureResultSetC m_featureResults{this};
     RexaMeasurementSetC m_rexaMeasurements{this};

@@ -16,6 +16,7 @@
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
+#include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
 #include "ODB/Odb_Ool/ODM_SortCriterion.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPointFilters.h"
@@ -211,15 +212,40 @@ TEST_F(ST4ApplicationMapperTest, TwelveThousandApplicationsComeOnceEachInOrderBo
 // followed by the walks and lookups a model of the records (a map by unique
 // id) predicts: every order the index gives, each element loaded with the
 // fields it was given, a deleted application not found.
+// Some of the applications refer to an instrument, changed or dropped by
+// later commits; the others to none.
 TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheApplications)
 {
     struct FieldsT {
         std::u16string applId;
         std::uint32_t type;
         double created;
+        std::uint32_t instrument = 0;  // the unique id of the instrument information, 0 for none
     };
     std::map<std::uint32_t, FieldsT> model;
     std::mt19937 random(125);
+    std::mt19937 referring(126);
+    const std::vector<std::uint32_t> instruments = commit([&] {
+        std::vector<ODM::d_ObjectC*> made;
+        for (int i = 0; i < 3; ++i) {
+            made.push_back(new (m_database.get(), "InstrumentInfoC") ODM::InstrumentInfoC());
+        }
+        return made;
+    });
+    // An instrument of the three, or none, set on `application`.
+    const auto referTo = [&](ApplicationC& application, FieldsT& fields) {
+        const std::uint32_t pick = referring() % 5;
+        fields.instrument = pick < 3 ? instruments[pick] : 0;
+        application.setInstrumentInfo(fields.instrument != 0 ? refTo<ODM::InstrumentInfoC>(fields.instrument)
+                                                             : ODM::d_RefC<ODM::InstrumentInfoC>());
+    };
+    const auto expectFields = [](const FieldsT& fields, const ApplicationC& application, std::uint32_t id) {
+        EXPECT_EQ(fields.applId, std::u16string(application.getApplId())) << id;
+        EXPECT_EQ(fields.type, application.getApplType()) << id;
+        EXPECT_EQ(fields.created, application.getCreationTime()) << id;
+        EXPECT_EQ(fields.instrument, application.getInstrumentInfo().get_object_id().get_unique_id()) << id;
+        EXPECT_TRUE(application.getInstrumentSetup().is_null()) << id;
+    };
     std::uint32_t made = 0;
     const auto pick = [&] {
         auto at = model.begin();
@@ -248,6 +274,9 @@ TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheAppli
                 fields.created = double(random() % 100);
                 application->setApplType(fields.type);
                 application->setCreationTime(fields.created);
+                if (referring() % 2 == 0) {
+                    referTo(*application, fields);
+                }
                 changed[id] = fields;
             }
             std::vector<ODM::d_ObjectC*> created;
@@ -258,6 +287,9 @@ TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheAppli
                 auto* application = new (m_database.get(), "ApplicationC")
                     ApplicationC(fields.applId.c_str(), kDomain, fields.type);
                 application->setCreationTime(fields.created);
+                if (referring() % 4 == 0) {
+                    referTo(*application, fields);
+                }
                 created.push_back(application);
                 given.push_back(std::move(fields));
             }
@@ -300,9 +332,7 @@ TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheAppli
                     ADD_FAILURE() << "application " << id << " is not in the model";
                     continue;
                 }
-                EXPECT_EQ(found->second.applId, std::u16string(application.getApplId())) << id;
-                EXPECT_EQ(found->second.type, application.getApplType()) << id;
-                EXPECT_EQ(found->second.created, application.getCreationTime()) << id;
+                expectFields(found->second, application, id);
             }
             return ids;
         };
@@ -316,9 +346,7 @@ TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheAppli
         for (const auto& [id, fields] : model) {
             const ApplicationC* application = load(id);
             ASSERT_NE(nullptr, application) << id;
-            EXPECT_EQ(fields.applId, std::u16string(application->getApplId())) << id;
-            EXPECT_EQ(fields.type, application->getApplType()) << id;
-            EXPECT_EQ(fields.created, application->getCreationTime()) << id;
+            expectFields(fields, *application, id);
         }
         for (const std::uint32_t id : deleted) {
             EXPECT_NE(0u, OdmTest::dbErrorOf([&] { (void)load(id); })) << "deleted " << id;
