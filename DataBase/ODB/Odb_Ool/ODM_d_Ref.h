@@ -34,6 +34,7 @@ public:
     explicit d_RefC(T* object) { assign_object(object, c_classId); }
     explicit d_RefC(d_ObjectC::ObjectIdC id) : d_Ref_AnyC(std::move(id)) { check_class_id(c_classId); }
     d_RefC& operator=(const d_RefC& other) = default;
+    d_RefC& operator=(d_RefC&& other) noexcept = default;
     d_RefC& operator=(const d_Ref_AnyC& other)
     {
         other.check_class_id(c_classId);

@@ -38,6 +38,19 @@ public:
     explicit d_Ref_AnyC(d_ObjectC::ObjectIdC id) : m_id(std::move(id)) {}
     explicit d_Ref_AnyC(d_ObjectC* object);
     d_Ref_AnyC& operator=(const d_Ref_AnyC& other) = default;
+    // Takes the id and the object over as the move constructor does: the
+    // source is the null reference afterwards, each keeps its handle, and
+    // what this one held (its database among it) is let go. Moving a
+    // reference into itself changes nothing.
+    d_Ref_AnyC& operator=(d_Ref_AnyC&& other) noexcept
+    {
+        if (this != &other) {
+            m_object = std::exchange(other.m_object, nullptr);
+            m_id = std::move(other.m_id);
+            m_identity = std::move(other.m_identity);
+        }
+        return *this;
+    }
     ~d_Ref_AnyC() override = default;
 
     void set_object_id(const d_ObjectC::ObjectIdC& id) { m_id = id; }

@@ -171,4 +171,76 @@ TEST_F(RefAnyTest, AMovedReferenceResolvesAsTheSourceDidAndLeavesItNull)
     transaction.commit();
 }
 
+class RefAnyTwoJobsTest : public OdmTest::TwoJobsFixture {};
+
+// The jobs a reference holds: 1 for the job its id names, else 0.
+uint32_t holdOf(const d_Ref_AnyC& reference, const ODM::DatabaseRegistryEntryC* job)
+{
+    return reference.get_object_id().get_database_ref().get_entry() == job ? 1 : 0;
+}
+
+// A reference moved onto another takes its place: the source is the null
+// reference, the target resolves as the source did, and each job is held
+// as often as references name it. What the target held is let go (a copy
+// would hold the source's job once more; keeping the target's, its own).
+TEST_F(RefAnyTwoJobsTest, AReferenceMovedOntoAnotherTakesItsPlaceAndLetsGoOfItsOwn)
+{
+    const std::vector<ODM::ObjectIdC> ids = storeRecords({1, 2});
+    const ODM::ObjectIdC elsewhere(m_other->get_database_ref(), MemoryRecordC::c_classId, 1);
+    const ODM::DatabaseRegistryEntryC* const here = ids[0].get_database_ref().get_entry();
+    const ODM::DatabaseRegistryEntryC* const there = elsewhere.get_database_ref().get_entry();
+    d_TransactionC transaction;
+    transaction.begin();
+    d_Ref_AnyC loaded(ids[0]);
+    ASSERT_NE(loaded.load_object(), nullptr);
+    MemoryRecordC* unnumbered = MemoryRecordC::create(m_database.get(), 3);
+
+    struct Case {
+        const char* name;
+        d_Ref_AnyC target;
+        d_Ref_AnyC source;
+    };
+    Case cases[] = {
+        {"a loaded reference onto a null one", d_Ref_AnyC(), loaded},
+        {"a null reference onto one of the job", d_Ref_AnyC(ids[1]), d_Ref_AnyC()},
+        {"onto a reference into the other job", d_Ref_AnyC(elsewhere), loaded},
+        {"a reference to an object without number", d_Ref_AnyC(ids[1]), d_Ref_AnyC(unnumbered)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const d_Ref_AnyC expected = c.source;
+        const uint32_t hereBefore = here->getUseCount();
+        const uint32_t thereBefore = there->getUseCount();
+        const uint32_t targetHere = holdOf(c.target, here);
+        const uint32_t targetThere = holdOf(c.target, there);
+        c.target = std::move(c.source);
+        EXPECT_TRUE(c.source.is_null());
+        EXPECT_EQ(c.source, d_Ref_AnyC());
+        EXPECT_EQ(c.target, expected);
+        EXPECT_EQ(c.target.get_object(), expected.get_object());
+        EXPECT_EQ(here->getUseCount(), hereBefore - targetHere);
+        EXPECT_EQ(there->getUseCount(), thereBefore - targetThere);
+    }
+
+    // Moved into itself, a reference stays what it was.
+    d_Ref_AnyC& alias = loaded;
+    const uint32_t held = here->getUseCount();
+    loaded = std::move(alias);
+    EXPECT_EQ(loaded.get_object_id(), ids[0]);
+    EXPECT_TRUE(loaded.is_loaded());
+    EXPECT_EQ(here->getUseCount(), held);
+
+    // A typed reference moves as the untyped one does.
+    d_RefC<ApplicationC> typed(ids[1]);
+    d_RefC<ApplicationC> typedTarget(elsewhere);
+    const uint32_t hereBefore = here->getUseCount();
+    const uint32_t thereBefore = there->getUseCount();
+    typedTarget = std::move(typed);
+    EXPECT_TRUE(typed.is_null());
+    EXPECT_EQ(typedTarget.get_object_id(), ids[1]);
+    EXPECT_EQ(here->getUseCount(), hereBefore);
+    EXPECT_EQ(there->getUseCount(), thereBefore - 1);
+    transaction.commit();
+}
+
 } // namespace
