@@ -144,7 +144,8 @@ short codeNumberRule(const ST4_CODE_DESCRIPTOR& r, std::uint32_t own)
     }
     KRF_Context* ctx = ST4I_Session().slotContext[std::size_t(ST4I_Session().codeListSlot)].get();
     std::vector<std::int32_t> numbers;
-    if (const short walked = ST4I_EqualKeyRecords(ctx, 2, &r.ulShortcut, numbers, 4); walked != ST4_OK) {
+    const int kind = ST4I_TypeInfo(ST4_CODE_DESCRIPTOR::c_recordType)->kind;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 2, &r.ulShortcut, numbers, kind); walked != ST4_OK) {
         return walked;
     }
     for (std::int32_t number : numbers) {
@@ -163,7 +164,8 @@ short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
     char name[sizeof r.szAttrName];
     std::snprintf(name, sizeof name, "%s", r.szAttrName);
     std::vector<std::int32_t> numbers;
-    if (const short walked = ST4I_EqualKeyRecords(ctx, 2, &r.ulCodeDescrNum, numbers, 5); walked != ST4_OK) {
+    const int kind = ST4I_TypeInfo(ST4_ATTRIB_DESCRIPTOR::c_recordType)->kind;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 2, &r.ulCodeDescrNum, numbers, kind); walked != ST4_OK) {
         return walked;
     }
     for (std::int32_t number : numbers) {
@@ -180,7 +182,7 @@ short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
 
 short vectorNameRule(const ST4_VECTOR& r, std::uint32_t own)
 {
-    KRF_Context* ctx = ST4I_Session().slotContext[9].get();
+    KRF_Context* ctx = ST4I_Session().slotContext[ST4I_SLOT_VECTORS].get();
     std::vector<std::int32_t> numbers;
     if (const short walked = ST4I_EqualKeyRecords(ctx, 1, r.szVectorId, numbers); walked != ST4_OK) {
         return walked;
@@ -320,12 +322,12 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
-    case ST4_CODEGROUP::c_recordType: ST4I_StoreKeyedText(3, const_cast<void*>(record), 1); break;
+    case ST4_CODEGROUP::c_recordType:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(type, const_cast<void*>(record), 1); break;
     case ST4_CODE_DESCRIPTOR::c_recordType:
-        ST4I_StoreKeyedText(4, const_cast<void*>(record), 1);
+        ST4I_StoreKeyedText(type, const_cast<void*>(record), 1);
         im.codeDescriptor.ulImageValue = 0;
         break;
-    case ST4_ATTRIB_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(5, const_cast<void*>(record), 1); break;
     case ST4_GEOIDMODEL::c_recordType:
         ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(const_cast<void*>(record)), 1);
         break;
@@ -344,9 +346,9 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
 {
     ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
-    case ST4_CODEGROUP::c_recordType: ST4I_StoreKeyedText(3, record, 2); break;
-    case ST4_CODE_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(4, record, 2); break;
-    case ST4_ATTRIB_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(5, record, 2); break;
+    case ST4_CODEGROUP::c_recordType:
+    case ST4_CODE_DESCRIPTOR::c_recordType:
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: ST4I_StoreKeyedText(type, record, 2); break;
     case ST4_GEOIDMODEL::c_recordType: ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(record), 2); break;
     case ST4_TESSEL::c_recordType: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(record), 2); break;
     case ST4_TRF_CONTROL::c_recordType: {
@@ -443,7 +445,8 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
 short ST4I_AddSessionInfo(short handle, ST4_SESSIONINFO& record)
 {
     short rc = ST4I_CheckProjectHandle(handle);
-    if (rc != ST4_OK || (ST4I_OpenFileSlot(0) != ST4_OK && (rc = ST4I_CreateFileSlot(0)) != ST4_OK)) {
+    if (rc != ST4_OK || (ST4I_OpenFileSlot(ST4I_SLOT_SESSIONS) != ST4_OK &&
+                         (rc = ST4I_CreateFileSlot(ST4I_SLOT_SESSIONS)) != ST4_OK)) {
         return rc;
     }
     ST4I_SESSION& s = ST4I_Session();
@@ -451,11 +454,11 @@ short ST4I_AddSessionInfo(short handle, ST4_SESSIONINFO& record)
     s.images.sessionInfo.rec = record;
     s.images.sessionInfo.ulPointCount = 0;
     s.images.sessionInfo.usValue = 0;
-    KRF_Context* ctx = s.slotContext[0].get();
-    ctx->statusByte = 20;
+    KRF_Context* ctx = s.slotContext[ST4I_SLOT_SESSIONS].get();
+    ctx->statusByte = std::uint8_t(ST4I_TypeInfo(ST4_SESSIONINFO::c_recordType)->kind);
     ctx->presetRecordNumber = -1;
     ST4I_WriteJournal journal;
-    rc = ST4I_AddRecord(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
+    rc = ST4I_AddRecord(ST4I_SLOT_SESSIONS, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
     // Coordinates name their session by a 16-bit number: a record number that
     // does not fit is refused, never cut.
     if (rc == ST4_OK && ctx->recordNumber > 0xFFFF) {

@@ -183,9 +183,7 @@ unsigned long trafoSetEstimate(unsigned long pairs)
 
 std::string codeListPath(const std::string& directory, const char* fileName)
 {
-    char name[64] = {};
-    std::snprintf(name, sizeof name, ".X%02d", ST4I_SLOT_CODELIST);
-    return ST4I_WithSeparator(directory) + fileName + name;
+    return ST4I_WithSeparator(directory) + fileName + "." + ST4I_SlotExtension(ST4I_SLOT_CODELIST);
 }
 
 }  // namespace
@@ -255,7 +253,7 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
             return ST4_ERR_PARAMETER;
         }
         slot = ST4I_SLOT_CODELIST;
-        file = std::string(name) + ".X06";
+        file = std::string(name) + "." + ST4I_SlotExtension(slot);
     } else if (kind == ST4_DBTYPE_GLOBALTRFSET) {
         slot = ST4I_SLOT_TRFSET;
         file = "TRFSET.DAT";
@@ -337,11 +335,9 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
         // the quad-tree (X22) and feature geometry (X24) data files among
         // them. A file that exists and does not copy fails the compaction.
         std::vector<std::string> others = {std::string(name) + ".XCF"};
-        for (int nn = 0; nn < ST4I_SLOT_COUNT; ++nn) {
-            char suffix[8];
-            std::snprintf(suffix, sizeof suffix, ".X%02d", nn);
-            if (nn != ST4I_SLOT_CODELIST) {
-                others.push_back(std::string(name) + suffix);
+        for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+            if (slot != ST4I_SLOT_CODELIST) {
+                others.push_back(std::string(name) + "." + ST4I_SlotExtension(slot));
             }
         }
         for (const std::string& other : others) {
@@ -485,11 +481,10 @@ short ST4_GetSizeOfTrafoSet(short handle, unsigned long& size, std::uint16_t fla
         if (rc != ST4_OK) {
             return rc;
         }
-        char name[64] = {};
-        std::snprintf(name, sizeof name, ".X%02d", ST4I_SLOT_COORDSYS);
         const ST4I_LIBRARY& lib = ST4I_Lib();
-        (void)ST4_GetSizeOfFile((std::string(lib.currentContext->workDir) + lib.current->project.szFileName + name).c_str(),
-                                size);
+        const std::string path = std::string(lib.currentContext->workDir) + lib.current->project.szFileName + "." +
+                                 ST4I_SlotExtension(ST4I_SLOT_COORDSYS);
+        (void)ST4_GetSizeOfFile(path.c_str(), size);
         return ST4_OK;  // a project without its own set occupies nothing
     }
     ST4I_SESSION* session = nullptr;

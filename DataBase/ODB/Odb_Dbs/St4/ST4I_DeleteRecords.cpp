@@ -121,7 +121,7 @@ short deleteCoordinate(ST4_COORD& caller)
     if (ST4I_MovePointInTree(key, tree, stored.dX, stored.dY, 5, 0, 0) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
-    ST4I_Session().slotContext[ST4I_POINT_SLOT]->currentRecord = std::int32_t(key);
+    ST4I_Session().slotContext[ST4I_SLOT_POINTS]->currentRecord = std::int32_t(key);
     const bool keepsPoint = (p.usInfFlags & ST4I_POINT_PART) != 0;
     std::uint32_t recordNumber = key;
     if (keepsPoint) {
@@ -135,7 +135,7 @@ short deleteCoordinate(ST4_COORD& caller)
         rc = ST4I_RewritePointRecord();
         recordNumber = point.ulPntNum;
     } else {
-        rc = ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
+        rc = ST4I_DeleteCurrent(ST4I_SLOT_POINTS, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
     }
     if (rc != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
@@ -167,7 +167,7 @@ short deletePointInfo(ST4_PNTINFO& caller)
     if (const short found = ST4I_FindRecordByKey(ST4_PNTINFO::c_recordType, &caller); found != ST4_OK) {
         return ST4I_NotFoundUnlessRefused(found);
     }
-    return ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
+    return ST4I_DeleteCurrent(ST4I_SLOT_POINTS, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
 }
 
 short deleteSessionInfo(ST4_SESSIONINFO& caller)
@@ -180,8 +180,8 @@ short deleteSessionInfo(ST4_SESSIONINFO& caller)
         return ST4_ERR_RELATION;
     }
     caller = image.rec;
-    ST4I_Session().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
-    return ST4I_DeleteCurrent(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
+    ST4I_Session().slotContext[ST4I_SLOT_SESSIONS]->currentRecord = std::int32_t(caller.usSessionNum);
+    return ST4I_DeleteCurrent(ST4I_SLOT_SESSIONS, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
     // gone (3346) is not there.
     short rc = back == ST4_ERR_INVALID_DATA ? back
                : sequence != 0
-                   ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, ST4_FEATURE::c_recordType, ST4I_FEATURE_TAG)
+                   ? ST4I_StepRecord(ST4I_SLOT_FEATURES, sequence, ST4_FEATURE::c_recordType, ST4I_FEATURE_TAG)
                : back == ST4_ERR_NOT_FOUND ? ST4_OK
                                            : back;
     if (rc != ST4_OK) {
@@ -161,7 +161,7 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
             return ST4_ERR_NO_DATA;
         }
         if (const short stepped =
-                ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, ST4_FEATURE::c_recordType, ST4I_FEATURE_TAG);
+                ST4I_StepRecord(ST4I_SLOT_FEATURES, direction, ST4_FEATURE::c_recordType, ST4I_FEATURE_TAG);
             stepped != ST4_OK) {
             return stepped;
         }
@@ -174,7 +174,7 @@ short openFeatures(short handle)
     if (rc != ST4_OK) {
         return rc;
     }
-    return ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+    return ST4I_OpenFileSlot(ST4I_SLOT_FEATURES) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
 }
 
 // The feature delivered: the caller's structure takes a copy of it with
@@ -307,7 +307,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_FEATURES) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     ST4I_SESSION& s = ST4I_Session();

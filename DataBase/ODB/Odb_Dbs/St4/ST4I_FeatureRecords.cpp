@@ -98,8 +98,8 @@ short nameRule(const char* name, int geometryType, std::uint32_t own)
 // (another opener holds it, it cannot be read) answers why.
 short openOrCreateFeatureFile()
 {
-    const short opened = ST4I_OpenFileSlot(ST4I_FEATURE_SLOT);
-    return opened == ST4_ERR_NOT_FOUND_DB ? ST4I_CreateFileSlot(ST4I_FEATURE_SLOT) : opened;
+    const short opened = ST4I_OpenFileSlot(ST4I_SLOT_FEATURES);
+    return opened == ST4_ERR_NOT_FOUND_DB ? ST4I_CreateFileSlot(ST4I_SLOT_FEATURES) : opened;
 }
 
 // Removes the parts a failed store wrote through its managers.
@@ -274,7 +274,7 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
 
 KRF_Context* ST4I_FeatureFile()
 {
-    return ST4I_Session().slotContext[ST4I_FEATURE_SLOT].get();
+    return ST4I_Session().slotContext[ST4I_SLOT_FEATURES].get();
 }
 
 short ST4I_AddFeature(short handle, ST4_FEATURE& r)
@@ -321,7 +321,7 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
         BoundParts parts;
         ctx->statusByte = ST4I_FEATURE_TAG;
         ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
-        rc = ST4I_AddRecord(ST4I_FEATURE_SLOT, ST4I_FieldList(ST4_FEATURE::c_recordType));
+        rc = ST4I_AddRecord(ST4I_SLOT_FEATURES, ST4I_FieldList(ST4_FEATURE::c_recordType));
     }
     if (rc == ST4_OK) {
         rc = ST4I_ChangeTableCount(ST4_FEATURE::c_recordType, 1);
@@ -351,7 +351,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_FEATURES) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     if (ST4I_ValidateRecord(ST4_FEATURE::c_recordType, &r) != ST4_OK) {
@@ -419,7 +419,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     featureImage().ulRef2 = std::uint32_t(type);
     BoundParts parts;
     ST4I_FeatureFile()->statusByte = ST4I_FEATURE_TAG;
-    if ((rc = ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(ST4_FEATURE::c_recordType))) != ST4_OK) {
+    if ((rc = ST4I_RewriteCurrent(ST4I_SLOT_FEATURES, ST4I_FieldList(ST4_FEATURE::c_recordType))) != ST4_OK) {
         return fail(rc);
     }
     (void)journal.finish(ST4_OK);
@@ -439,7 +439,7 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_FEATURES) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     if ((rc = findFeature(r)) != ST4_OK) {
@@ -491,7 +491,7 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         });
     }
     if ((rc = findFeature(r)) != ST4_OK ||
-        ST4I_DeleteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(ST4_FEATURE::c_recordType)) != ST4_OK) {
+        ST4I_DeleteCurrent(ST4I_SLOT_FEATURES, ST4I_FieldList(ST4_FEATURE::c_recordType)) != ST4_OK) {
         return journal.finish(ST4_ERR_INVALID_DATA);
     }
     if ((rc = ST4I_ChangeTableCount(ST4_FEATURE::c_recordType, -1)) != ST4_OK) {
@@ -528,7 +528,7 @@ short ST4_DelByKey(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_De
 
 short ST4I_AddFeaturesToQuadTree(int tree)
 {
-    const short opened = ST4I_OpenFileSlot(ST4I_FEATURE_SLOT);
+    const short opened = ST4I_OpenFileSlot(ST4I_SLOT_FEATURES);
     if (opened != ST4_OK) {
         return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
     }

@@ -19,10 +19,7 @@ class GeometryBaseC;
 class SegmentsPartManagerST4C;
 }  // namespace GMP
 
-// The feature file: its slot, the type tag of its feature records and the
-// current session's context of it.
-constexpr int ST4I_FEATURE_SLOT = 16;
-constexpr std::uint8_t ST4I_FEATURE_TAG = 50;
+// The current session's context of the feature file (ST4I_SLOT_FEATURES).
 KRF_Context* ST4I_FeatureFile();
 
 // Turns the payload's geometry into its stored stream, moving large segment

@@ -419,12 +419,12 @@ namespace {
     }
     // An open file (before every record operation) is left as it is, its
     // path not made again; the feature file also checks its geometry file.
-    if (slot != ST4I_FEATURE_SLOT && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+    if (slot != ST4I_SLOT_FEATURES && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
         return ST4_OK;
     }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
-    if (slot == ST4I_FEATURE_SLOT) {
+    if (slot == ST4I_SLOT_FEATURES) {
         // Feature records come with their geometry file. They are opened in
         // the job's mode as the other files are: in a job opened
         // exclusively, which no other opener reaches, they take part in its
@@ -502,14 +502,14 @@ short levelChangeResult(int engineRc)
     }
     bool leftByWriter = false;
     const short rc = openRecordSlot(session, slot, leftByWriter);
-    if (rc != ST4_OK || (slot != 0 && slot != ST4I_POINT_SLOT)) {
+    if (rc != ST4_OK || (slot != ST4I_SLOT_SESSIONS && slot != ST4I_SLOT_POINTS)) {
         return rc;
     }
     // A coordinate and its session's count are kept in two files, written
     // one after the other: a writer that died between the two left its
     // traces in one of them only. The two are opened together, and the
     // counts taken again when a writer that died left either.
-    const int partner = slot == 0 ? ST4I_POINT_SLOT : 0;
+    const int partner = slot == ST4I_SLOT_SESSIONS ? ST4I_SLOT_POINTS : ST4I_SLOT_SESSIONS;
     bool partnerLeftByWriter = false;
     short partnerOpened = ST4_OK;
     if (session.project.aucSlotState[partner] == ST4I_SLOT_PRESENT) {
@@ -623,7 +623,7 @@ short ST4I_CreateFileSlot(int slot, ST4_RECTYPE releaseOf)
     }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
-    if (slot == ST4I_FEATURE_SLOT) {
+    if (slot == ST4I_SLOT_FEATURES) {
         const short rc = ST4I_CreateGeometryFile(slot);
         if (rc != ST4_OK) {
             return rc;
@@ -888,7 +888,7 @@ short openSharedJobFiles(ST4I_SESSION& session)
     for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
         std::uint8_t& state = session.project.aucSlotState[slot];
         if (!inJobTransaction(slot) || state == ST4I_SLOT_OPEN ||
-            (!leftCommitFile && (slot == ST4I_FEATURE_SLOT || slot == ST4I_SLOT_CODELIST)) ||
+            (!leftCommitFile && (slot == ST4I_SLOT_FEATURES || slot == ST4I_SLOT_CODELIST)) ||
             !ST4I_FileExists(session.slotPath(slot))) {
             continue;
         }
@@ -1149,7 +1149,7 @@ short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release)
     case ST4_DBTYPE_CONTROLFILE:
         return ST4I_ReadReleaseFromFile(kind, directory + name + ".XCF", release);
     case ST4_DBTYPE_CODELIST:
-        return ST4I_ReadReleaseFromFile(kind, directory + name + ".X06", release);
+        return ST4I_ReadReleaseFromFile(kind, directory + name + "." + ST4I_SlotExtension(ST4I_SLOT_CODELIST), release);
     case ST4_DBTYPE_CODELISTFILE:
         return ST4I_ReadReleaseFromFile(kind, directory + name, release);
     case ST4_DBTYPE_GLOBALTRFSET:
@@ -1157,15 +1157,11 @@ short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release)
     case ST4_DBTYPE_PROJECT:
     case ST4_DBTYPE_TRFSET:
         for (int slot = 0; slot < ST4I_SLOT_FEATURE_GEOMETRY; ++slot) {
-            const bool projectClass =
-                (slot <= 3) || (slot >= 8 && slot <= 16) || slot == ST4I_SLOT_QUADTREE || slot == ST4I_SLOT_RELEASES;
-            if ((kind == ST4_DBTYPE_PROJECT) != projectClass ||
+            if ((kind == ST4_DBTYPE_PROJECT) != ST4I_ProjectFileSlot(slot) ||
                 (kind == ST4_DBTYPE_TRFSET && slot != ST4I_SLOT_COORDSYS)) {
                 continue;
             }
-            char suffix[8];
-            std::snprintf(suffix, sizeof suffix, ".X%02d", slot);
-            if (ST4I_ReadReleaseFromFile(kind, directory + name + suffix, release) == ST4_OK) {
+            if (ST4I_ReadReleaseFromFile(kind, directory + name + "." + ST4I_SlotExtension(slot), release) == ST4_OK) {
                 return ST4_OK;
             }
         }

@@ -56,11 +56,16 @@ ST4I_SESSION::ST4I_SESSION()
     }
 }
 
+std::string ST4I_SlotExtension(int slot)
+{
+    char extension[16];
+    std::snprintf(extension, sizeof extension, "X%02d", slot);
+    return extension;
+}
+
 std::string ST4I_SESSION::slotPath(int slot) const
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "X%02d", slot);
-    return std::string(directory) + namePrefix + name;
+    return std::string(directory) + namePrefix + ST4I_SlotExtension(slot);
 }
 
 ST4I_LIBRARY::ST4I_LIBRARY()

@@ -46,20 +46,46 @@ enum : std::uint8_t { ST4I_SLOT_UNKNOWN = 0, ST4I_SLOT_ABSENT = 1, ST4I_SLOT_PRE
 
 constexpr int ST4I_SLOT_COUNT = 25;
 constexpr int ST4I_RECTYPE_COUNT = 81;  // type numbers 1..80
-constexpr int ST4I_SLOT_COORDSYS = 18;  // a project's own coordinate-system file
-constexpr int ST4I_SLOT_TRFSET = 19;
-constexpr int ST4I_SLOT_NUMBERING = 21;
-constexpr int ST4I_SLOT_CODELIST = 6;
+// The file slots of a session: the file <namePrefix>X<nn> of slot nn
+// (ST4I_SESSION::slotPath) unless its line says otherwise; the slots not
+// named keep no file.
+constexpr int ST4I_SLOT_SESSIONS = 0;
+constexpr int ST4I_SLOT_POINTS = 1;  // abstract points and coordinates (ST4I_PointTable.h)
 constexpr int ST4I_SLOT_ATTACHMENTS = 2;
-constexpr int ST4I_SLOT_RELEASES = 23;  // the release of each record type stored
+constexpr int ST4I_SLOT_FREE_CODES = 3;
+constexpr int ST4I_SLOT_CODELIST = 6;
+constexpr int ST4I_SLOT_APPLICATIONS = 8;
+constexpr int ST4I_SLOT_VECTORS = 9;
+constexpr int ST4I_SLOT_RESULTS = 10;  // point and feature results
+constexpr int ST4I_SLOT_CORRECTIONS = 11;
+constexpr int ST4I_SLOT_INSTRUMENTS = 12;  // instruments, their setups and calibrations, reference stations
+constexpr int ST4I_SLOT_MEASUREMENTS = 13;
+constexpr int ST4I_SLOT_CODE_INSTANCES = 14;  // code and attribute instances
+constexpr int ST4I_SLOT_ROADS = 15;           // stationings and station equations
+constexpr int ST4I_SLOT_FEATURES = 16;        // features and their relations (ST4I_Features.h)
+constexpr int ST4I_SLOT_COORDSYS = 18;        // a project's own coordinate-system file
+constexpr int ST4I_SLOT_TRFSET = 19;     // the work directory's transformation sets, TRFSET.DAT
+constexpr int ST4I_SLOT_NUMBERING = 21;  // the numbering file (ST4I_NumberingFilePath)
 // The spatial index's trees and their descriptors (ST4I_GeometryFiles.h).
 constexpr int ST4I_SLOT_QUADTREE = 22;
+constexpr int ST4I_SLOT_RELEASES = 23;  // the release of each record type stored
 // The feature geometry file, the last slot: the spatial index's, with no
 // record file and no engine context; opened, closed and taken back with the
 // trees (ST4I_GeometryFiles.h), never by the slot calls. The slots below it
 // are the ones the slot calls open, flush and close.
 constexpr int ST4I_SLOT_FEATURE_GEOMETRY = 24;
 static_assert(ST4I_SLOT_FEATURE_GEOMETRY == ST4I_SLOT_COUNT - 1);
+// Whether a slot's file is one of the project's own, made with its release:
+// all but the code list, the coordinate systems, the work directory's
+// transformation sets and numbering file, and the feature geometry file.
+constexpr bool ST4I_ProjectFileSlot(int slot)
+{
+    return (slot >= ST4I_SLOT_SESSIONS && slot <= ST4I_SLOT_FREE_CODES) ||
+           (slot >= ST4I_SLOT_APPLICATIONS && slot <= ST4I_SLOT_FEATURES) || slot == ST4I_SLOT_QUADTREE ||
+           slot == ST4I_SLOT_RELEASES;
+}
+// The extension of a slot's file, X<nn>: <project file name>.X<nn>.
+std::string ST4I_SlotExtension(int slot);
 
 // Saved global state of the record file engine while another task runs.
 struct ST4I_ENGINESTATE {

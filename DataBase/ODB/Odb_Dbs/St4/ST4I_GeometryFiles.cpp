@@ -179,12 +179,12 @@ bool storeDescriptor(ST4I_SESSION& session, std::size_t b)
 short ST4I_OpenGeometryFile(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
-    if (slot == ST4I_FEATURE_SLOT || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
+    if (slot == ST4I_SLOT_FEATURES || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
         const short rc = openFeatureGeometry(session);
         if (rc != ST4_OK || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
             return rc;
         }
-        return ST4_OK;  // the caller goes on with the record file of slot 16
+        return ST4_OK;  // the caller goes on with the feature records' file
     }
     if (state(session, ST4I_SLOT_QUADTREE) == ST4I_SLOT_OPEN) {
         return ST4_OK;
@@ -213,7 +213,7 @@ short ST4I_CreateGeometryFile(int slot)
 {
     ST4I_SESSION& session = ST4I_Session();
     ST4I_GEOMETRYFILES& g = geometry(session);
-    if (slot == ST4I_FEATURE_SLOT || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
+    if (slot == ST4I_SLOT_FEATURES || slot == ST4I_SLOT_FEATURE_GEOMETRY) {
         if (!g.featureFile) {
             g.featureFile = new GMP::DataFileC(nullptr);
         }
@@ -432,8 +432,8 @@ short ST4I_RebuildQuadTree(int tree)
     ST4I_JournalPause outsideTheOperation;
     const ST4I_POINTIMAGE pointImage = session.images.point;
     const ST4_FEATUREDATA featureImage = session.images.feature.record();
-    KRF_Context* const files[] = {session.slotContext[ST4I_POINT_SLOT].get(),
-                                  session.slotContext[ST4I_FEATURE_SLOT].get()};
+    KRF_Context* const files[] = {session.slotContext[ST4I_SLOT_POINTS].get(),
+                                  session.slotContext[ST4I_SLOT_FEATURES].get()};
     std::int32_t positions[std::size(files)] = {};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         positions[i] = files[i] != nullptr ? files[i]->currentRecord : 0;

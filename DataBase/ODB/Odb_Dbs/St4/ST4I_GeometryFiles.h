@@ -1,8 +1,9 @@
 #pragma once
 // The data files of the geometry store that a project keeps beside its
-// record files: the feature geometry file (slot 24, opened and created with
-// the feature records of slot 16) and the quad-tree file (slot 22) with the
-// five spatial-index trees and their descriptors.
+// record files: the feature geometry file (ST4I_SLOT_FEATURE_GEOMETRY,
+// opened and created with the feature records of ST4I_SLOT_FEATURES) and the
+// quad-tree file (ST4I_SLOT_QUADTREE) with the five spatial-index trees and
+// their descriptors.
 #include <cstddef>
 #include <cstdint>
 

@@ -516,10 +516,10 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
 
 short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qualityClass)
 {
-    if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_POINTS) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    KRF_Context* ctx = ST4I_SlotContext(ST4I_POINT_SLOT);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SLOT_POINTS);
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     const std::size_t idLength = std::strlen(pointId);
     for (int variant = 0; variant <= 3; ++variant) {

@@ -119,13 +119,14 @@ short ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint3
                          const std::uint32_t* codes, std::uint32_t groupCount, const std::uint32_t* groups)
 {
     ST4I_SESSION& s = *ST4I_Lib().current;
-    if (s.project.aucSlotState[14] != ST4I_SLOT_OPEN && ST4I_OpenFileSlot(14) != ST4_OK) {
+    if (s.project.aucSlotState[ST4I_SLOT_CODE_INSTANCES] != ST4I_SLOT_OPEN &&
+        ST4I_OpenFileSlot(ST4I_SLOT_CODE_INSTANCES) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     const ST4_CODE_INSTANCE savedInstance = s.images.codeInstance;
     const ST4I_CODEDESCRIPTORIMAGE savedDescriptor = s.images.codeDescriptor;
     ST4I_BindSession(s);
-    KRF_Context* ctx = s.slotContext[14].get();
+    KRF_Context* ctx = s.slotContext[ST4I_SLOT_CODE_INSTANCES].get();
     KRF_FieldDesc* fields = ST4I_FieldList(ST4_CODE_INSTANCE::c_recordType);
     s.images.codeInstance.ucOwnerType = ownerType;
     s.images.codeInstance.ulOwnerNum = owner;

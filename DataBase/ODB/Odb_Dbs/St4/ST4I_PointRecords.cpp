@@ -284,7 +284,7 @@ bool ST4I_ValidPointId(const char* id)
 
 KRF_Context* ST4I_PointFile()
 {
-    return ST4I_Session().slotContext[ST4I_POINT_SLOT].get();
+    return ST4I_Session().slotContext[ST4I_SLOT_POINTS].get();
 }
 
 short ST4I_ReadPointRecord(std::uint32_t number)
@@ -299,7 +299,7 @@ short ST4I_StorePointImage(std::uint32_t number)
     ctx->statusByte = 0;
     ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
     ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, true);
-    const short rc = ST4I_AddRecord(ST4I_POINT_SLOT, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
+    const short rc = ST4I_AddRecord(ST4I_SLOT_POINTS, ST4I_FieldList(ST4_PNTCOORD::c_recordType));
     ST4I_SetImageParts(ST4_PNTCOORD::c_recordType, false);
     return rc;
 }
@@ -309,7 +309,7 @@ short ST4I_CountInSession(std::uint16_t sessionNumber, int delta)
     if (sessionNumber == 0) {
         return ST4_OK;
     }
-    short rc = ST4I_OpenFileSlot(0);
+    short rc = ST4I_OpenFileSlot(ST4I_SLOT_SESSIONS);
     ST4_SESSIONINFO probe{};
     probe.usSessionNum = sessionNumber;
     if (rc == ST4_OK) {
@@ -322,7 +322,7 @@ short ST4I_CountInSession(std::uint16_t sessionNumber, int delta)
     }
     std::uint32_t& count = ST4I_Session().images.sessionInfo.ulPointCount;
     count = delta < 0 && count == 0 ? 0 : std::uint32_t(std::int64_t(count) + delta);
-    return ST4I_RewriteCurrent(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
+    return ST4I_RewriteCurrent(ST4I_SLOT_SESSIONS, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
 }
 
 namespace {
@@ -357,7 +357,7 @@ short recount(KRF_Context* sessions, KRF_Context* points)
         const std::uint32_t counted = it != counts.end() ? it->second : 0;
         if (stored != counted) {
             stored = counted;
-            const short written = ST4I_RewriteCurrent(0, fields);
+            const short written = ST4I_RewriteCurrent(ST4I_SLOT_SESSIONS, fields);
             if (written != ST4_OK) {
                 return written;
             }
@@ -370,7 +370,7 @@ short recount(KRF_Context* sessions, KRF_Context* points)
 
 short ST4I_RecountSessions()
 {
-    if (ST4I_OpenFileSlot(0) != ST4_OK || ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_SESSIONS) != ST4_OK || ST4I_OpenFileSlot(ST4I_SLOT_POINTS) != ST4_OK) {
         return ST4_OK;  // no sessions, or no coordinates to count
     }
     // A file may be opened in the middle of an operation: its images, file
@@ -379,7 +379,7 @@ short ST4I_RecountSessions()
     ST4I_IMAGES& images = ST4I_Session().images;
     const ST4I_POINTIMAGE pointImage = images.point;
     const ST4I_SESSIONINFOIMAGE sessionImage = images.sessionInfo;
-    KRF_Context* sessions = ST4I_Session().slotContext[0].get();
+    KRF_Context* sessions = ST4I_Session().slotContext[ST4I_SLOT_SESSIONS].get();
     KRF_Context* points = pointFile();
     const std::int32_t sessionPosition = sessions->currentRecord;
     const std::int32_t pointPosition = points->currentRecord;
@@ -399,7 +399,7 @@ int ST4I_PointTreeOf(const ST4_COORD& coord)
 
 short ST4I_AddPointsToQuadTree(int tree)
 {
-    const short opened = ST4I_OpenFileSlot(ST4I_POINT_SLOT);
+    const short opened = ST4I_OpenFileSlot(ST4I_SLOT_POINTS);
     if (opened != ST4_OK) {
         return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
     }
@@ -465,7 +465,7 @@ short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPS
     if (rc != ST4_OK || (rc = ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK && (rc = ST4I_CreateFileSlot(ST4I_POINT_SLOT)) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_POINTS) != ST4_OK && (rc = ST4I_CreateFileSlot(ST4I_SLOT_POINTS)) != ST4_OK) {
         return rc;
     }
     ST4I_BindSession(ST4I_Session());

@@ -1,5 +1,5 @@
 #pragma once
-// The point table (file slot 1) as the add, update and delete paths share it:
+// The point table (file slot ST4I_SLOT_POINTS) as the add, update and delete paths share it:
 // abstract points and coordinates in one record layout, a point's first
 // coordinate in the point's own record; the session counts of coordinates;
 // the spatial-index tree a coordinate belongs to.
@@ -13,7 +13,6 @@
 constexpr std::uint16_t ST4I_POINT_PART = 0x4000;
 constexpr std::uint16_t ST4I_COORD_PART = 0x8000;
 constexpr std::uint16_t ST4I_POINT_DELETED = 0x0001;
-constexpr int ST4I_POINT_SLOT = 1;
 
 KRF_Context* ST4I_PointFile();
 // Reads point record `number` into the point image: 0, 3347 when there is

@@ -202,15 +202,14 @@ short buildProjectList(ST4I_TASKCONTEXT& context)
     return ST4_OK;
 }
 
-// Whether the project's own coordinate-system file (slot 18) holds a
-// transformation set (kind 16) under `key`: 0 when it does; 3350 when the
+// Whether the project's own coordinate-system file (ST4I_SLOT_COORDSYS)
+// holds a transformation set under `key`: 0 when it does; 3350 when the
 // project has no such file or the file no set under that key; 3334 when the
 // file or the set's entry cannot be read (the set may well be there).
 short trfSetAnswer(ST4I_SESSION& session, const std::string& directory, const ST4_PROJECT& node, std::uint16_t key)
 {
-    constexpr int kTrfSetKind = 16;
     const auto lookup = [key](KRF_Context* ctx) {
-        const short there = ST4I_RecordStatus(ctx, std::int32_t(key), kTrfSetKind);
+        const short there = ST4I_RecordStatus(ctx, std::int32_t(key), ST4I_TypeInfo(ST4_TRFSET::c_recordType)->kind);
         return there == ST4_ERR_NOT_FOUND ? ST4_ERR_RELATION : there;
     };
     if (session.isOpen != 0 && std::strcmp(session.project.szFileName, node.szFileName) == 0) {
@@ -220,9 +219,7 @@ short trfSetAnswer(ST4I_SESSION& session, const std::string& directory, const ST
         }
         return lookup(session.slotContext[ST4I_SLOT_COORDSYS].get());
     }
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, ".X%02d", ST4I_SLOT_COORDSYS);
-    const std::string path = ST4I_HostPath(directory + node.szFileName + suffix);
+    const std::string path = ST4I_HostPath(directory + node.szFileName + "." + ST4I_SlotExtension(ST4I_SLOT_COORDSYS));
     if (!ST4I_FileExists(path)) {
         return ST4_ERR_RELATION;
     }

@@ -175,9 +175,7 @@ void markRemovedSlots(const std::string& directory, const ST4_PROJECT& node)
         return;
     }
     for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, ".X%02d", slot);
-        if (!ST4I_FileExists(directory + node.szFileName + suffix)) {
+        if (!ST4I_FileExists(directory + node.szFileName + "." + ST4I_SlotExtension(slot))) {
             stored.aucSlotState[slot] = ST4I_SLOT_ABSENT;
         }
     }

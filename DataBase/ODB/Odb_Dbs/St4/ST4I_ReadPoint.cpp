@@ -323,7 +323,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     if ((rc = ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_POINTS) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
     const ST4_PNTCOORD saved = record;
@@ -459,7 +459,7 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         return rc;
     }
     out = ST4_PNTCOORD();
-    if (pointId == nullptr || ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
+    if (pointId == nullptr || ST4I_OpenFileSlot(ST4I_SLOT_POINTS) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     const ST4I_STOREDFILTER<ST4_PNTFILTER>& stored = filter();

@@ -707,15 +707,16 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(0) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_SESSIONS) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
     if (sequence != ST4_SEQ_CURRENT) {
-        if (const short stepped = ST4I_StepRecord(0, sequence, ST4_SESSIONINFO::c_recordType, 0); stepped != ST4_OK) {
+        if (const short stepped = ST4I_StepRecord(ST4I_SLOT_SESSIONS, sequence, ST4_SESSIONINFO::c_recordType, 0);
+            stepped != ST4_OK) {
             return ST4I_UnlessRefused(stepped, ST4_ERR_NO_DATA);
         }
     }
-    KRF_Context* ctx = ST4I_SlotContext(0);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SLOT_SESSIONS);
     if (ctx->currentRecord < 0) {
         return ST4_ERR_NO_DATA;
     }

@@ -386,27 +386,30 @@ short ST4I_CopyPointRecord(ST4_COORD& c, int direction)
     return ST4_OK;
 }
 
-void ST4I_StoreKeyedText(int kind, void* record, int direction)
+void ST4I_StoreKeyedText(ST4_RECTYPE type, void* record, int direction)
 {
     ST4I_IMAGES& im = images();
-    switch (kind) {
-    case 3: {
+    // The code list's types share their name index: a name is keyed behind
+    // the one digit of its kind.
+    const auto kindDigit = [type] { return char('0' + ST4I_TypeInfo(type)->kind); };
+    switch (type) {
+    case ST4_CODEGROUP::c_recordType: {
         auto& r = *static_cast<ST4_CODEGROUP*>(record);
         if (direction == 1) {
             im.codeGroup.rec = r;
-            std::snprintf(im.codeGroup.szKey, sizeof im.codeGroup.szKey, "3%s", r.szGroupName);
+            std::snprintf(im.codeGroup.szKey, sizeof im.codeGroup.szKey, "%c%s", kindDigit(), r.szGroupName);
         } else {
             OS::copyText(im.codeGroup.rec.szGroupName, im.codeGroup.szKey + (im.codeGroup.szKey[0] != 0 ? 1 : 0));
             r = im.codeGroup.rec;
         }
         break;
     }
-    case 4: {
+    case ST4_CODE_DESCRIPTOR::c_recordType: {
         auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
         ST4I_CODEDESCRIPTORIMAGE& d = im.codeDescriptor;
         if (direction == 1) {
             d.rec = r;
-            std::snprintf(d.szKey, sizeof d.szKey, "4%s\n%u%c", r.szCodeId, unsigned(r.ulGroupNum),
+            std::snprintf(d.szKey, sizeof d.szKey, "%c%s\n%u%c", kindDigit(), r.szCodeId, unsigned(r.ulGroupNum),
                           char('0' + r.ucIntendedUse));
             d.ucAfterKey = 0;
         } else {
@@ -421,11 +424,12 @@ void ST4I_StoreKeyedText(int kind, void* record, int direction)
         }
         break;
     }
-    case 5: {
+    case ST4_ATTRIB_DESCRIPTOR::c_recordType: {
         auto& r = *static_cast<ST4_ATTRIB_DESCRIPTOR*>(record);
         if (direction == 1) {
             im.attribDescriptor.rec = r;
-            std::snprintf(im.attribDescriptor.szKey, sizeof im.attribDescriptor.szKey, "5%s", r.szAttrName);
+            std::snprintf(im.attribDescriptor.szKey, sizeof im.attribDescriptor.szKey, "%c%s", kindDigit(),
+                          r.szAttrName);
         } else {
             OS::copyText(im.attribDescriptor.rec.szAttrName,
                      im.attribDescriptor.szKey + (im.attribDescriptor.szKey[0] != 0 ? 1 : 0));

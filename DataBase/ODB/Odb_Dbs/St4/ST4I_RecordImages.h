@@ -57,9 +57,10 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set);
 void ST4I_CopyPointInfo(ST4_PNTINFO& info, int direction);
 // 3334 when the point id and its class suffix do not fit the key text.
 [[nodiscard]] short ST4I_CopyPointRecord(ST4_COORD& coord, int direction);
-// Kind 3 code group, 4 code descriptor, 5 attribute descriptor; direction
-// 1 fills the image and its key text, any other restores the structure.
-void ST4I_StoreKeyedText(int kind, void* record, int direction);
+// A record of the code list (code group, code descriptor, attribute
+// descriptor; other types: nothing): direction 1 fills the image and its key
+// text, the name behind its kind's digit; any other restores the structure.
+void ST4I_StoreKeyedText(ST4_RECTYPE type, void* record, int direction);
 // Direction 2: image into structure; any other: structure into image.
 void ST4I_CopyGeoidModelRecord(ST4_GEOIDMODEL* model, int direction);
 void ST4I_CopyTesselRecord(ST4_TESSEL* model, int direction);

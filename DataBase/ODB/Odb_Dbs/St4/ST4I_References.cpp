@@ -396,7 +396,7 @@ short checkIncoming(const IncomingRef& row, std::uint32_t key)
 // coordinate); the walk follows the point id in index 1 of the point file.
 short checkPointCoordinates(std::uint32_t key, int mode)
 {
-    KRF_Context* ctx = ST4I_SlotContext(ST4I_POINT_SLOT);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SLOT_POINTS);
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ctx->currentRecord = std::int32_t(key);
     const short own = ST4I_CopyRecord(nullptr, ST4_PNTCOORD::c_recordType, 0);

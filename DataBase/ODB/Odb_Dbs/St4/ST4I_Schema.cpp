@@ -243,39 +243,39 @@ struct TypeRow {
 
 constexpr TypeRow kTypes[] = {
     {ST4_PROJECT::c_recordType, {-1, -1, nullptr}},
-    {ST4_SESSIONINFO::c_recordType, {0, 20, kSessionInfo}},
-    {ST4_PNTINFO::c_recordType, {1, 0, kPoint}},
-    {ST4_COORD::c_recordType, {1, 0, kPoint}},
-    {ST4_FEATURE::c_recordType, {16, 50, kFeature}},
-    {ST4_FEATURERELATION::c_recordType, {16, 51, kFeatureRelation}},
-    {ST4_FEATURE_RESULTS::c_recordType, {10, 52, kFeatureResults}},
-    {ST4_CODEGROUP::c_recordType, {6, 3, kCodeGroup}},
-    {ST4_CODE_DESCRIPTOR::c_recordType, {6, 4, kCodeDescriptor}},
-    {ST4_ATTRIB_DESCRIPTOR::c_recordType, {6, 5, kAttribDescriptor}},
-    {ST4_TRFSET::c_recordType, {18, 16, kTrfSet}},
-    {ST4_TRANSFORM::c_recordType, {18, 17, kTransform}},
-    {ST4_MAPPRJ::c_recordType, {18, 18, kMapProjection}},
-    {ST4_REFELLIPS::c_recordType, {18, 19, kEllipsoid}},
-    {ST4_PNTCOORD::c_recordType, {1, 0, kPoint}},
-    {ST4_GEOIDMODEL::c_recordType, {18, 25, kGeoidModel}},
-    {ST4_FREECODE::c_recordType, {3, 26, kFreeCode}},
-    {ST4_TRF_CONTROL::c_recordType, {18, 30, kTrfControl}},
-    {ST4_TESSEL::c_recordType, {18, 36, kTessel}},
-    {ST4_PNT_RESULTS::c_recordType, {10, 40, kPointResults}},
-    {ST4_APPLICATION::c_recordType, {8, -1, kApplication}},
-    {ST4_VECTOR::c_recordType, {9, 39, kVector}},
-    {ST4_REXA_CORRECTION::c_recordType, {11, 41, kCorrection}},
-    {ST4_INSTRUMENT_INFO::c_recordType, {12, 42, kInstrumentInfo}},
-    {ST4_INSTRUMENT_SETUP::c_recordType, {12, 43, kInstrumentSetup}},
-    {ST4_REXA_CALIBRATION::c_recordType, {12, 44, kCalibration}},
-    {ST4_REXA_MEASUREMENT::c_recordType, {13, -1, kMeasurement}},
-    {ST4_CODE_INSTANCE::c_recordType, {14, 46, kCodeInstance}},
-    {ST4_ATTRIB_INSTANCE::c_recordType, {14, 47, kAttribInstance}},
-    {ST4_ROAD_STATIONING::c_recordType, {15, 48, kStationing}},
-    {ST4_ROAD_STATION_EQUATION::c_recordType, {15, 49, kStationEquation}},
-    {ST4_GPS_REFERENCESTATION::c_recordType, {12, 53, kReferenceStation}},
-    {ST4_ATTACHMENT::c_recordType, {2, 29, kAttachment}},
-    {ST4I_RELEASEENTRY::c_recordType, {23, -1, kReleaseEntry}},
+    {ST4_SESSIONINFO::c_recordType, {ST4I_SLOT_SESSIONS, 20, kSessionInfo}},
+    {ST4_PNTINFO::c_recordType, {ST4I_SLOT_POINTS, 0, kPoint}},
+    {ST4_COORD::c_recordType, {ST4I_SLOT_POINTS, 0, kPoint}},
+    {ST4_FEATURE::c_recordType, {ST4I_SLOT_FEATURES, ST4I_FEATURE_TAG, kFeature}},
+    {ST4_FEATURERELATION::c_recordType, {ST4I_SLOT_FEATURES, 51, kFeatureRelation}},
+    {ST4_FEATURE_RESULTS::c_recordType, {ST4I_SLOT_RESULTS, 52, kFeatureResults}},
+    {ST4_CODEGROUP::c_recordType, {ST4I_SLOT_CODELIST, 3, kCodeGroup}},
+    {ST4_CODE_DESCRIPTOR::c_recordType, {ST4I_SLOT_CODELIST, 4, kCodeDescriptor}},
+    {ST4_ATTRIB_DESCRIPTOR::c_recordType, {ST4I_SLOT_CODELIST, 5, kAttribDescriptor}},
+    {ST4_TRFSET::c_recordType, {ST4I_SLOT_COORDSYS, 16, kTrfSet}},
+    {ST4_TRANSFORM::c_recordType, {ST4I_SLOT_COORDSYS, 17, kTransform}},
+    {ST4_MAPPRJ::c_recordType, {ST4I_SLOT_COORDSYS, 18, kMapProjection}},
+    {ST4_REFELLIPS::c_recordType, {ST4I_SLOT_COORDSYS, 19, kEllipsoid}},
+    {ST4_PNTCOORD::c_recordType, {ST4I_SLOT_POINTS, 0, kPoint}},
+    {ST4_GEOIDMODEL::c_recordType, {ST4I_SLOT_COORDSYS, 25, kGeoidModel}},
+    {ST4_FREECODE::c_recordType, {ST4I_SLOT_FREE_CODES, 26, kFreeCode}},
+    {ST4_TRF_CONTROL::c_recordType, {ST4I_SLOT_COORDSYS, 30, kTrfControl}},
+    {ST4_TESSEL::c_recordType, {ST4I_SLOT_COORDSYS, 36, kTessel}},
+    {ST4_PNT_RESULTS::c_recordType, {ST4I_SLOT_RESULTS, 40, kPointResults}},
+    {ST4_APPLICATION::c_recordType, {ST4I_SLOT_APPLICATIONS, -1, kApplication}},
+    {ST4_VECTOR::c_recordType, {ST4I_SLOT_VECTORS, 39, kVector}},
+    {ST4_REXA_CORRECTION::c_recordType, {ST4I_SLOT_CORRECTIONS, 41, kCorrection}},
+    {ST4_INSTRUMENT_INFO::c_recordType, {ST4I_SLOT_INSTRUMENTS, 42, kInstrumentInfo}},
+    {ST4_INSTRUMENT_SETUP::c_recordType, {ST4I_SLOT_INSTRUMENTS, 43, kInstrumentSetup}},
+    {ST4_REXA_CALIBRATION::c_recordType, {ST4I_SLOT_INSTRUMENTS, 44, kCalibration}},
+    {ST4_REXA_MEASUREMENT::c_recordType, {ST4I_SLOT_MEASUREMENTS, -1, kMeasurement}},
+    {ST4_CODE_INSTANCE::c_recordType, {ST4I_SLOT_CODE_INSTANCES, 46, kCodeInstance}},
+    {ST4_ATTRIB_INSTANCE::c_recordType, {ST4I_SLOT_CODE_INSTANCES, 47, kAttribInstance}},
+    {ST4_ROAD_STATIONING::c_recordType, {ST4I_SLOT_ROADS, 48, kStationing}},
+    {ST4_ROAD_STATION_EQUATION::c_recordType, {ST4I_SLOT_ROADS, 49, kStationEquation}},
+    {ST4_GPS_REFERENCESTATION::c_recordType, {ST4I_SLOT_INSTRUMENTS, 53, kReferenceStation}},
+    {ST4_ATTACHMENT::c_recordType, {ST4I_SLOT_ATTACHMENTS, 29, kAttachment}},
+    {ST4I_RELEASEENTRY::c_recordType, {ST4I_SLOT_RELEASES, -1, kReleaseEntry}},
 };
 
 constexpr bool codeListTypesAsKept()
@@ -288,6 +288,17 @@ constexpr bool codeListTypesAsKept()
     return true;
 }
 static_assert(codeListTypesAsKept(), "ST4I_CodeListType names the types the code list keeps");
+
+constexpr bool codeListKindsOneDigit()
+{
+    for (const TypeRow& row : kTypes) {
+        if (row.info.slot == ST4I_SLOT_CODELIST && (row.info.kind < 1 || row.info.kind > 9)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(codeListKindsOneDigit(), "a code-list name is keyed behind the one digit of its kind");
 
 // Key segments of the compound indices (field number, key type); a table
 // ends with key type 31.
@@ -331,9 +342,9 @@ const KRF_IndexDef* const kIndexDefs[ST4I_SLOT_COUNT] = {
     kSlot16, nullptr, kSlotTrf, kSlotTrf, nullptr, kSlotNumbering, nullptr, kSlot23,
     nullptr};
 
-// Slot 1 carries no index 2 (no field feeds it). Slot 14's index 3 gets a
-// tree of its own: sharing index 2's tree would put time keys among the
-// compound owner keys of that tree.
+// The point file carries no index 2 (no field feeds it). The code
+// instances' index 3 gets a tree of its own: sharing index 2's tree would put
+// time keys among the compound owner keys of that tree.
 const ST4I_INDEXPOSITION kPos1[] = {{1, 1}, {3, 3}, {4, 4}, {0, 0}};
 const ST4I_INDEXPOSITION kPos2[] = {{1, 1}, {0, 0}};
 const ST4I_INDEXPOSITION kPos3[] = {{2, 2}, {3, 3}, {0, 0}};

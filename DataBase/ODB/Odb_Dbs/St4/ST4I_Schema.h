@@ -22,6 +22,10 @@ struct ST4I_FIELDSPEC {
 constexpr std::ptrdiff_t ST4I_NO_VALUE = -1;   // B (set per operation) and X fields
 constexpr std::ptrdiff_t ST4I_ZERO_BYTE = -2;  // the constant one-byte part
 
+// The kind code of feature records. Features and their relations share a
+// file: a walk over it steps on to the next record of this kind.
+constexpr std::uint8_t ST4I_FEATURE_TAG = 50;
+
 // What the schema says of one record type.
 struct ST4I_TYPEINFO {
     int slot;           // file slot; -1 for the project list (ST4_PROJECT)

@@ -173,7 +173,7 @@ short DBM_Update(short handle, ST4_SESSIONINFO& record)
     // The structure's part; the session's coordinate count stays as stored.
     ST4I_Session().images.sessionInfo.rec = record;
     ST4I_BindSession(ST4I_Session());
-    return ST4I_RewriteCurrent(0, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
+    return ST4I_RewriteCurrent(ST4I_SLOT_SESSIONS, ST4I_FieldList(ST4_SESSIONINFO::c_recordType));
 }
 
 short ST4_Update(short handle, ST4_CODEGROUP& r) { return ST4I_UpdateTyped(handle, ST4I_TypeOf(r), &r); }

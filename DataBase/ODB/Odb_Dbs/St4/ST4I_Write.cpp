@@ -600,7 +600,7 @@ short ST4I_RewriteBlobRecord(ST4_RECTYPE type)
 
 short ST4I_RewritePointRecord()
 {
-    return rewriteKeepingExtension(ST4_PNTCOORD::c_recordType, ST4I_POINT_SLOT);
+    return rewriteKeepingExtension(ST4_PNTCOORD::c_recordType, ST4I_SLOT_POINTS);
 }
 
 short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
@@ -609,11 +609,11 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
         return ST4_OK;
     }
     ST4I_SESSION& s = ST4I_Session();
-    if (ST4I_OpenFileSlot(14) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_CODE_INSTANCES) != ST4_OK) {
         return ST4_OK;
     }
     ST4I_BindSession(s);
-    KRF_Context* ctx = ST4I_SlotContext(14);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SLOT_CODE_INSTANCES);
     KRF_FieldDesc* fields = ST4I_FieldList(ST4_CODE_INSTANCE::c_recordType);
     ST4_CODE_INSTANCE& image = s.images.codeInstance;
     std::uint8_t key[256] = {};
@@ -638,7 +638,7 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
             break;
         }
         image.ulOwnerNum = newOwner;
-        const short rc = ST4I_RewriteCurrent(14, fields);
+        const short rc = ST4I_RewriteCurrent(ST4I_SLOT_CODE_INSTANCES, fields);
         if (rc != ST4_OK) {
             return rc;
         }
@@ -819,7 +819,7 @@ short ST4I_UpdateMdbRecord(std::uint16_t flag)
 {
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     PointData d;
-    ST4I_FillMdbPointData(&d, std::uint32_t(ST4I_SlotContext(ST4I_POINT_SLOT)->currentRecord), p.szKey,
+    ST4I_FillMdbPointData(&d, std::uint32_t(ST4I_SlotContext(ST4I_SLOT_POINTS)->currentRecord), p.szKey,
                           flag == 1 || (p.ulTPntStatus & 0x01) != 0);
     std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", p.acMdbTag);
     d.recordOffset = p.ulMdbRecNum;

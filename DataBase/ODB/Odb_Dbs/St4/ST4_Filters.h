@@ -183,17 +183,21 @@ struct ST4_FEATUREFILTER {
 // 1 keeps the quad trees of points and features up to date on add, update
 // and delete; anything else leaves them alone.
 [[nodiscard]] short ST4_SetQuadTreeActive(short handle, std::uint16_t active);
-// Zeroes the stored filter of the type's family (6, 7, 28 points; 9; 12;
-// 15; 41; 42; 48); the switch is kept. 5 for other types of 1..80, else 3353.
+// Zeroes the stored filter of the type's family (the points: ST4_PNTINFO,
+// ST4_COORD and ST4_PNTCOORD; ST4_FEATURE; ST4_FEATURE_RESULTS;
+// ST4_CODE_DESCRIPTOR; ST4_PNT_RESULTS; ST4_APPLICATION;
+// ST4_REXA_MEASUREMENT); the switch is kept. 5 for other types of 1..80,
+// else 3353.
 [[nodiscard]] short ST4_ClearFilter(short handle, ST4_RECTYPE type);
 // How many filters were set (of any type and project) since the layer
 // loaded. A filter cleared while the count stood at n is still clear while
 // it stands there.
 [[nodiscard]] std::uint64_t ST4_FilterSetCount();
 
-// Number of records of a type (2: projects of the list); 0 records when its
-// file cannot be opened.
+// Number of records of a type (ST4_PROJECT: the projects of the list); 0
+// records when its file cannot be opened.
 [[nodiscard]] short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count);
-// Release of a file of the current project (kinds 1, 5, 6) or of the work
-// directory's transformation sets (8).
+// Release of a file of the current project (ST4_DBTYPE_PROJECT,
+// ST4_DBTYPE_CODELIST, ST4_DBTYPE_TRFSET) or of the work directory's
+// transformation sets (ST4_DBTYPE_GLOBALTRFSET).
 [[nodiscard]] short ST4_GetVersion(short handle, ST4_DBTYPE kind, _ST4_RELEASE& release);

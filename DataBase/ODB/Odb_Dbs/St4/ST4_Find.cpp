@@ -429,7 +429,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     if ((rc = ST4I_EnsureTypeRelease(ST4_PNTCOORD::c_recordType)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_POINTS) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     const int restore = ST4I_Session().readIndex[std::size_t(type)];
@@ -441,7 +441,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     }
     const bool pointInfo = type == ST4_PNTINFO::c_recordType;
     const bool coordinate = type == ST4_COORD::c_recordType;
-    KRF_Context* ctx = ST4I_SlotContext(ST4I_POINT_SLOT);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SLOT_POINTS);
     const auto fail = [&](short result) {
         state.recordNumber = 0;
         ST4I_SetGroupReadIndex(type, restore);
@@ -646,15 +646,15 @@ short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPT
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(0) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_SLOT_SESSIONS) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     const KeyRow* row = keyOf(ST4_SESSIONINFO::c_recordType, key);
     if (row == nullptr) {
         return ST4_ERR_INVALID_KEY;
     }
-    ST4I_Session().readIndex[5] = row->index;
-    KRF_Context* ctx = ST4I_SlotContext(0);
+    ST4I_Session().readIndex[ST4_SESSIONINFO::c_recordType] = row->index;
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SLOT_SESSIONS);
     if (row->kind == KeyKind::Number) {
         ctx->currentRecord = record.usSessionNum;
         if (record.usSessionNum == 0 || ST4I_ReadCurrentOf(ST4_SESSIONINFO::c_recordType) != ST4_OK) {

@@ -789,7 +789,7 @@ TEST_F(KilledWriterTest, AnIndexWrittenBackIsTakenAsItIs)
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     ASSERT_NE(0, ST4I_Lib().current->project.alQuadTreeDescId[1]) << "no index to take";
-    EXPECT_NE(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[ST4I_POINT_SLOT]) << "the points were read";
+    EXPECT_NE(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[ST4I_SLOT_POINTS]) << "the points were read";
     ST4_PNTCOORD found{};
     EXPECT_EQ(ST4_OK, ST4_GetMain(handle, "P1", found));
     EXPECT_EQ(ST4_OK, ST4_Close(handle));

@@ -297,7 +297,7 @@ TEST_F(PointRecordsTest, ARenameWhoseDuplicateSearchIsRefusedIsReportedAndNotWri
     for (const char* id : {"B", "C", "D"}) {
         addPoint(id);
     }
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
     m_handle = 0;
     const std::vector<std::uint8_t> before = TestSupport::readBytes(points);
@@ -342,7 +342,7 @@ TEST_F(PointRecordsTest, ARenameWhoseWalkOverThePointsRecordsIsRefusedRenamesNon
         ASSERT_EQ(ST4_OK, ST4_Add(m_handle, later, nullptr, nullptr));
         records.push_back(later.ulTPntNum);
     }
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_NO_FATAL_FAILURE(reopen());
     // What the rename reads before its walk reaches the later coordinates is
     // read once before the reads are refused: the point's own record, the
@@ -375,7 +375,7 @@ TEST_F(PointRecordsTest, AnAddWhoseHolderOfTheIdCannotBeReadIsReportedAndNotWrit
 {
     addPoint("B");
     const std::uint32_t last = addPointsBetween();
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_NO_FATAL_FAILURE(reopen());
     // The add's own reads are read once before the reads are refused (the
     // index of ids where "B" goes, the last records where a new one goes);
@@ -410,7 +410,7 @@ TEST_F(PointRecordsTest, ACoordinateWhoseSearchForItsClassIsRefusedIsReportedAnd
     ST4_COORD held = coordinate(a, 20);
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, held, nullptr, nullptr));
     const std::uint32_t last = addPointsBetween('Q');
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_NO_FATAL_FAILURE(reopen());
     // The add's own reads are read once before the reads are refused (the
     // point, the last records where a new one goes, the index of ids where
@@ -440,7 +440,7 @@ TEST_F(PointRecordsTest, AnIterationCutShortByARefusedReadIsReportedNotEnded)
 {
     addPoint("A");
     addPointsBetween();
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_NO_FATAL_FAILURE(reopen());
     ST4_PNTCOORD record{};
     std::strcpy(record.stPntInfo.szPointId, "A");
@@ -470,7 +470,7 @@ TEST_F(PointRecordsTest, AFindWhoseSearchIsRefusedIsReportedNotMissing)
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
     m_handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
-    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_SLOT_POINTS));
     {
         const RefusedReads refused(ST4I_PointFile(), m_work);
         ASSERT_TRUE(refused.set());
@@ -500,7 +500,7 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
     ST4_COORD coordinates = coordinate(a, 40);
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, coordinates, nullptr, nullptr));
     ASSERT_NO_FATAL_FAILURE(reopen());
-    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_SLOT_POINTS));
     ST4_PNTINFO info{};
     info.ulPntNum = a;
     {
@@ -550,7 +550,7 @@ TEST_F(PointRecordsTest, ADeleteOrUpdateOfARecordWhoseReadIsRefusedIsReportedNot
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ASSERT_NO_FATAL_FAILURE(reopen());
-        ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+        ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_SLOT_POINTS));
         {
             const RefusedReads refused(ST4I_PointFile(), m_work);
             ASSERT_TRUE(refused.set());
@@ -571,7 +571,7 @@ TEST_F(PointRecordsTest, AnAddUnderAGivenNumberWhoseRecordCannotBeReadIsReported
 {
     const std::uint32_t a = addPoint("A");
     const std::uint32_t last = addPointsBetween();
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_NO_FATAL_FAILURE(reopen());
     // The add's own reads are read once before the reads are refused (the
     // last records where a new one goes, the index of ids where "Z" goes);
@@ -613,7 +613,7 @@ TEST_F(PointRecordsTest, AReferenceWalkWhoseReadsAreRefusedIsReportedNotPassed)
     const Case cases[] = {
         {"a code group's descriptors (equal keys)", 14, &graph.group, codeList},
         {"a code descriptor's instances (equal keys)", 15, &graph.code, 14},
-        {"an application's coordinates (the whole file)", 42, &graph.app, ST4I_POINT_SLOT},
+        {"an application's coordinates (the whole file)", 42, &graph.app, ST4I_SLOT_POINTS},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -663,12 +663,12 @@ TEST_F(PointRecordsTest, ACallThatARefusedReadKeepsFromARecordIsReportedNotAnswe
              EXPECT_TRUE(rc != ST4_OK || record.stCoord.ulAPntNum == graph.point);
              return rc;
          }},
-        {"a coordinate added to a point (the point refused)", ST4I_POINT_SLOT,
+        {"a coordinate added to a point (the point refused)", ST4I_SLOT_POINTS,
          [&] {
              ST4_COORD added = coordinate(later, 41);
              return ST4_Add(m_handle, added, nullptr, nullptr);
          }},
-        {"a coordinate moved to a point (the point refused)", ST4I_POINT_SLOT,
+        {"a coordinate moved to a point (the point refused)", ST4I_SLOT_POINTS,
          [&] {
              ST4_COORD moved = graph.coordinate;
              moved.ulAPntNum = later;
@@ -720,7 +720,7 @@ TEST_F(PointRecordsTest, ASessionFileThatDoesNotOpenWhenTheCountsNeedTakingAgain
     c.usAux1 = one.usSessionNum;
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
     const std::string sessions = ST4I_Lib().current->slotPath(0);
-    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_SLOT_POINTS);
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
     m_handle = 0;
     // The coordinate file as a writer that died before it wrote everything
@@ -735,7 +735,7 @@ TEST_F(PointRecordsTest, ASessionFileThatDoesNotOpenWhenTheCountsNeedTakingAgain
     TestSupport::writeBytes(sessions, torn);
 
     ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
-    EXPECT_NE(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT)) << "counts left unchecked";
+    EXPECT_NE(ST4_OK, ST4I_OpenFileSlot(ST4I_SLOT_POINTS)) << "counts left unchecked";
 }
 
 TEST_F(PointRecordsTest, RawMeasurementsFollowTheRecordsWritten)

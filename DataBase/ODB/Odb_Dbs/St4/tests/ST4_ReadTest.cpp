@@ -2101,7 +2101,7 @@ protected:
     {
         return {
             family<ST4_PNTCOORD>(
-                "points", ST4I_POINT_SLOT, true, false, ST4_KEY_POINT_NUMBER,
+                "points", ST4I_SLOT_POINTS, true, false, ST4_KEY_POINT_NUMBER,
                 // A point stored with its coordinate is one record: both
                 // parts carry its number.
                 [](ST4_PNTCOORD& r) -> std::uint32_t& { return r.stPntInfo.ulPntNum; },

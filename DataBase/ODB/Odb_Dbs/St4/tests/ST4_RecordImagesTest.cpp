@@ -412,27 +412,27 @@ TEST_F(RecordImagesTest, CodeListKeyTexts)
     code.ulGroupNum = 12;
     code.ucIntendedUse = 7;
     images().codeDescriptor.ucAfterKey = 0x55;
-    ST4I_StoreKeyedText(4, &code, 1);
+    ST4I_StoreKeyedText(ST4_CODE_DESCRIPTOR::c_recordType, &code, 1);
     EXPECT_STREQ("4AB\n127", images().codeDescriptor.szKey);
     EXPECT_EQ(0, images().codeDescriptor.ucAfterKey);
     ST4_CODE_DESCRIPTOR back {};
     images().codeDescriptor.rec = ST4_CODE_DESCRIPTOR();
-    ST4I_StoreKeyedText(4, &back, 2);
+    ST4I_StoreKeyedText(ST4_CODE_DESCRIPTOR::c_recordType, &back, 2);
     EXPECT_STREQ("AB", back.szCodeId);
     EXPECT_EQ(7, back.ucIntendedUse);
 
     ST4_CODEGROUP group {};
     std::strcpy(group.szGroupName, "Trees");
-    ST4I_StoreKeyedText(3, &group, 1);
+    ST4I_StoreKeyedText(ST4_CODEGROUP::c_recordType, &group, 1);
     EXPECT_STREQ("3Trees", images().codeGroup.szKey);
     ST4_ATTRIB_DESCRIPTOR attribute {};
     std::strcpy(attribute.szAttrName, "Trees");
-    ST4I_StoreKeyedText(5, &attribute, 1);
+    ST4I_StoreKeyedText(ST4_ATTRIB_DESCRIPTOR::c_recordType, &attribute, 1);
     EXPECT_STREQ("5Trees", images().attribDescriptor.szKey);
     ST4_ATTRIB_DESCRIPTOR attributeBack {};
-    ST4I_StoreKeyedText(5, &attributeBack, 0);
+    ST4I_StoreKeyedText(ST4_ATTRIB_DESCRIPTOR::c_recordType, &attributeBack, 0);
     EXPECT_STREQ("Trees", attributeBack.szAttrName);
-    ST4I_StoreKeyedText(6, &attributeBack, 1);  // no such kind: nothing
+    ST4I_StoreKeyedText(ST4_VECTOR::c_recordType, &attributeBack, 1);  // not of the code list: nothing
 
     ST4_GEOIDMODEL geoid {};
     std::strcpy(geoid.szFileName, "geoid.bin");
