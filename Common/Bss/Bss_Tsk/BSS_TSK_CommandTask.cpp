@@ -5,6 +5,8 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include "os/Thread.h"
+
 #include <mutex>
 #include <vector>
 
@@ -13,7 +15,9 @@ namespace BSS::TSK {
 // The mutex orders a kept post against the end of the overflow: a post
 // refused before the end is in the list the end takes, one after it finds
 // the overflow over. It orders it likewise against the end of a run: a post
-// before it is dropped and counted, one after it waits for the next run.
+// before it is dropped and counted, one after it finds the task not running
+// and waits for the next run. A start and a stop are ordered against the end
+// by it too.
 struct CommandTaskC::KeptPostsT {
     std::mutex mutex;
     std::vector<MsgT> posts;
@@ -36,13 +40,18 @@ CommandTaskC::~CommandTaskC()
 
 void CommandTaskC::start(StartModeT mode)
 {
-    m_stop = false;
+    // The new thread's first look at either is ordered behind them by the
+    // lock: it ends an overflow or its run only under it.
+    std::lock_guard lock(m_kept->mutex);
     TaskC::start(mode);
+    m_taking = true;
+    m_stop = false;
 }
 
 void CommandTaskC::stop(StopModeT mode)
 {
-    if (!isRunning()) {
+    std::lock_guard lock(m_kept->mutex);
+    if (!m_taking) {
         return; // a marker queued now would end the next run at once
     }
     m_stop = true;
@@ -50,6 +59,19 @@ void CommandTaskC::stop(StopModeT mode)
     // worked the queue off, as m_stop says.
     (void)requestExecution(Param0T{}, nullptr, 0, 0);
     TaskC::stop(mode);
+}
+
+void CommandTaskC::kill(StopModeT mode)
+{
+    if (onOwnThread()) {
+        endRun(m_runsEnded);
+    }
+    TaskC::kill(mode);
+}
+
+bool CommandTaskC::isRunning() const
+{
+    return m_taking;
 }
 
 long CommandTaskC::requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param)
@@ -84,6 +106,9 @@ void CommandTaskC::endOverflow()
         kept.swap(m_kept->posts);
     }
     for (const MsgT& msg : kept) {
+        if (OS::ThisThread::stopRequested()) {
+            return; // killed: the run's end drops the rest
+        }
         if (msg.receiver) {
             msg.receiver->execute(msg.param0, msg.event, msg.param);
         }
@@ -93,18 +118,30 @@ void CommandTaskC::endOverflow()
 
 void CommandTaskC::main()
 {
-    takeCommands();
-    dropLeftCommands();
-    m_runEndSubject.notify(0, 0);
+    const unsigned long run = m_runsEnded;
+    try {
+        takeCommands();
+    } catch (...) {
+        endRun(run);
+        throw;
+    }
+    endRun(run);
 }
 
-void CommandTaskC::dropLeftCommands()
+void CommandTaskC::endRun(unsigned long run)
 {
-    std::lock_guard lock(m_kept->mutex);
-    m_queue->clear();
-    m_kept->posts.clear();
-    m_overflow = false;
-    ++m_runsEnded;
+    {
+        std::lock_guard lock(m_kept->mutex);
+        if (!m_taking || m_runsEnded != run) {
+            return;
+        }
+        m_taking = false;
+        m_queue->clear();
+        m_kept->posts.clear();
+        m_overflow = false;
+        ++m_runsEnded;
+    }
+    m_runEndSubject.notify(0, 0);
 }
 
 void CommandTaskC::takeCommands()

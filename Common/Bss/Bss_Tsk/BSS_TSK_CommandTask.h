@@ -28,6 +28,13 @@ public:
     // Queues the stop marker of a running task; the commands queued before
     // it still run. A task that does not run is left as it is.
     void stop(StopModeT mode) override;
+    // Killed on its own thread, the run ends at once: the thread, let go,
+    // finishes the command that killed it without touching the queue a
+    // restart takes from.
+    void kill(StopModeT mode) override;
+    // Until the run's end drops what it left: a post from then on waits for
+    // the next run, and no waiter of a run that has ended sees the task run.
+    bool isRunning() const override;
 
     // RC_OK when queued; RC_NOTOK when the queue is full or still in
     // overflow (the message is dropped). Callable from any thread. A run
@@ -47,7 +54,9 @@ public:
     unsigned long runsEnded() const { return m_runsEnded; }
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }
     // Told on the task's thread at the end of a run, once runsEnded()
-    // counts it: a poster waiting for a kept command learns it was dropped.
+    // counts it and the task no longer runs: a poster waiting for a kept
+    // command learns it was dropped. A run ends on every way out of it: its
+    // stop marker, a kill, a command that throws.
     SubjectC* getRunEndSubject() { return &m_runEndSubject; }
 
     // Timer requests run their commands on this task's thread.
@@ -75,8 +84,10 @@ private:
     void endOverflow();
     // The loop of main(): takes and runs commands until the run ends.
     void takeCommands();
-    // Drops what the ended run left in the queue and kept, and counts the run.
-    void dropLeftCommands();
+    // Ends the run that began when runsEnded() said `run`, unless it has
+    // ended already: the task stops running, drops what the run left in the
+    // queue and kept, counts the run and tells its end.
+    void endRun(unsigned long run);
 
     SubjectC m_overflowSubject;
     SubjectC m_runEndSubject;
@@ -84,6 +95,8 @@ private:
     std::unique_ptr<KeptPostsT> m_kept;
     std::atomic<bool> m_overflow{false};
     std::atomic<bool> m_stop{false};
+    // From the start until the run's end; changed under the kept posts' lock.
+    std::atomic<bool> m_taking{false};
     std::atomic<unsigned long> m_runsEnded{0};
 };
 

@@ -174,6 +174,11 @@ bool TaskC::isRunning() const
     return runThreadId() != 0;
 }
 
+bool TaskC::onOwnThread() const
+{
+    return runThreadId() == OS::ThisThread::id();
+}
+
 bool TaskC::queueCall(std::function<void()> call)
 {
     return isRunning() && m_thread->queueCall(std::move(call)) == OS::ThreadC::QueuedT::Queued;
@@ -186,7 +191,7 @@ TaskC* TaskC::getSelf()
         return nullptr;
     }
     TaskC* task = mgr->getCurrentTask();
-    if (task == nullptr || task->runThreadId() != OS::ThisThread::id()) {
+    if (task == nullptr || !task->onOwnThread()) {
         return nullptr;
     }
     return task;

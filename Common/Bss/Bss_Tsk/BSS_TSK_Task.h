@@ -38,7 +38,9 @@ public:
 
     virtual void main() = 0;
 
-    bool isRunning() const;
+    // From the start until the thread's run ends; a task whose run ends
+    // before its thread returns says so from that end.
+    virtual bool isRunning() const;
     // Queues a call that runs on the task's thread while it waits alertably
     // (a command task between two commands); false when no thread runs it:
     // the task was not started, its main() has returned, or it was killed.
@@ -54,6 +56,10 @@ public:
     static ThreadPriorityT threadPriorityOf(long tablePriority);
     // Installed by the task manager as the process's terminate handler.
     static void handleTerminate();
+
+protected:
+    // True on the thread of the task's current run.
+    bool onOwnThread() const;
 
 private:
     struct RunStateT;

@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <future>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -361,6 +363,155 @@ TEST_F(CommandTaskTest, AStopOfATaskThatDoesNotRunLeavesTheNextRunWhole)
         std::lock_guard lock(receiver.m_mutex);
         EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
     }
+}
+
+// At the notice of its end the run is over: the task no longer runs, a
+// stop (a second one, coming late) queues no marker that would end the next
+// run, and a post waits for the next run and runs there.
+TEST_F(CommandTaskTest, AtTheNoticeOfARunsEndTheTaskNoLongerRuns)
+{
+    class LateCallerC : public ObserverC {
+    public:
+        LateCallerC(CommandTaskC& task, RecordingReceiverC& receiver) : m_task(task), m_receiver(receiver) {}
+        void update(unsigned short, unsigned long) override
+        {
+            if (m_task.runsEnded() != 1) {
+                return;
+            }
+            m_runningAtNotice = m_task.isRunning();
+            m_task.stop(StopModeT{});
+            m_postedAt = m_task.requestExecutionKept(&RecordingReceiverC::onCommand, &m_receiver, 0, 1);
+        }
+        CommandTaskC& m_task;
+        RecordingReceiverC& m_receiver;
+        std::atomic<bool> m_runningAtNotice{true};
+        std::atomic<unsigned long> m_postedAt{0};
+    };
+    CommandTaskC task(36, 4);
+    RecordingReceiverC receiver;
+    LateCallerC late(task, receiver);
+    late.attach(task.getRunEndSubject());
+    task.start(StartModeT{});
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_FALSE(late.m_runningAtNotice);
+    EXPECT_EQ(late.m_postedAt, 1ul) << "posted after the end was counted";
+
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 2), CPI::RC_OK);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    late.detach();
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{1, 2}));
+}
+
+// A command that throws ends the run as its stop marker would: what it left
+// is dropped, the end is counted and told, and the next run takes only what
+// is posted for it.
+TEST_F(CommandTaskTest, ACommandThatThrowsEndsTheRunWholly)
+{
+    class ThrowingReceiverC : public RecordingReceiverC {
+    public:
+        void execute(Param0T param0, unsigned short event, unsigned long param) override
+        {
+            if (event == 1) {
+                throw std::runtime_error("command failed");
+            }
+            RecordingReceiverC::execute(param0, event, param);
+        }
+    };
+    CommandTaskC task(37, 4);
+    ThrowingReceiverC receiver;
+    CountingObserverC runEnd;
+    runEnd.attach(task.getRunEndSubject());
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
+    testing::internal::CaptureStdout();
+    task.start(StartModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("exception"), std::string::npos);
+    EXPECT_FALSE(task.isRunning());
+    EXPECT_EQ(task.runsEnded(), 1ul);
+    EXPECT_EQ(runEnd.m_count, 1);
+
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 2), CPI::RC_OK);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    runEnd.detach();
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{2}));
+}
+
+namespace {
+
+// Tells when the thread that first touched it ends.
+struct ThreadEndT {
+    ~ThreadEndT()
+    {
+        if (ended != nullptr) {
+            ended->set_value();
+        }
+    }
+    std::promise<void>* ended = nullptr;
+};
+thread_local ThreadEndT t_threadEnd;
+
+// Its command kills the task that runs it, then holds that thread, let go by
+// the kill, until the gate opens.
+class SelfKillerC : public CommandC {
+public:
+    explicit SelfKillerC(CommandTaskC& task) : m_task(task) {}
+    void execute(Param0T, unsigned short, unsigned long) override
+    {
+        t_threadEnd.ended = &m_threadEnded;
+        m_task.kill(StopModeT{});
+        m_killed.set_value();
+        m_gate.get_future().wait();
+    }
+
+    CommandTaskC& m_task;
+    std::promise<void> m_killed;
+    std::promise<void> m_gate;
+    std::promise<void> m_threadEnded;
+};
+
+} // namespace
+
+// A task killed by a command on its own thread ends its run there and then:
+// a restart takes from the queue at once, and the killed thread, finishing
+// that command afterwards, leaves the new run's commands alone.
+TEST_F(CommandTaskTest, AKillOnTheTasksOwnThreadLeavesARestartedRunWhole)
+{
+    CommandTaskC task(38, 8);
+    SelfKillerC killer(task);
+    GatedReceiverC receiver;
+    CountingObserverC runEnd;
+    runEnd.attach(task.getRunEndSubject());
+    // Both queued before the start: the kill drops the second.
+    ASSERT_EQ(task.requestExecution(Param0T{}, &killer, 0, 0), CPI::RC_OK);
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 99), CPI::RC_OK);
+    task.start(StartModeT{});
+    killer.m_killed.get_future().wait();
+    EXPECT_FALSE(task.isRunning());
+    EXPECT_EQ(task.runsEnded(), 1ul);
+    EXPECT_EQ(runEnd.m_count, 1);
+
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK); // holds the run
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 2), CPI::RC_OK);
+    killer.m_gate.set_value();
+    killer.m_threadEnded.get_future().wait();
+    receiver.open();
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    runEnd.detach();
+    EXPECT_EQ(task.runsEnded(), 2ul);
+    EXPECT_EQ(runEnd.m_count, 2);
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{1, 2}));
 }
 
 TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
