@@ -14,6 +14,7 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -243,19 +244,27 @@ bool MultiMDBControlC::drainTask()
     // moment, and what they heard meanwhile lies behind the first barrier,
     // but before the second.
     for (int barrier = 0; barrier < 2; ++barrier) {
-        BarrierT passage;
-        const unsigned long runsEnded = m_task.requestExecutionKept(&MultiMDBControlC::barrierReached, this, 0,
-                                                                    reinterpret_cast<unsigned long>(&passage));
-        // Attached after the post: a run that ended before is seen in
-        // runsEnded() already.
-        passage.attach(m_task.getRunEndSubject());
+        unsigned long number = 0;
+        unsigned long runsEnded = 0;
+        {
+            // Numbered and posted together: the task reaches them in order.
+            std::lock_guard lock(m_barriers.mutex);
+            number = ++m_barriers.posted;
+            runsEnded = m_task.requestExecutionKept(&MultiMDBControlC::barrierReached, this, 0, number);
+        }
+        // Attached after the post: a run that ended after the post is seen
+        // in runsEnded() already, one that ended before it leaves the task
+        // not running (the barrier waits for a next run).
+        m_barriers.attach(m_task.getRunEndSubject());
         bool reached = false;
         {
-            std::unique_lock lock(passage.mutex);
-            passage.changed.wait(lock, [&] { return passage.reached || m_task.runsEnded() != runsEnded; });
-            reached = passage.reached;
+            std::unique_lock lock(m_barriers.mutex);
+            m_barriers.changed.wait(lock, [&] {
+                return m_barriers.reached >= number || m_task.runsEnded() != runsEnded || !m_task.isRunning();
+            });
+            reached = m_barriers.reached >= number;
         }
-        passage.detach();
+        m_barriers.detach();
         if (!reached) {
             return false; // the run that took the barrier ended and dropped it
         }
@@ -263,19 +272,18 @@ bool MultiMDBControlC::drainTask()
     return true;
 }
 
-void MultiMDBControlC::BarrierT::update(unsigned short, unsigned long)
+void MultiMDBControlC::BarriersT::update(unsigned short, unsigned long)
 {
-    // The run's drop is counted already: the wait, under the lock, sees it.
+    // The run's end is counted already: the wait, under the lock, sees it.
     std::lock_guard lock(mutex);
     changed.notify_all();
 }
 
-void MultiMDBControlC::barrierReached(unsigned short, unsigned long param)
+void MultiMDBControlC::barrierReached(unsigned short, unsigned long number)
 {
-    BarrierT* passage = reinterpret_cast<BarrierT*>(param);
-    std::lock_guard lock(passage->mutex);
-    passage->reached = true;
-    passage->changed.notify_all();
+    std::lock_guard lock(m_barriers.mutex);
+    m_barriers.reached = std::max(m_barriers.reached, number);
+    m_barriers.changed.notify_all();
 }
 
 bool MultiMDBControlC::ringBufferFiles(unsigned char slot, std::string& pattern)

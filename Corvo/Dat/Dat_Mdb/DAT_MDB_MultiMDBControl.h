@@ -160,15 +160,19 @@ private:
     // (true also when the task does not run); false on the task itself and
     // once the control's stop has told the task to end. Called with the
     // control lock held. False also when the task's run ends before it
-    // reached the barrier: the end dropped it.
+    // reached the barrier (the end dropped it) or had ended when the barrier
+    // was posted.
     bool drainTask();
-    // A barrier of drainTask: reached on the logging task, or told that the
-    // run which took it ended.
-    struct BarrierT final : BSS::TSK::ObserverC {
+    // The barriers of drainTask, numbered as posted: the logging task notes
+    // the last one it reached, and a drain watches the end of the task's run
+    // while it waits. A barrier that a drain leaves queued for a next run
+    // (posted once the run had ended) names no memory of that drain.
+    struct BarriersT final : BSS::TSK::ObserverC {
         void update(unsigned short event, unsigned long param) override;
         std::mutex mutex;
         std::condition_variable changed;
-        bool reached = false;
+        unsigned long posted = 0;
+        unsigned long reached = 0;
     };
     void barrierReached(unsigned short event, unsigned long param);
     // The space the slot's ring buffer would reserve on `medium`: its
@@ -187,6 +191,7 @@ private:
                               SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
 
     BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};
+    BarriersT m_barriers;
     RingBufferMemAllocC m_adapter{this};
     // Held while recorders are added to or removed from the children and
     // while the children are walked. The logging task never takes it, so a

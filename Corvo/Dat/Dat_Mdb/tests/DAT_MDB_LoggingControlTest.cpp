@@ -978,6 +978,40 @@ TEST_F(LoggingControlTest, AStoppedLogReturnsWhenTheEndOfTheTasksRunDropsItsDrai
     EXPECT_FALSE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
 }
 
+// A log stopped on another thread at the notice of the end of the logging
+// task's run (the task stopped by itself): the drain comes after the end,
+// finds the task not running and returns, instead of queueing its barrier
+// for a next run and waiting for it.
+TEST_F(LoggingControlTest, AStoppedLogReturnsWhenItsDrainComesAtTheEndOfTheTasksRun)
+{
+    startSurveyLog(surveyLog(2, 1000));
+    struct AtRunEndT : BSS::TSK::ObserverC {
+        explicit AtRunEndT(MultiMDBControlC& control) : control(control) {}
+        void update(unsigned short, unsigned long) override
+        {
+            std::thread survey([this] {
+                EXPECT_EQ(control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+                stopped = true;
+            });
+            if (!TestSupport::eventually([this] { return stopped.load(); })) {
+                ADD_FAILURE() << "the stop of the log waits for a run that has ended";
+                std::abort(); // the control's lock stays held: the fixture could not end
+            }
+            survey.join();
+        }
+        MultiMDBControlC& control;
+        std::atomic<bool> stopped{false};
+    };
+    BSS::TSK::CommandTaskC* task = m_control.getTask();
+    AtRunEndT atRunEnd(m_control);
+    atRunEnd.attach(task->getRunEndSubject());
+    task->stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(task->waitForStop(TestSupport::HANG_BOUND_MS));
+    atRunEnd.detach();
+    EXPECT_TRUE(atRunEnd.stopped);
+    EXPECT_FALSE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
+}
+
 // A survey log stopped at once after its start, while reference data keeps
 // coming from another thread: a start command that runs on the logging task
 // after the stop may have heard the data for a moment, and what it heard
