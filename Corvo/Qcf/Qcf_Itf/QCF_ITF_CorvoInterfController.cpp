@@ -221,11 +221,7 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
         if (batchPending()) {
             return; // the batch's command runs it
         }
-        // Posted under the lock, so that the post and the run it belongs to
-        // are known together to the next call.
-        m_batchRunsEnded =
-            m_commandTask->requestExecutionKept(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
-        m_batchPosted = true;
+        postBatch();
     }
 }
 
@@ -234,10 +230,24 @@ bool CorvoInterfControllerC::batchPending() const
     return m_batchPosted && m_commandTask->runsEnded() == m_batchRunsEnded;
 }
 
+void CorvoInterfControllerC::postBatch()
+{
+    // Posted under the lock, so that the post and the run it belongs to are
+    // known together to the next call.
+    m_batchRunsEnded =
+        m_commandTask->requestExecutionKept(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
+    m_batchPosted = true;
+}
+
 void CorvoInterfControllerC::RunEndObserverC::update(unsigned short, unsigned long)
 {
     // The run's drop is counted already: the wait, under the lock, sees it.
     std::lock_guard lock(m_owner.m_pendingMutex);
+    // The calls of a dropped batch, and those appended to it up to the drop,
+    // wait for the next run, not for the next call queued.
+    if (!m_owner.m_pendingCalls.empty() && !m_owner.batchPending()) {
+        m_owner.postBatch();
+    }
     m_owner.m_batchEnded.notify_all();
 }
 

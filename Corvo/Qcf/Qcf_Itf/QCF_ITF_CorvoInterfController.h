@@ -343,6 +343,9 @@ private:
     // The batch's command is posted and neither ran nor was dropped by the
     // end of the task's run. Called with the pending lock held.
     bool batchPending() const;
+    // Posts the command that runs the waiting calls. Called with the pending
+    // lock held.
+    void postBatch();
     // Queues a call for the port's index when a connector is set.
     void queueConnectorCall(QueuedCallT call, unsigned char portNumber);
     // Sets `timer` to run `call` once on the command task after `delayMs`.
@@ -394,7 +397,8 @@ private:
     // Set by the destructor: nothing is queued any more.
     bool m_closing = false;
     // Wakes the destructor's wait for the batch when the end of the task's
-    // run has dropped it.
+    // run has dropped it, and posts the calls the dropped batch leaves again
+    // for the next run.
     class RunEndObserverC : public BSS::TSK::ObserverC {
     public:
         explicit RunEndObserverC(CorvoInterfControllerC& owner) : m_owner(owner) {}

@@ -80,12 +80,42 @@ private:
 
 // The receiver's controller over a device list in a temporary directory,
 // with controllers made by the recording maker.
+// A command task that tells when it is next asked whether it runs (the
+// controller's destructor asks while it waits for its batch).
+class AskedCommandTaskC : public BSS::TSK::CommandTaskC {
+public:
+    using CommandTaskC::CommandTaskC;
+    std::future<void> nextQuestion()
+    {
+        std::lock_guard lock(m_mutex);
+        m_asked = std::promise<void>();
+        m_watching = true;
+        return m_asked.get_future();
+    }
+    bool isRunning() const override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_watching) {
+                m_watching = false;
+                m_asked.set_value();
+            }
+        }
+        return CommandTaskC::isRunning();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::promise<void> m_asked;
+    mutable bool m_watching = false;
+};
+
 class CorvoInterfControllerTest : public testing::Test {
 protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();
-        m_task = std::make_unique<BSS::TSK::CommandTaskC>(16, 16);
+        m_task = std::make_unique<AskedCommandTaskC>(16, 16);
         m_task->start(BSS::TSK::StartModeT{});
         m_interf = std::make_unique<CorvoInterfControllerC>(m_task.get());
         CDV::COM::DevControllerMakerI::install(&m_maker);
@@ -120,7 +150,7 @@ protected:
     TestSupport::TempDir m_temp{"qcfitf"};
     const std::string m_dir = m_temp.slashed();
     CCF::ITF::TEST::FakeMakerC m_maker;
-    std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
+    std::unique_ptr<AskedCommandTaskC> m_task;
     std::unique_ptr<CorvoInterfControllerC> m_interf;
     CDT::FIL::DeviceListC m_list;
 };
@@ -826,6 +856,26 @@ TEST_F(CorvoInterfControllerTest, ConnectorCallsQueuedBehindTheTasksStopArriveAf
     EXPECT_EQ(expected, connector.calls());
 }
 
+// The calls whose batch the end of the task's run dropped, and those added
+// to it up to the drop, are posted again for the next run: they reach the
+// connector once the task runs again, with no later call needed.
+TEST_F(CorvoInterfControllerTest, ConnectorCallsOfABatchTheRunsEndDroppedArriveAtTheRestart)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    CorvoInterfTaskHoldC holder;
+    ASSERT_TRUE(holder.take(m_task.get()));
+    m_task->stop(BSS::TSK::StopModeT{});
+    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    holder.release();
+    ASSERT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_TRUE(connector.calls().empty()) << "the batch went with the run";
+    m_task->start(BSS::TSK::StartModeT{});
+    ASSERT_TRUE(connector.waitForCalls(2));
+    const std::vector<std::string> expected = {"disconnect 1", "connect 1 writer"};
+    EXPECT_EQ(expected, connector.calls());
+}
+
 // The controller goes while the batch of its calls waits behind the command
 // task's stop marker: its destructor waits for the batch until the end of
 // the task's run drops it, and returns.
@@ -838,10 +888,11 @@ TEST_F(CorvoInterfControllerTest, TheControllerGoesOnceTheTasksStopDropsItsQueue
     m_task->stop(BSS::TSK::StopModeT{});
     EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
     m_interf->getDeviceProxyCollection()->disconnect(&m_list);
+    std::future<void> waiting = m_task->nextQuestion();
     std::thread going([this] { m_interf.reset(); });
-    // The pause lets the destructor come to its wait first; a loaded machine
-    // can only let the task end before it, which hides a fault, never fails.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The destructor asks whether the task runs as it waits, under the lock
+    // that the notice of the run's end takes.
+    waiting.wait();
     holder.release();
     going.join();
     EXPECT_FALSE(m_interf);
