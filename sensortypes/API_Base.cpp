@@ -39,23 +39,18 @@ void BaseC::SetImplObject(ImplObjectC* impl)
     }
 }
 
-ImplObjectC::~ImplObjectC()
+void ImplObjectC::destroyHandle()
 {
-    if (m_handle != nullptr) {
-        BaseC* handle = m_handle;
-        handle->m_impl = nullptr;
-        m_handle = nullptr;
-        delete handle;
-    }
+    BaseC* handle = m_handle;
+    handle->m_impl = nullptr;
+    m_handle = nullptr;
+    delete handle;
 }
 
 void ImplObjectC::SetApiBase(BaseC* handle)
 {
     if (m_handle != nullptr && m_handle != handle) {
-        BaseC* previous = m_handle;
-        previous->m_impl = nullptr;
-        m_handle = nullptr;
-        delete previous;
+        destroyHandle();
     }
     m_handle = handle;
 }

@@ -39,7 +39,13 @@ public:
     ImplObjectC(const ImplObjectC&) : m_handle(nullptr) {}
     // Changes nothing: derived classes copy their fields, the handle stays.
     ImplObjectC& operator=(const ImplObjectC&) { return *this; }
-    virtual ~ImplObjectC();
+    // Inline: every value object passes here, nearly always without a handle.
+    virtual ~ImplObjectC()
+    {
+        if (m_handle != nullptr) {
+            destroyHandle();
+        }
+    }
 
     void SetApiBase(BaseC* handle);
     void Disconnect();
@@ -60,6 +66,9 @@ protected:
 
 private:
     friend class BaseC;
+    // Clears the handle's pointer back here, then destroys the handle.
+    void destroyHandle();
+
     mutable BaseC* m_handle = nullptr;
 };
 
