@@ -166,7 +166,7 @@ bool ST4IteratorBaseImplC::betweenSlices(ObjectLayerLockC& lock, bool yields)
 
 [[gnu::hot]] void ST4IteratorBaseImplC::cacheRecord()
 {
-    m_currentId = ObjectIdC(m_database, m_classId, m_records->currentKey());
+    m_currentId.assign(m_database, m_classId, m_records->currentKey());
     // A put that fails leaves the parts with the record iterator, which
     // frees them.
     m_storage->getCache()->put(m_currentId, m_records->currentImage(), m_records->currentImageSize(),

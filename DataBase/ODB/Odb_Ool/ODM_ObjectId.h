@@ -41,6 +41,16 @@ public:
     {
     }
 
+    // As assigning ObjectIdC(database, classId, uniqueId), without making
+    // one: an id of the same database keeps its hold on the database's entry
+    // (an iteration renumbers its id at each step).
+    void assign(const DatabaseRefC& database, DomainClassIDEnumT classId, uint32_t uniqueId)
+    {
+        m_database = database;
+        m_classId = classId;
+        m_uniqueId = uniqueId;
+    }
+
     bool is_transient() const { return m_database.is_null(); }
     bool is_null() const { return m_uniqueId == 0; }
     bool has_class_id(DomainClassIDEnumT classId) const { return m_classId == classId; }
