@@ -36,6 +36,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -267,7 +268,9 @@ TEST(NtripSettings, CredentialsAreEncodedAndUnsafeTextRefused)
 }
 
 // A link whose state machine records its steps, on a command task of its
-// own.
+// own. A wait for its stop with a deadline runs out at once unless the stop
+// has run: the tests that wait so hold the task for longer than any such
+// deadline.
 class StepRecordingLinkC : public NtripLinkC {
 public:
     StepRecordingLinkC(BSS::TSK::CommandTaskC* task, CDV::COM::InBetweenPortC* port, bool reconnects = false)
@@ -279,6 +282,17 @@ public:
     {
         std::lock_guard lock(m_stepMutex);
         return m_steps;
+    }
+    // Set once a wait for the stop without a deadline has begun; it
+    // outlives the link.
+    std::shared_ptr<const std::atomic<bool>> stopAwaited() const { return m_stopAwaited; }
+    [[nodiscard]] bool waitForStop(long milliseconds) override
+    {
+        if (milliseconds < 0) {
+            *m_stopAwaited = true;
+            return NtripLinkC::waitForStop(milliseconds);
+        }
+        return NtripLinkC::waitForStop(0);
     }
 
 protected:
@@ -301,6 +315,7 @@ private:
     bool m_reconnects;
     std::mutex m_stepMutex;
     std::vector<std::string> m_steps;
+    const std::shared_ptr<std::atomic<bool>> m_stopAwaited = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Holds its task in a command until released.
@@ -378,8 +393,12 @@ TEST_F(NtripLinkStop, AShutDownReturnsOnlyOnceTheStopHasRun)
         stepsAtReturn.set_value(link.steps());
     });
     std::future<std::vector<std::string>> returned = stepsAtReturn.get_future();
-    // The task held past those 3 s; what the shut-down saw when it returned shows below.
-    (void)returned.wait_for(std::chrono::milliseconds(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS + 1000));
+    // The task is held until the shut-down waits for the stop without a
+    // deadline, or has returned after one; what it saw then shows below.
+    const auto awaited = link.stopAwaited();
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        return *awaited || returned.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
     m_holder.m_release.set_value();
     EXPECT_EQ(returned.get(), (std::vector<std::string>{"offline", "check", "offline"}));
     stopping.join();
@@ -415,10 +434,16 @@ TEST_F(NtripLinkStop, ALinkSwitchedOffInAStartedOwnerIsDeletedOnlyOnceItsStopHas
     const auto nobodyElse = [] {};
     holdTask();
     replaceNtripLink(owner, mutex, slot, true, make, nobodyElse); // the owner starts it; its restart waits
+    ASSERT_NE(slot, nullptr);
+    const auto awaited = slot->stopAwaited();
     std::thread switchingOff([&] { replaceNtripLink(owner, mutex, slot, false, make, nobodyElse); });
     std::future<std::vector<std::string>> deleted = stepsAtDeletion.get_future();
-    // The task held past those 3 s; what the link had done when it was deleted shows below.
-    (void)deleted.wait_for(std::chrono::seconds(4));
+    // The task is held until the switch-off waits for the link's stop
+    // without a deadline, or has deleted the link after one; what the link
+    // had done when it was deleted shows below.
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        return *awaited || deleted.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
     m_holder.m_release.set_value();
     EXPECT_EQ(deleted.get(), (std::vector<std::string>{"offline", "check", "offline"}));
     switchingOff.join();
