@@ -66,21 +66,34 @@ TEST_F(SharedTableTest, TwoProcessesSeeOneTable)
     EXPECT_EQ(ST4_OK, ST4_Close(mine));
 }
 
+// A table still held when its wait runs out is not read: the open answers
+// that the project is open. So the opens below, this process's and another
+// one's after it, show that the dead holder's mutex was taken over.
 TEST_F(SharedTableTest, HolderKilledWhileHoldingTheTableBlocksNobody)
 {
     createProjects();
-    auto child = startChild("hold");
+    auto holder = startChild("hold");
     ASSERT_TRUE(TestSupport::eventually([&] {
         return fs::exists(m_dir / "ready");
     })) << TestSupport::readText(m_dir / "child-output.txt");
-    child->signal(SIGKILL);
-    ASSERT_TRUE(child->wait(10000).has_value());
+    holder->signal(SIGKILL);
+    ASSERT_TRUE(holder->wait(TestSupport::HANG_BOUND_MS).has_value());
+    fs::remove(m_dir / "ready");
 
-    const auto start = std::chrono::steady_clock::now();
     short handle = 0;
     ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
-    // Well below the table's 30-second wait: the dead holder was taken over.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(1, ST4I_OpenProjectCount());
+    // The other process finds PRJ0001 open here and opens PRJ0002.
+    auto other = startChild("open");
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return fs::exists(m_dir / "ready");
+    })) << TestSupport::readText(m_dir / "child-output.txt");
+    EXPECT_EQ(2, ST4I_OpenProjectCount());
+    std::ofstream(m_dir / "done") << "done";
+    const std::optional<int> status = other->wait(TestSupport::HANG_BOUND_MS);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(0, WEXITSTATUS(*status)) << TestSupport::readText(m_dir / "child-output.txt");
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
