@@ -11,6 +11,7 @@
 #include "PhonePageFixture.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
+#include "Bss/Bss_Tsk/tests/ManualAnswerWaits.h"
 #include "Ccf/CCF_SerialNetConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,18 +39,23 @@ using Page = GBL::ConfInterfDeviceGsmDlgC;
 
 std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
 
-// While it lives, the waits for a device's answer run out on the manual
-// clock, which only the test moves.
-class ManualAnswerWaitsC {
-public:
-    ManualAnswerWaitsC() { BSS::TSK::DelayClockC::setManualAnswers(); }
-    ~ManualAnswerWaitsC() { BSS::TSK::DelayClockC::setReal(); }
-    ManualAnswerWaitsC(const ManualAnswerWaitsC&) = delete;
-    ManualAnswerWaitsC& operator=(const ManualAnswerWaitsC&) = delete;
-};
-
+// While the firmware runs, the waits for the phone's answers run out on the
+// manual clock: the page's queries of the phone wait for their answers
+// however long a loaded machine takes to carry them, and the time-outs of
+// what the handset leaves unanswered pass as the handset or the test moves
+// the clock.
 class GsmDevicePageTest : public GBL::TEST::PhonePageTest<GBL::ConfInterfDeviceGsmControllerC> {
 protected:
+    void SetUp() override
+    {
+        PhonePageTest::SetUp();
+        m_answerWaits.emplace();
+    }
+    void TearDown() override
+    {
+        m_answerWaits.reset();
+        PhonePageTest::TearDown();
+    }
     // A GSM handset on the link port that names itself and is ready.
     void StartPhone(CDV::COM::TEST::ScriptedModemC& handset)
     {
@@ -60,6 +67,7 @@ protected:
     }
     void OpenPage() { ASSERT_NO_FATAL_FAILURE(OpenPageOn(m_phone)); }
 
+    std::optional<BSS::TSK::TEST::ManualAnswerWaitsC> m_answerWaits;
     CCF::ITF::DeviceProxyPtrT m_device;
     CCF::ITF::PhoneProxyC* m_phone = nullptr;
 };
@@ -183,6 +191,7 @@ TEST_F(GsmDevicePageTest, InInternetModeAnApnOf40CharactersShows17And23)
     handset.answer(context(edited), {GBL::TEST::OK_REPLY});
     handset.answer(PACKET_DIAL, {"\r\nCONNECT\r\n"});
     handset.dataModeAfter(PACKET_DIAL);
+    handset.answer("+++", {""}); // the escapes from the packet-data call go unanswered
 
     ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
     m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
@@ -239,8 +248,8 @@ TEST_F(GsmDevicePageTest, InInternetModeAnApnOf40CharactersShows17And23)
 
 // The phone answers late: F3 stops waiting at 10 s (the phone reports an
 // error); SHIFT F3 waits up to 60 s and gets the answer that comes 15 s
-// after the command. The waits for the phone's answer run on the manual
-// clock, which the late peer moves. The short wait gets no answer at all:
+// after the command. The late peer moves the manual clock of the answer
+// waits. The short wait gets no answer at all:
 // one sent after it could still be on its way when the long wait begins,
 // and end that at once.
 TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
@@ -256,7 +265,6 @@ TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
     ASSERT_NE(dialog, nullptr);
     Type("ATI7");
     Press({GUI::KEY_ENTER});
-    const ManualAnswerWaitsC manual;
     for (const bool longWait : {false, true}) {
         SCOPED_TRACE(longWait);
         const int before = handset.count("ATI7\r");

@@ -76,8 +76,12 @@ TEST_F(PhoneDialogueTest, CommandTextsSendTheirCommandsWithTheirInsertsAndJudgeT
     EXPECT_EQ((std::vector<long>{P::RC_PHONE_APN_MISSING}), m_events.codes()) << "reported forced";
 }
 
+// The queries wait 500 ms for their answers, less than a loaded machine may
+// take to carry one across the line: here they wait on the manual clock,
+// which nothing moves, and every command is answered.
 TEST_F(PhoneDialogueTest, QueriesAndUserCommandsAnswerTextsAndAreRefusedInDataMode)
 {
+    const BSS::TSK::TEST::ManualAnswerWaitsC answerWaits;
     ScriptedModemC peer(m_pty);
     answerAsReadyGsm(peer);
     peer.answer("AT+CGMI\r", {"\r\n+CGMI:  Maker Inc \r\n\r\nOK\r\n"});

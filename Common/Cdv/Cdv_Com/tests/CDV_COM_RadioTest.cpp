@@ -332,15 +332,20 @@ TEST_F(SLRadioTest, AReplyInPiecesIsReadOnceWhole)
 
 using ATRXM500Test = RadioLineTest;
 
+// The radio's waits for the prompt and for END run out on the manual clock:
+// an answer ends them however late a loaded machine delivers it (on the
+// machine's clock the radio sent RCM again before it had read MNO=3), and
+// the silent radio lets them run out.
 TEST_F(ATRXM500Test, TheCommandGoesOutBetweenPromptAndClose)
 {
+    const BSS::TSK::TEST::ManualAnswerWaitsC answerWaits;
     auto setChannel = [](auto& r) { return r.setChannel(5); };
     const std::vector<RadioCaseT<ATRXM500ControllerC>> cases = {
         {"prompted and answered", {{"RCM\r", {"MNO=3\r"}}, {"STO 1,,,05\r", {"END\r"}}}, setChannel, CPI::RC_OK,
          "RCM\rSTO 1,,,05\rCDL\r"},
-        {"never prompted: the command goes out all the same", {{"STO 1,,,05\r", {"END\r"}}}, setChannel, CPI::RC_OK,
-         "RCM\rRCM\rRCM\rRCM\rSTO 1,,,05\rCDL\r"},
-        {"a command without its END", {{"RCM\r", {"MNO=3\r"}}}, setChannel, CPI::RC_TIME_OUT,
+        {"never prompted: the command goes out all the same", {{"RCM\r", {""}}, {"STO 1,,,05\r", {"END\r"}}},
+         setChannel, CPI::RC_OK, "RCM\rRCM\rRCM\rRCM\rSTO 1,,,05\rCDL\r"},
+        {"a command without its END", {{"RCM\r", {"MNO=3\r"}}, {"STO 1,,,05\r", {""}}}, setChannel, CPI::RC_TIME_OUT,
          "RCM\rSTO 1,,,05\rCDL\r"},
     };
     runCases(cases, [](InBetweenPortC* port) { return std::make_unique<ATRXM500ControllerC>(port); });

@@ -3,6 +3,8 @@
 // reads by a script: a command ends with a carriage return, or is one of
 // the escape texts "///" and "+++" on its own. Unknown commands get no answer. While the
 // script says so the device is in data mode and collects what arrives.
+#include "Bss/Bss_Tsk/tests/ManualAnswerWaits.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -28,7 +30,10 @@ public:
     ScriptedModemC(const ScriptedModemC&) = delete;
     ScriptedModemC& operator=(const ScriptedModemC&) = delete;
 
-    // The replies to one command, used in turn; the last one stays.
+    // The replies to one command, used in turn; the last one stays. An
+    // empty reply answers nothing: the device stays silent while the phone
+    // waits for its answer, and with the answer waits on the manual clock
+    // that wait runs out (letTheAnswerWaitRunOut).
     void answer(const std::string& command, std::vector<std::string> replies)
     {
         std::lock_guard lock(m_mutex);
@@ -106,6 +111,7 @@ private:
     void reply(const std::string& command)
     {
         std::string answer;
+        bool silent = false;
         {
             std::lock_guard lock(m_mutex);
             m_commands.push_back(command);
@@ -119,11 +125,15 @@ private:
                 if (it->second.size() > 1) {
                     it->second.pop_front();
                 }
+                silent = answer.empty();
             }
             if (command == m_dataAfter &&
                 (answer.find("OK") != std::string::npos || answer.find("CONNECT") != std::string::npos)) {
                 m_inData = true;
             }
+        }
+        if (silent) {
+            BSS::TSK::TEST::letTheAnswerWaitRunOut();
         }
         if (answer.empty()) {
             return;

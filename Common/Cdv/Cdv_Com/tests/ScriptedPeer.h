@@ -3,6 +3,8 @@
 // sequences by a script and keeps everything it received, in order, as the
 // transcript of the dialogue. Bytes that begin no scripted request are
 // passed over (they stay in the transcript).
+#include "Bss/Bss_Tsk/tests/ManualAnswerWaits.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -58,7 +60,9 @@ public:
     ScriptedPeerC& operator=(const ScriptedPeerC&) = delete;
 
     // The replies to one request, used in turn; the last one stays. An
-    // empty reply answers nothing.
+    // empty reply answers nothing: the device stays silent while the code
+    // waits for its answer, and with the answer waits on the manual clock
+    // that wait runs out (letTheAnswerWaitRunOut).
     void answer(const std::string& request, std::vector<std::string> replies)
     {
         std::lock_guard lock(m_mutex);
@@ -125,12 +129,14 @@ private:
                 m_requests.push_back(found->first);
                 m_changed.notify_all();
             }
-            if (!answer.empty()) {
-                try {
-                    m_line.write(answer);
-                } catch (const std::exception& error) {
-                    ADD_FAILURE() << "the scripted peer could not answer: " << error.what();
-                }
+            if (answer.empty()) {
+                BSS::TSK::TEST::letTheAnswerWaitRunOut();
+                continue;
+            }
+            try {
+                m_line.write(answer);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the scripted peer could not answer: " << error.what();
             }
         }
     }
