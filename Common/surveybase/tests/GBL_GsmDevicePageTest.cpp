@@ -41,9 +41,9 @@ std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
 
 // While the firmware runs, the waits for the phone's answers run out on the
 // manual clock: the page's queries of the phone wait for their answers
-// however long a loaded machine takes to carry them, and the time-outs of
-// what the handset leaves unanswered pass as the handset or the test moves
-// the clock.
+// however long a loaded machine takes to carry them, and the waits for what
+// the handset leaves unanswered (the escapes from a packet-data call, the
+// command of a data rate it does not know) run out at once.
 class GsmDevicePageTest : public GBL::TEST::PhonePageTest<GBL::ConfInterfDeviceGsmControllerC> {
 protected:
     void SetUp() override
@@ -191,7 +191,6 @@ TEST_F(GsmDevicePageTest, InInternetModeAnApnOf40CharactersShows17And23)
     handset.answer(context(edited), {GBL::TEST::OK_REPLY});
     handset.answer(PACKET_DIAL, {"\r\nCONNECT\r\n"});
     handset.dataModeAfter(PACKET_DIAL);
-    handset.answer("+++", {""}); // the escapes from the packet-data call go unanswered
 
     ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
     m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
@@ -258,6 +257,7 @@ TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
     using BSS::TSK::DelayClockC;
     constexpr long LATE_MS = 15000;
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    handset.answeredByTheTest("ATI7\r");
     ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
     ASSERT_NO_FATAL_FAILURE(OpenPage());
     ShiftKey(GUI::KEY_F4);

@@ -10,12 +10,25 @@
 
 #include "TestSupport.h"
 
+#include <atomic>
+
 namespace BSS::TSK::TEST {
+
+// Whether a ManualAnswerWaitsC lives.
+inline std::atomic<bool> g_answerWaitsManual{false};
 
 class ManualAnswerWaitsC {
 public:
-    ManualAnswerWaitsC() { DelayClockC::setManualAnswers(); }
-    ~ManualAnswerWaitsC() { DelayClockC::setReal(); }
+    ManualAnswerWaitsC()
+    {
+        DelayClockC::setManualAnswers();
+        g_answerWaitsManual = true;
+    }
+    ~ManualAnswerWaitsC()
+    {
+        g_answerWaitsManual = false;
+        DelayClockC::setReal();
+    }
     ManualAnswerWaitsC(const ManualAnswerWaitsC&) = delete;
     ManualAnswerWaitsC& operator=(const ManualAnswerWaitsC&) = delete;
 };
@@ -24,12 +37,12 @@ public:
 // on: once the wait for its answer has begun, the manual clock goes to that
 // wait's end, and it runs out as on a silent line. The code under test
 // makes one exchange at a time with the peer, so the wait that begins is
-// that request's. Nothing on the machine's clock, where the time passes of
-// itself.
+// that request's. Nothing while the answer waits are the machine's, where
+// the time passes of itself.
 inline void letTheAnswerWaitRunOut()
 {
     long due = 0;
-    if (DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND)) {
+    if (g_answerWaitsManual && DelayClockC::waitForDelay(due, TestSupport::HANG_BOUND)) {
         DelayClockC::advance(due);
     }
 }

@@ -76,9 +76,9 @@ TEST_F(PhoneDialogueTest, CommandTextsSendTheirCommandsWithTheirInsertsAndJudgeT
     EXPECT_EQ((std::vector<long>{P::RC_PHONE_APN_MISSING}), m_events.codes()) << "reported forced";
 }
 
-// The queries wait 500 ms for their answers, less than a loaded machine may
-// take to carry one across the line: here they wait on the manual clock,
-// which nothing moves, and every command is answered.
+// The phone's queries and its initialisation wait 500 ms for each answer,
+// less than a loaded machine may take to carry one across the line: in the
+// tests below they wait on the manual clock, where an answer ends them.
 TEST_F(PhoneDialogueTest, QueriesAndUserCommandsAnswerTextsAndAreRefusedInDataMode)
 {
     const BSS::TSK::TEST::ManualAnswerWaitsC answerWaits;
@@ -172,6 +172,7 @@ TEST_F(PhoneDialogueTest, QueriesAndUserCommandsAnswerTextsAndAreRefusedInDataMo
 // shows the codes, while the commands themselves reach the handset whole.
 TEST_F(PhoneDialogueTest, PinAndPukCodeSequencesAreNeverShown)
 {
+    const BSS::TSK::TEST::ManualAnswerWaitsC answerWaits;
     ScriptedModemC peer(m_pty, true);
     answerAsReadyGsm(peer);
     peer.answer("AT+CPIN?\r", {"\r\n+CPIN: READY\r\n\r\nOK\r\n"});

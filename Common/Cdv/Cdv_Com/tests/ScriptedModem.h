@@ -3,6 +3,12 @@
 // reads by a script: a command ends with a carriage return, or is one of
 // the escape texts "///" and "+++" on its own. Unknown commands get no answer. While the
 // script says so the device is in data mode and collects what arrives.
+//
+// A phone waits for the answer to every command it sends. With its answer
+// waits on the manual clock (ManualAnswerWaits.h), the wait for a command
+// the device leaves unanswered runs out at once (letTheAnswerWaitRunOut),
+// as on a silent line, except for a command whose answer the test sends
+// itself (answeredByTheTest).
 #include "Bss/Bss_Tsk/tests/ManualAnswerWaits.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +37,7 @@ public:
     ScriptedModemC& operator=(const ScriptedModemC&) = delete;
 
     // The replies to one command, used in turn; the last one stays. An
-    // empty reply answers nothing: the device stays silent while the phone
-    // waits for its answer, and with the answer waits on the manual clock
-    // that wait runs out (letTheAnswerWaitRunOut).
+    // empty reply answers nothing.
     void answer(const std::string& command, std::vector<std::string> replies)
     {
         std::lock_guard lock(m_mutex);
@@ -43,6 +47,14 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_script.erase(command);
+    }
+    // The test answers `command` itself (send) and moves the manual clock
+    // of the wait for it as it needs.
+    void answeredByTheTest(const std::string& command)
+    {
+        std::lock_guard lock(m_mutex);
+        m_script.erase(command);
+        m_answeredByTheTest.push_back(command);
     }
     // After `command` is answered "OK" or "CONNECT", bytes are data
     // (collected) until an escape.
@@ -111,7 +123,7 @@ private:
     void reply(const std::string& command)
     {
         std::string answer;
-        bool silent = false;
+        bool waitRunsOut = false;
         {
             std::lock_guard lock(m_mutex);
             m_commands.push_back(command);
@@ -125,15 +137,17 @@ private:
                 if (it->second.size() > 1) {
                     it->second.pop_front();
                 }
-                silent = answer.empty();
             }
+            waitRunsOut = answer.empty() && std::find(m_answeredByTheTest.begin(), m_answeredByTheTest.end(),
+                                                      command) == m_answeredByTheTest.end();
             if (command == m_dataAfter &&
                 (answer.find("OK") != std::string::npos || answer.find("CONNECT") != std::string::npos)) {
                 m_inData = true;
             }
         }
-        if (silent) {
+        if (waitRunsOut) {
             BSS::TSK::TEST::letTheAnswerWaitRunOut();
+            return;
         }
         if (answer.empty()) {
             return;
@@ -150,6 +164,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<std::string, std::deque<std::string>> m_script;
+    std::vector<std::string> m_answeredByTheTest;
     std::vector<std::string> m_commands;
     std::string m_dataAfter;
     std::atomic<bool> m_inData{false};
