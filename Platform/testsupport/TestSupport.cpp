@@ -517,6 +517,13 @@ bool LockWaits::seen(std::uint32_t sleeper, std::uint32_t holder) const
     return g_lockWaits.contains({sleeper, holder});
 }
 
+bool LockWaits::seen(std::uint32_t sleeper) const
+{
+    const std::lock_guard lock(g_lockWaitsMutex);
+    const auto first = g_lockWaits.lower_bound({sleeper, 0});
+    return first != g_lockWaits.end() && first->first == sleeper;
+}
+
 std::uint16_t freeLoopbackPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -198,6 +198,8 @@ public:
     // Whether thread `sleeper` has slept on a mutex that thread `holder`
     // held (thread ids as OS::ThisThread::id gives them).
     bool seen(std::uint32_t sleeper, std::uint32_t holder) const;
+    // Whether thread `sleeper` has slept on a mutex any other thread held.
+    bool seen(std::uint32_t sleeper) const;
 };
 
 // A TCP port on 127.0.0.1 that was free a moment ago (bound with port 0 and

@@ -17,8 +17,10 @@
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "Tst/TST_SEN_TestController.h"
+#include "Wup/WUP_Controller.h"
 
 #include "TestSupport.h"
+#include "os/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +259,56 @@ TEST_F(CycleTestTest, TheReportIsDeletedOnlyWhileNoTestRuns)
     m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
     EXPECT_EQ(m_controller.deleteLogFile(), CPI::RC_OK);
     EXPECT_FALSE(std::filesystem::exists(report));
+}
+
+// The report or the state deleted while a test begins on the controller's
+// task: the check that no test runs and the delete hold the run lock
+// together, so the test keeps the file it writes. The begin is held where it
+// clears the wake-up sessions, before it marks the test as running, until
+// the delete has come to a lock.
+TEST_F(CycleTestTest, AFileDeletedWhileATestBeginsStaysWithTheTest)
+{
+    WUP::ControllerC wakeUp;
+    m_controller.connect(&wakeUp);
+    powerOn();
+    const struct {
+        const char* file;
+        long (TestControllerC::*remove)();
+        std::filesystem::path path;
+    } cases[] = {
+        {"report", &TestControllerC::deleteLogFile, m_controller.getLogFilePath()},
+        {"state", &TestControllerC::deleteStateFile, CycleTestStateC::getFilePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TestSupport::LockWaits lockWaits;
+        std::atomic<long> deleted{CPI::RC_OK};
+        {
+            std::unique_lock begin(wakeUp.getDataManager()->getLock());
+            ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
+            std::atomic<uint32_t> deleter{0};
+            std::atomic<bool> givenUp{false};
+            std::thread deleting([&] {
+                deleter = OS::ThisThread::id();
+                // Again until a delete meets a held lock (the begin's run
+                // lock once the task has taken the begin); those before
+                // find no file, or the last test's.
+                do {
+                    deleted = (m_controller.*c.remove)();
+                } while (!lockWaits.seen(deleter) && !givenUp);
+            });
+            const bool met = TestSupport::eventually([&] { return deleter != 0 && lockWaits.seen(deleter); });
+            givenUp = true;
+            begin.unlock();
+            deleting.join();
+            ASSERT_TRUE(met) << "no delete met the lock the begin holds";
+        }
+        ASSERT_TRUE(TestSupport::eventually([&] { return m_controller.isTestRunning(); }));
+        EXPECT_TRUE(std::filesystem::exists(c.path)) << "the begin's file was deleted";
+        EXPECT_NE(deleted, CPI::RC_OK);
+        ASSERT_EQ(m_controller.stopTest(), CPI::RC_OK);
+        ASSERT_TRUE(TestSupport::eventually([&] { return !m_controller.isTestRunning(); }));
+    }
 }
 
 TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
