@@ -9,6 +9,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace CDV::TEST {
@@ -44,7 +45,17 @@ protected:
         m_task.reset();
         SerialLineFixture::TearDown();
     }
-    void board(ScriptedBoardC::ScriptT script) { m_board = std::make_unique<ScriptedBoardC>(m_pty, std::move(script)); }
+    // Ends the board, and its thread, before the test's locals that its
+    // script uses go (also when an assertion leaves the test early).
+    struct BoardEndT {
+        RxCommunicationTest& test;
+        ~BoardEndT() { test.m_board.reset(); }
+    };
+    [[nodiscard]] BoardEndT board(ScriptedBoardC::ScriptT script)
+    {
+        m_board = std::make_unique<ScriptedBoardC>(m_pty, std::move(script));
+        return BoardEndT{*this};
+    }
     // The frames the board received, by message id (and sub-id for 9F).
     std::vector<std::string> received()
     {
@@ -70,10 +81,12 @@ Bytes ack(unsigned char id, unsigned char status)
     return frame(0xFF, -1, {id, status});
 }
 
+// The board's script runs on the board's thread: what the test changes for
+// it is atomic or under a lock (the line orders the two, but not visibly).
 TEST_F(RxCommunicationTest, SettingsAreReadAndWrittenWithTheirRetries)
 {
-    int rejections = 0;
-    board([&](const Bytes& f) -> Bytes {
+    std::atomic<int> rejections{0};
+    const BoardEndT boardEnd = board([&](const Bytes& f) -> Bytes {
         if (f[4] == 0x82 && f[8] == 0x9F) { // a request of 9F/80
             return frame(0x9F, 0x80, {1, 1, 1, 7, 0, 0, 0, 0, 0, 0});
         }
@@ -103,7 +116,7 @@ TEST_F(RxCommunicationTest, SettingsAreReadAndWrittenWithTheirRetries)
 
 TEST_F(RxCommunicationTest, CalibrationAndLanguageGoOutAsTheirMessages)
 {
-    board([&](const Bytes& f) -> Bytes { return f[4] == 0x9F ? ack(0x9F, 0) : Bytes{}; });
+    const BoardEndT boardEnd = board([&](const Bytes& f) -> Bytes { return f[4] == 0x9F ? ack(0x9F, 0) : Bytes{}; });
     m_rx.connect(m_interf.get());
     EXPECT_EQ(CPI::RC_OK, m_rx.sendCalibrationMsg());
     EXPECT_EQ(CPI::RC_OK, m_rx.setLanguageToRx("L/de", "de", 1));
@@ -129,8 +142,12 @@ TEST_F(RxCommunicationTest, TheVersionRecordIsReadInItsOrder)
     }
     record.push_back(0x34);
     record.push_back(0x12);
+    std::mutex answerMutex;
     Bytes answer = record;
-    board([&](const Bytes& f) -> Bytes { return f[4] == 0x82 && f[8] == 0x13 ? frame(0x13, -1, answer) : Bytes{}; });
+    const BoardEndT boardEnd = board([&](const Bytes& f) -> Bytes {
+        std::lock_guard lock(answerMutex);
+        return f[4] == 0x82 && f[8] == 0x13 ? frame(0x13, -1, answer) : Bytes{};
+    });
     m_rx.connect(m_interf.get());
     RxVersionInfoC info;
     ASSERT_EQ(CPI::RC_OK, m_rx.getRxVersionInfo(info));
@@ -141,23 +158,29 @@ TEST_F(RxCommunicationTest, TheVersionRecordIsReadInItsOrder)
     EXPECT_STREQ("2026-12-01", info.text2);
     EXPECT_EQ(0x1234, info.value5);
 
-    answer[1] = 3; // not the record's form
+    {
+        std::lock_guard lock(answerMutex);
+        answer[1] = 3; // not the record's form
+    }
     ASSERT_EQ(CPI::RC_OK, m_rx.getRxVersionInfo(info));
     EXPECT_EQ(0, info.kind);
     EXPECT_EQ(0ul, info.value0);
     EXPECT_STREQ("", info.text1);
 
-    answer = record;
-    answer.resize(answer.size() - 8); // cut inside the second text
+    {
+        std::lock_guard lock(answerMutex);
+        answer = record;
+        answer.resize(answer.size() - 8); // cut inside the second text
+    }
     ASSERT_EQ(CPI::RC_OK, m_rx.getRxVersionInfo(info));
     EXPECT_STREQ("", info.text1) << "a record cut short says nothing";
 }
 
 TEST_F(RxCommunicationTest, DownloadBlocksAreRetriedUntilAcknowledged)
 {
-    int silentFrames = 0;
-    int rejections = 0;
-    board([&](const Bytes& f) -> Bytes {
+    std::atomic<int> silentFrames{0};
+    std::atomic<int> rejections{0};
+    const BoardEndT boardEnd = board([&](const Bytes& f) -> Bytes {
         if (f[4] != 0xA1 || silentFrames-- > 0) {
             return {};
         }
