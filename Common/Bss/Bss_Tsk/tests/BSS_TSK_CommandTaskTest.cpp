@@ -514,6 +514,26 @@ TEST_F(CommandTaskTest, AKillOnTheTasksOwnThreadLeavesARestartedRunWhole)
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{1, 2}));
 }
 
+// A command kept through an overflow that kills the task on its own thread
+// ends the run: the commands kept behind it are dropped with it and do not
+// run on the thread the kill let go.
+TEST_F(CommandTaskTest, AKeptCommandThatKillsItsTaskEndsTheKeptOnesBehindIt)
+{
+    CommandTaskC task(39, 1);
+    SelfKillerC killer(task);
+    RecordingReceiverC receiver;
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 0), CPI::RC_OK);
+    task.requestExecutionKept(Param0T{}, &killer, 0, 0); // full: kept
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 1);
+    task.start(StartModeT{});
+    killer.m_killed.get_future().wait();
+    killer.m_gate.set_value();
+    killer.m_threadEnded.get_future().wait();
+    EXPECT_EQ(task.runsEnded(), 1ul);
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0}));
+}
+
 TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
 {
     CommandTaskC task(25, 8);
