@@ -27,15 +27,6 @@ constexpr unsigned int kApplIdBytes = 3 * ApplicationC::MAX_APPL_ID_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4ApplicationMapperC> kApplicationMapperEntry(DCI_Application);
 
-ApplicationC& asApplication(d_ObjectC* object)
-{
-    auto* application = dynamic_cast<ApplicationC*>(object);
-    if (application == nullptr) {
-        DbErrorC::throwSpecializedError(20005, "", "", kST4ApplicationMapperSource, __LINE__);
-    }
-    return *application;
-}
-
 // Rows of the table printDBG prints.
 char flag(std::uint32_t word, unsigned bit, char set)
 {
@@ -49,7 +40,7 @@ void ST4ApplicationMapperC::insert(d_ObjectC* object)
     MapperCheckerC::checkClassId(m_storage, DCI_Application, object);
     ST4_APPLICATION record{};
     BlobsT blobs;
-    objectToRecord(asApplication(object), record, blobs);
+    objectToRecord(objectOfClass<ApplicationC>(object, kST4ApplicationMapperSource, __LINE__), record, blobs);
     const short result = ST4_Add(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
         getRet(result, "ST4_Add()", 40001, kST4ApplicationMapperSource, __LINE__);
@@ -101,7 +92,7 @@ void ST4ApplicationMapperC::update(d_ObjectC* object)
     MapperCheckerC::checkObject(m_storage, DCI_Application, object);
     ST4_APPLICATION record{};
     BlobsT blobs;
-    objectToRecord(asApplication(object), record, blobs);
+    objectToRecord(objectOfClass<ApplicationC>(object, kST4ApplicationMapperSource, __LINE__), record, blobs);
     const short result = ST4_Update(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
         getRet(result, "ST4_Update()", 40002, kST4ApplicationMapperSource, __LINE__);

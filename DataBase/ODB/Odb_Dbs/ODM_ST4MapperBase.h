@@ -6,6 +6,9 @@
 #include "ODB/Odb_Dbs/ODM_MapperChecker.h"
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
+#include "ODB/Odb_Ool/ODM_d_Object.h"
+
+#include <typeinfo>
 
 namespace ODM {
 
@@ -36,12 +39,17 @@ protected:
     ST4MapperBaseT(ST4StorageC& storage, DomainClassIDEnumT classId) : m_storage(storage), m_classId(classId) {}
 
     // `object` as the mapper's class ObjectT: 20003 for null, 20005 for
-    // another class; the error names `source` and `line`.
+    // another class; the error names `source` and `line`. An object made as
+    // an ObjectT, as every object a commit hands over, is known by its type
+    // alone; any other takes the full cast.
     template <class ObjectT>
     [[nodiscard]] static ObjectT& objectOfClass(d_ObjectC* object, const char* source, unsigned long line)
     {
         if (object == nullptr) {
             DbErrorC::throwSpecializedError(20003, "", "", source, line);
+        }
+        if (typeid(*object) == typeid(ObjectT)) [[likely]] {
+            return static_cast<ObjectT&>(*object);
         }
         auto* typed = dynamic_cast<ObjectT*>(object);
         if (typed == nullptr) {
