@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace {
@@ -87,13 +88,19 @@ struct ByType {
 };
 static_assert(std::is_sorted(std::begin(kOutgoing), std::end(kOutgoing), ByType()));
 
-// Every type with rows above, and those whose records name no other
-// record or whose references have a rule of their own below (a pair's
-// coordinate part, a composed transformation's components).
-bool referencesHandled(ST4_RECTYPE type)
+// The rows above of one type.
+std::span<const OutgoingRef> rowsOf(ST4_RECTYPE type)
 {
     const auto [first, last] = std::equal_range(std::begin(kOutgoing), std::end(kOutgoing), type, ByType());
-    if (first != last) {
+    return {first, last};
+}
+
+// Every type with rows above (`rows`, the type's), and those whose records
+// name no other record or whose references have a rule of their own below
+// (a pair's coordinate part, a composed transformation's components).
+bool referencesHandled(ST4_RECTYPE type, std::span<const OutgoingRef> rows)
+{
+    if (!rows.empty()) {
         return true;
     }
     switch (type) {
@@ -159,11 +166,10 @@ short checkRow(const OutgoingRef& row, const void* record, int mode)
     return rc;
 }
 
-short checkRows(ST4_RECTYPE type, const void* record, int mode)
+short checkRows(std::span<const OutgoingRef> rows, const void* record, int mode)
 {
-    const auto [first, last] = std::equal_range(std::begin(kOutgoing), std::end(kOutgoing), type, ByType());
-    for (auto row = first; row != last; ++row) {
-        const short rc = checkRow(*row, record, mode);
+    for (const OutgoingRef& row : rows) {
+        const short rc = checkRow(row, record, mode);
         if (rc != ST4_OK) {
             return rc;
         }
@@ -193,7 +199,8 @@ void components(const ST4_TRANSFORM& t, std::uint32_t (&numbers)[2])
 
 short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
 {
-    if (!referencesHandled(type)) {
+    const std::span<const OutgoingRef> rows = rowsOf(type);
+    if (!referencesHandled(type, rows)) {
         const short check = ST4I_CheckType(type);
         return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
     }
@@ -202,7 +209,7 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
         // The pair carries its own point info: its coordinate's other references.
         ST4_COORD coord = static_cast<const ST4_PNTCOORD*>(record)->stCoord;
         coord.ulAPntNum = 0;
-        return checkRows(ST4_COORD::c_recordType, &coord, 2);
+        return checkRows(rowsOf(ST4_COORD::c_recordType), &coord, 2);
     }
     case ST4_TRFSET::c_recordType: {
         ST4I_IMAGES& im = ST4I_Session().images;
@@ -232,13 +239,13 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
         return key == 0 ? ST4_ERR_NOT_FOUND : lookUp(ST4_TRANSFORM::c_recordType, key);
     }
     case ST4_CODE_INSTANCE::c_recordType: {
-        const short rc = checkRows(ST4_CODE_INSTANCE::c_recordType, record, mode);
+        const short rc = checkRows(rows, record, mode);
         return rc != ST4_OK ? rc : checkCodeInstanceOwner(*static_cast<const ST4_CODE_INSTANCE*>(record));
     }
     default:
         break;
     }
-    return checkRows(type, record, mode);
+    return checkRows(rows, record, mode);
 }
 
 short ST4I_ReferencesHold(ST4_RECTYPE type, const void* record, int mode)
