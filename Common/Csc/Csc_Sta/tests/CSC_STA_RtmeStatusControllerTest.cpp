@@ -16,6 +16,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/Csc_Sta/CSC_STA_RtmeStatusController.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "os/Clock.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ protected:
         now.makeToCurrentTime();
     }
 
+    // The host clock held, so that the firmware clock stands where the
+    // test set it while the status controller takes the traffic: the steps
+    // are 10 to 100 ms apart against a debounce of 90 ms.
+    const OS::UtcClockHoldC m_hold;
     TaskManagerT m_manager;
     BSS::TSK::MutexC m_mainLock;
     RtmeStatusControllerC m_status{m_mainLock};

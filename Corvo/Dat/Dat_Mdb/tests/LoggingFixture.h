@@ -8,6 +8,7 @@
 #include "Dat/Dat_Mdb/tests/MdbTestSupport.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ protected:
     }
     bool drain() { return m_barrier.pass(m_control.getTask()); }
 
+    // The host clock held: the firmware clock stands at the epoch a feed
+    // set while the logging task takes the epoch, however long that takes.
+    const OS::UtcClockHoldC m_hold;
     TaskManagerT m_taskManager;
     DrivesT m_drives;
     BSS::HAL::HardwareControllerC m_hardware;

@@ -9,6 +9,7 @@
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ protected:
         return POS_ROV_NewObservation(epoch) == CPI::RC_OK && settle();
     }
 
+    // The host clock held: the firmware clock stands at the epoch a feed
+    // set while the survey and the logging take the epoch.
+    const OS::UtcClockHoldC m_hold;
     DatTest::TaskManagerT m_taskManager;
     DatTest::DrivesT m_drives;
     BSS::HAL::HardwareControllerC m_hardware;
