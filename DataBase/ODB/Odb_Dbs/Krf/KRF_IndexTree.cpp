@@ -557,7 +557,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
         std::int32_t sideways = 0;
         while (level > 0) {
             std::uint8_t* page = nullptr;
-            int rc = readPage(ctx, nullptr, pageNo, &page, &offs);
+            int rc = lookAtPage(ctx, pageNo, &page, &offs);
             if (rc != 0) {
                 return rc;
             }
@@ -582,7 +582,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             --level;
         }
         std::uint8_t* page = nullptr;
-        int rc = readPage(ctx, nullptr, pageNo, &page, &offs);
+        int rc = lookAtPage(ctx, pageNo, &page, &offs);
         if (rc != 0) {
             return rc;
         }
@@ -1028,7 +1028,7 @@ bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record, const std::uint
     const std::int32_t leafNo = ctx->priv->recordLeaves.find(record);
     Position* pos = leafNo >= 0 ? position(ctx, kRecordIndex) : nullptr;
     std::uint8_t* page = nullptr;
-    if (pos == nullptr || readPage(ctx, nullptr, leafNo, &page, &offs) != 0 || offs == nullptr ||
+    if (pos == nullptr || lookAtPage(ctx, leafNo, &page, &offs) != 0 || offs == nullptr ||
         pageLevel(page) != 0 || pageCount(page) > kMaxEntries) {
         return false;
     }

@@ -410,14 +410,14 @@ struct RecordLeaves {
 };
 
 // Where the pool or the spare tier held each page of the file when a read
-// that only looks at it last found it: its bytes and the offsets kept with
-// them, valid while nothing the pool or the tiers hold has changed since
-// (see EngineState::placeChanges), so that reading the page again makes
-// neither look-up.
+// that only looks at it last found it: its bytes and their entry offsets as
+// that read found them, valid while nothing the pool or the tiers hold has
+// changed since (see EngineState::placeChanges), so that reading the page
+// again makes neither look-up, nor checks the offsets again.
 struct PagePlaces {
     struct Place {
         std::uint8_t* bytes = nullptr;
-        EntryIndex* entries = nullptr;
+        const EntryOffset* entries = nullptr;   // null: the page's entries are not sound
         std::uint64_t seen = 0;   // the engine's placeChanges when found; 0 none
     };
     std::vector<Place> at;   // by page number
@@ -428,7 +428,8 @@ struct PagePlaces {
         return i < at.size() && at[i].seen == now ? &at[i] : nullptr;
     }
     // `pagesInUse` bounds the pages kept.
-    void note(std::int32_t page, std::uint8_t* bytes, EntryIndex* entries, std::uint64_t now, std::int32_t pagesInUse)
+    void note(std::int32_t page, std::uint8_t* bytes, const EntryOffset* entries, std::uint64_t now,
+              std::int32_t pagesInUse)
     {
         const auto i = std::size_t(page);
         if (i >= at.size()) {
@@ -1069,6 +1070,35 @@ inline int ensurePool() { return engine().poolReady != 0 ? 0 : allocatePool(); }
 // with `entries`, also its entry offsets (null when corrupt).
 int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out,
              const EntryOffset** entries = nullptr);
+// Whether a page read first looks for another opener's change of the file:
+// only a shared context that holds no lock at the moment does (the others
+// see every change as it is made, or keep it out while they hold the lock).
+inline bool changeCheckDue(const KRF_ContextPrivate* p)
+{
+    return !(p->exclusive || p->writerLock || p->operationLock != 0 || p->noChangeDetection);
+}
+// readPage's part for a page only looked at, after its checks and the look
+// for the page's place.
+int readToLookAt(KRF_Context* ctx, std::int32_t page, std::uint8_t** out, const EntryOffset** entries);
+// readPage of a page only looked at (no buffer), its first steps inline: a
+// page found where it was last seen (see PagePlaces), the common case of a
+// descent's reads, makes no call, and one that is not makes one.
+[[gnu::always_inline]] inline int lookAtPage(KRF_Context* ctx, std::int32_t page, std::uint8_t** out,
+                                             const EntryOffset** entries)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    if (page < 0 || page >= p->hdr.pagesInUse || changeCheckDue(p)) {
+        return readPage(ctx, nullptr, page, out, entries);
+    }
+    // A place is seen only while the pool stays ready (every change of the
+    // pool's setting or state counts as a change of what it holds).
+    if (const PagePlaces::Place* seen = p->places.find(page, engine().placeChanges); seen != nullptr) {
+        *out = seen->bytes;
+        *entries = seen->entries;
+        return 0;
+    }
+    return readToLookAt(ctx, page, out, entries);
+}
 // The pool's copy of a page it holds, without counting a use and without
 // reading the file (null when the pool does not hold it); its entry offsets
 // in `entries` (null when corrupt). Not to be changed.

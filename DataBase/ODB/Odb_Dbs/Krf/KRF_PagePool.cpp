@@ -626,8 +626,7 @@ void trimFreeNodes()
 
 inline void checkChangeUnlocked(KRF_Context* ctx)
 {
-    const KRF_ContextPrivate* p = ctx->priv;
-    if (!(p->exclusive || p->writerLock || p->operationLock != 0 || p->noChangeDetection)) {
+    if (changeCheckDue(ctx->priv)) {
         checkChangeNow(ctx);
     }
 }
@@ -775,6 +774,39 @@ int finishStore(KRF_Context* ctx, PoolBuffer* pb)
 
 }  // namespace
 
+// The rest of a read of a page only looked at, its place not seen (see
+// lookAtPage): where the spare tier holds it, else the pool's buffer.
+[[gnu::hot]] int readToLookAt(KRF_Context* ctx, std::int32_t page, std::uint8_t** out, const EntryOffset** entries)
+{
+    EngineState& e = engine();
+    if (e.bufferSetting == 0 || !e.poolReady) {
+        return KRF_NO_RESOURCE;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    // A page only looked at is read where the spare tier holds it (the pool
+    // then does not): taking it into the pool would move a pool page to the
+    // tier and this one back, for every leaf of a record's chunks.
+    SpareTier& t = p->spares;
+    const EntryOffset* offsets = nullptr;
+    if (const SpareTier::Iterator spare = t.find(page); spare != t.used.end()) {
+        t.lookedAt(spare);
+        *out = spare->data.get();
+        offsets = spare->entries.of(*out, kPageSize);
+    } else {
+        PoolBuffer* pb = nullptr;
+        if (const int rc = holdInPool(e, ctx, page, pb); rc != 0) {
+            return rc;
+        }
+        *out = pb->data.get();
+        offsets = pb->entries.of(*out, kPageSize);
+    }
+    p->places.note(page, *out, offsets, e.placeChanges, p->hdr.pagesInUse);
+    if (entries != nullptr) {
+        *entries = offsets;
+    }
+    return 0;
+}
+
 [[gnu::hot]] int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const EntryOffset** entries)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -803,47 +835,26 @@ int finishStore(KRF_Context* ctx, PoolBuffer* pb)
         if (const PagePlaces::Place* seen = p->places.find(page, e.placeChanges); seen != nullptr) {
             *out = seen->bytes;
             if (entries != nullptr) {
-                *entries = seen->entries->of(seen->bytes, kPageSize);
+                *entries = seen->entries;
             }
             return 0;
         }
-        // A page only looked at is read where the spare tier holds it (the
-        // pool then does not): taking it into the pool would move a pool page
-        // to the tier and this one back, for every leaf of a record's chunks.
-        SpareTier& t = p->spares;
-        const SpareTier::Iterator spare = t.find(page);
-        if (spare != t.used.end()) {
-            t.lookedAt(spare);
-            *out = spare->data.get();
-            p->places.note(page, *out, &spare->entries, e.placeChanges, p->hdr.pagesInUse);
-            if (entries != nullptr) {
-                *entries = spare->entries.of(spare->data.get(), kPageSize);
-            }
-            return 0;
-        }
+        return readToLookAt(ctx, page, out, entries);
     }
     PoolBuffer* pb = nullptr;
     if (const int rc = holdInPool(e, ctx, page, pb); rc != 0) {
         return rc;
     }
-    if (buffer != nullptr) {
-        std::memcpy(buffer->b, pb->data.get(), kPageSize);
-        if (!buffer->overflowClear) {
-            std::memset(buffer->b + kPageSize, 0, kPageOverflow);
-            buffer->overflowClear = true;
-        }
-        buffer->id = PageIdentity{ctx, p->handle(), page};
-        buffer->entries.copyFrom(pb->entries);
-        *out = buffer->b;
-        if (entries != nullptr) {
-            *entries = pageEntries(*buffer);
-        }
-    } else {
-        *out = pb->data.get();
-        p->places.note(page, *out, &pb->entries, e.placeChanges, p->hdr.pagesInUse);
-        if (entries != nullptr) {
-            *entries = pb->entries.of(pb->data.get(), kPageSize);
-        }
+    std::memcpy(buffer->b, pb->data.get(), kPageSize);
+    if (!buffer->overflowClear) {
+        std::memset(buffer->b + kPageSize, 0, kPageOverflow);
+        buffer->overflowClear = true;
+    }
+    buffer->id = PageIdentity{ctx, p->handle(), page};
+    buffer->entries.copyFrom(pb->entries);
+    *out = buffer->b;
+    if (entries != nullptr) {
+        *entries = pageEntries(*buffer);
     }
     return 0;
 }
