@@ -92,7 +92,7 @@ int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int lengt
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->journaled && p->overlay == nullptr) {
-        int rc = journalSave(ctx, offset, length);
+        int rc = journalKeepsBlocks(p, offset, length) ? 0 : journalSave(ctx, offset, length);
         if (rc == 0 && p->level == 4) {
             rc = journalSync(ctx);
         }

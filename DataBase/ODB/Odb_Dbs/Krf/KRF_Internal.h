@@ -1070,6 +1070,30 @@ inline int ensurePool() { return engine().poolReady != 0 ? 0 : allocatePool(); }
 // with `entries`, also its entry offsets (null when corrupt).
 int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out,
              const EntryOffset** entries = nullptr);
+// Whether the journal's running transaction keeps block `block` as the file
+// held it when the transaction began: saved already, or past the file's end
+// then (nothing to keep).
+inline bool journalKeeps(const JournalWriter& j, std::int64_t block)
+{
+    return block * kPageSize >= j.length ||
+           (std::size_t(block) < j.saved.size() && j.saved[std::size_t(block)] != 0);
+}
+// Whether a write of `length` bytes at `offset` leaves journalSave nothing to
+// do: a transaction runs (not a broken group's) and keeps every block the
+// write overwrites. Inline: most writes of a transaction find it so.
+inline bool journalKeepsBlocks(const KRF_ContextPrivate* p, std::int64_t offset, std::int64_t length)
+{
+    const JournalWriter& j = p->journal;
+    if (!j.active || (p->group != nullptr && p->group->broken)) {
+        return false;
+    }
+    for (std::int64_t block = offset / kPageSize; block * kPageSize < offset + length; ++block) {
+        if (!journalKeeps(j, block)) {
+            return false;
+        }
+    }
+    return true;
+}
 // Whether a page read first looks for another opener's change of the file:
 // only a shared context that holds no lock at the moment does (the others
 // see every change as it is made, or keep it out while they hold the lock).

@@ -321,11 +321,6 @@ namespace {
 // Entries a save gathers before it writes them, in one write.
 constexpr std::size_t kStagedEntries = 64;
 
-bool blockSaved(const JournalWriter& j, std::int64_t block)
-{
-    return std::size_t(block) < j.saved.size() && j.saved[std::size_t(block)] != 0;
-}
-
 void markSaved(JournalWriter& j, std::int64_t block, std::uint8_t mark)
 {
     if (std::size_t(block) >= j.saved.size()) {
@@ -427,7 +422,7 @@ int journalSaveBlocks(KRF_Context* ctx, const std::int64_t* blocks, std::size_t 
     std::size_t held = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t block = blocks[i];
-        if (block * kPageSize >= j.length || blockSaved(j, block)) {
+        if (journalKeeps(j, block)) {
             continue;
         }
         markSaved(j, block, 1);

@@ -225,26 +225,14 @@ int writeMarkerWord(KRF_Context* ctx, std::uint16_t value, bool sync = true)
     return rc == 0 && sync ? flushChecked(ctx) : rc;
 }
 
-// The marker word goes to disk before the first write that it covers: at
-// level 4 before the first write of every operation, so an interrupted
-// operation is refused at the next plain open; for a writer at the other
-// levels before its first write since the file was last written back (a
-// shared writer's file is written back at the end of each operation), so
-// that the next open knows that the writer died (its journal takes the file
-// back; a copy of the file made without the journal is checked).
-int writeUpdateMarker(KRF_Context* ctx)
+// The marker's write that writeUpdateMarker finds due, out of line.
+[[gnu::noinline]] int writeDueMarker(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->level != 4) {
-        if (!p->journaled || p->pendingOnDisk) {
-            return 0;
-        }
         const int rc = writeMarkerWord(ctx, kPendingMarker);
         p->pendingOnDisk = rc == 0;
         return rc;
-    }
-    if (p->markerWritten) {
-        return 0;
     }
     if (!p->exclusive && p->operationLock != 2 && lockOperation(ctx, true) != 0) {
         return KRF_LOCK_TIMEOUT;
@@ -256,6 +244,23 @@ int writeUpdateMarker(KRF_Context* ctx)
         p->pendingOnDisk = false;
     }
     return rc;
+}
+
+// The marker word goes to disk before the first write that it covers: at
+// level 4 before the first write of every operation, so an interrupted
+// operation is refused at the next plain open; for a writer at the other
+// levels before its first write since the file was last written back (a
+// shared writer's file is written back at the end of each operation), so
+// that the next open knows that the writer died (its journal takes the file
+// back; a copy of the file made without the journal is checked). The test
+// is inline: most writes find the marker written or not due.
+[[gnu::always_inline]] inline int writeUpdateMarker(KRF_Context* ctx)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    if (p->level == 4 ? p->markerWritten : !p->journaled || p->pendingOnDisk) {
+        return 0;
+    }
+    return writeDueMarker(ctx);
 }
 
 // Writes one page's bytes, the marker first when one is due, and clears the
