@@ -35,7 +35,6 @@ class StakePageDialogC;
 class StakeoutControllerC : public STO::StakeoutControllerC, public GBL::MeasurementC {
 public:
     static constexpr long CONTROLLER_ID = 1001;
-    static constexpr long DIFF_CHECK_CONTROLLER_ID = 2;
     static constexpr long INIT_MENU_CONTROLLER_ID = 3;
     static constexpr long AVERAGING_CONTROLLER_ID = DESTROYED_ON_CLOSE_ID;
     static constexpr unsigned short BMP_TARGET = 197;

@@ -259,10 +259,12 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
             page->GetDmPointCtrl()->RefreshList(); // the survey may have added points
         }
     }
-    MapViewControllerC::OnActiveControllerClosed(id, code);
+    if (id != CONFIG_CONTROLLER_ID && id != DIFF_CHECK_CONTROLLER_ID) {
+        MapViewControllerC::OnActiveControllerClosed(id, code); // the settings and the check stay in their slots
+    }
     bool storeClose = false;
     StakeoutModelC* model = GetModel();
-    if (id == 2 && (code == 1001 || code == 1002) && model != nullptr &&
+    if (id == DIFF_CHECK_CONTROLLER_ID && (code == 1001 || code == 1002) && model != nullptr &&
         model->GetValue(HandOver::STORE_CLOSE, storeClose) && storeClose) {
         (void)Close(code, false); // the opener takes over from here
     }

@@ -60,7 +60,9 @@ class StakeoutControllerC : public MapViewControllerC {
 public:
     static constexpr long SURVEY_CONTROLLER_ID = 4;
     static constexpr long DESTROYED_ON_CLOSE_ID = 6;
+    // Made with the stake-out, once: kept when they close, for the next time.
     static constexpr long CONFIG_CONTROLLER_ID = 0;
+    static constexpr long DIFF_CHECK_CONTROLLER_ID = 2;
     static constexpr long STAKEOUT_DIALOG_ID = 0;
     static constexpr long SURVEY_SCREEN = 114;
     // Page ids of the stake-out dialog.
@@ -172,6 +174,8 @@ public:
     void OnInitController() override;
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
+    // A closed child is destroyed, but for the settings and the difference
+    // check, made once with the stake-out, which stay to open again.
     void OnActiveControllerClosed(long id, long code) override;
     [[nodiscard]] bool Close(long code, bool ask) override;
     void OnF5Pressed() override;

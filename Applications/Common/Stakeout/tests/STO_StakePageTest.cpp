@@ -616,7 +616,8 @@ namespace StoStakePageTests {
 // The settings (SHIFT F2) and the difference check that a store beyond the
 // limit opens are screens of their own: over each the bar holds its keys
 // alone, and the stake page's keys below (NEAR, TURN, SURVY, the
-// initialisation menu, the bull's-eye walk) do nothing until it goes.
+// initialisation menu, the bull's-eye walk) do nothing until it goes. Each
+// opens again after it closed.
 TEST_F(StakePageTest, TheSettingsAndTheDifferenceCheckShowOnlyTheirOwnKeys)
 {
     constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
@@ -651,18 +652,20 @@ TEST_F(StakePageTest, TheSettingsAndTheDifferenceCheckShowOnlyTheirOwnKeys)
          SG::StakeoutControllerC::DIFF_CHECK_CONTROLLER_ID, "BACK||STORE|SKIP|||", "||||||",
          {GUI::KEY_F2, GUI::KEY_F5, SHIFT_F2, SHIFT_F4, SHIFT_F5}},
     };
-    for (const auto& child : children) {
-        SCOPED_TRACE(child.name);
-        child.open();
-        ASSERT_NO_FATAL_FAILURE(
-            GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(*m_controller, child.id, child.bar, child.shiftBar, child.freeKeys));
-        EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1") << "NEAR chose no point";
-        EXPECT_EQ(Page()->IsGraphicsReverse(), reversed) << "TURN did not turn the view";
-        EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::SURVEY_CONTROLLER_ID), nullptr)
-            << "SURVY opened no survey";
-        EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID), nullptr);
-        Press({GUI::KEY_ESC});
-        EXPECT_EQ(m_controller->GetActiveControllerID(), -1) << "back on the stake page";
+    for (const int round : {1, 2}) {
+        for (const auto& child : children) {
+            SCOPED_TRACE(testing::Message() << child.name << ", time " << round);
+            child.open();
+            ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheChildShowsOnlyItsOwnKeys(*m_controller, child.id, child.bar,
+                                                                                 child.shiftBar, child.freeKeys));
+            EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1") << "NEAR chose no point";
+            EXPECT_EQ(Page()->IsGraphicsReverse(), reversed) << "TURN did not turn the view";
+            EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::SURVEY_CONTROLLER_ID), nullptr)
+                << "SURVY opened no survey";
+            EXPECT_EQ(m_controller->GetController(SG::StakeoutControllerC::INIT_MENU_CONTROLLER_ID), nullptr);
+            Press({GUI::KEY_ESC});
+            EXPECT_EQ(m_controller->GetActiveControllerID(), -1) << "back on the stake page";
+        }
     }
 }
 
