@@ -326,8 +326,9 @@ TabbedControllerC* DesktopC::ShownTabbedController(const ShownT& shown) const
     // The tabbed controller shown itself or through its active page. A
     // screen opened over a page (a controller of the page's own) is none of
     // the tabs: it shows no tab row and its keys change no tab beneath it.
+    // Without pages (its screen a dialog of its own) it has no tabs to show.
     if (auto* tabbed = dynamic_cast<TabbedControllerC*>(shown.leaf)) {
-        return tabbed;
+        return tabbed->GetPageCount() > 0 ? tabbed : nullptr;
     }
     auto* page = dynamic_cast<const ControllerC*>(shown.leaf);
     auto* tabbed = page != nullptr ? dynamic_cast<TabbedControllerC*>(page->GetParentBase()) : nullptr;

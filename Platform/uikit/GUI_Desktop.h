@@ -23,7 +23,8 @@
 //   so a page whose lines all take the cursor keys does not hide the tabs
 //   beside it. A tabbed controller is shown while it or its active page is
 //   the deepest shown controller: a controller opened over a page is a
-//   screen of its own, drawn without the tab row and changing no tab.
+//   screen of its own, drawn without the tab row and changing no tab. A
+//   tabbed controller without pages draws no tab row.
 // - A soft key that would run (defined, enabled, not blocked) first ends a
 //   value still being typed into the focused line, as ENTER or leaving the
 //   line would: the text is taken (the line notifies EV_CHANGED when the

@@ -42,6 +42,7 @@ ConfigControllerC::ConfigControllerC(STO::ConfigModelC* model, bool withDefaults
     const auto app = static_cast<unsigned short>(GetTxtApplicationId());
     auto* tabs = new GUI::TabbedDialogC;
     tabs->SetTxtApplicationId(app);
+    tabs->SetTitleTok(APP_NAME_TOKEN); // the screen's title: the desktop reads it here, not on a page
     auto* general = new GeneralPageDialogC(app, own);
     general->SetHelpTok(TOK_HELP_GENERAL);
     auto* checks = new ChecksPageDialogC(app, own);

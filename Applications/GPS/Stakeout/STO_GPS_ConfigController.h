@@ -1,5 +1,7 @@
 #pragma once
-// The GNSS stake-out's settings in the configuration set: the common part
+// The GNSS stake-out's settings screen, under the application's name (on
+// the tabbed dialog, so it shows on every page), and its settings in the
+// configuration set: the common part
 // (STO_ConfigController.h), then, for part 1 only, in the same record: stake
 // mode, orientation and the orientation points and lines of the data and
 // the measurement job. Without an archive part 1 sets stake mode 1

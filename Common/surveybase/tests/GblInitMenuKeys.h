@@ -1,6 +1,6 @@
 #pragma once
-// The initialisation menu of a measuring screen (SHIFT F4), and the other
-// screens it opens over itself, by keys.
+// The initialisation menu of a measuring screen (SHIFT F4), the settings
+// (SHIFT F2), and the other screens it opens over itself, by keys.
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -97,6 +97,33 @@ inline void ExpectTheInitialisationMenuShowsOnlyItsOwnKeys(const GUI::Controller
     EXPECT_EQ(screen.GetController(menuId), nullptr);
     EXPECT_EQ(KeyBar(false), screenKeys);
     EXPECT_EQ(KeyBar(true), screenShiftKeys);
+}
+
+// SHIFT F2 on the shown screen opens its settings over it: under `title`,
+// their first line `firstLine` (the tabs of their pages on a tabbed screen),
+// `bar` on the key bar and nothing on the shifted level, so no key of the
+// screen below is offered; a second SHIFT F2 leaves them as they are. ESC
+// gives back the screen as it was: its text, its message line and both bars.
+inline void ExpectTheSettingsOpenOverTheScreen(const std::string& title, const std::string& firstLine,
+                                               const std::string& bar)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    const std::string below = GUI::DesktopC::Instance()->GetScreenText().Dump();
+    const std::string belowBar = KeyBar(false);
+    const std::string belowShifted = KeyBar(true);
+    ScreenTest::Keys::Press({SHIFT_F2});
+    const GUI::ScreenTextT settings = GUI::DesktopC::Instance()->GetScreenText();
+    EXPECT_EQ(ScreenTest::Utf8(settings.title), title) << settings.Dump();
+    ASSERT_FALSE(settings.lines.empty()) << settings.Dump();
+    EXPECT_EQ(ScreenTest::Utf8(settings.lines.front()), firstLine) << settings.Dump();
+    EXPECT_EQ(KeyBar(false), bar) << settings.Dump();
+    EXPECT_EQ(KeyBar(true), "||||||") << "no key of the screen below\n" << settings.Dump();
+    ScreenTest::Keys::Press({SHIFT_F2});
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().Dump(), settings.Dump()) << "the settings stay";
+    ScreenTest::Keys::Press({GUI::KEY_ESC});
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().Dump(), below);
+    EXPECT_EQ(KeyBar(false), belowBar);
+    EXPECT_EQ(KeyBar(true), belowShifted);
 }
 
 } // namespace GBL::TEST

@@ -309,6 +309,34 @@ TEST_F(Tabbed, AScreenOpenedOverAPageShowsAndChangesOnlyItsOwnTabs)
     }
 }
 
+// A tabbed controller without pages, its screen a dialog of its own (as a
+// settings screen's tabbed dialog), draws no tab row: the dialog stands
+// where it stands under a plain controller.
+TEST_F(Tabbed, ATabbedControllerWithoutPagesDrawsNoTabRow)
+{
+    const auto lineTop = [](GUI::ControllerC* screen) {
+        auto* app = new GUI::ApplicationC();
+        EXPECT_TRUE(screen->AddDialog(1, Page(1, u"Own", u"x"), true));
+        EXPECT_TRUE(screen->SetActiveDialog(1, false));
+        EXPECT_TRUE(app->AddController(1, screen, false));
+        EXPECT_TRUE(app->SetActiveController(1, false));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Own       : x"}));
+        int top = -1;
+        for (const GUI::CanvasC::TextSpanT& span : GUI::DesktopC::Instance()->GetCanvas().Spans()) {
+            if (span.text.starts_with(u"Own")) {
+                top = span.y;
+            }
+        }
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        return top;
+    };
+    const int plain = lineTop(new GUI::ControllerC());
+    EXPECT_GE(plain, GUI::DesktopC::BODY_TOP);
+    EXPECT_EQ(lineTop(new GUI::TabbedControllerC()), plain);
+}
+
 TEST_F(Tabbed, TheExtendedLineShowsItsSecondAddOnBehindTheUnit)
 {
     auto* page = new GUI::StandardDialogC();

@@ -673,6 +673,28 @@ TEST_F(StakePageTest, TheSettingsAndTheDifferenceCheckShowOnlyTheirOwnKeys)
 
 namespace StoStakePageTests {
 
+// SHIFT F2 on the stake page: the settings under the application's name,
+// the tabs of their pages on the first row (as the stored image shows: no
+// empty row above them), CONT alone; ESC gives back the stake page as it
+// was.
+TEST_F(StakePageTest, TheSettingsOpenUnderTheApplicationsName)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 12.0, 5.0, 0.0}, {u"D2", -30.0, 4.0, 0.0}}));
+    m_controller->GetMeasResults()->SetPointAveragingState(2); // averaging over: SHIFT F2 is the settings'
+    m_controller->UpdateDisplay(GBL::SS_Ready);
+    ScreenTest::Keys::Press({GUI::KEY_F8});
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stakeout-settings.bmp.gz"), "stakeout-settings");
+    ScreenTest::Keys::Press({GUI::KEY_ESC});
+    ASSERT_EQ(m_controller->GetActiveControllerID(), -1) << "back on the stake page";
+    ASSERT_NO_FATAL_FAILURE(
+        GBL::TEST::ExpectTheSettingsOpenOverTheScreen("Stake out", " General Checks Heights Log", "CONT||||||"));
+}
+
+} // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
 // F5 (SURVY) opens the survey screen over the stake page: a screen of its
 // own whose free keys (F2, F3, SHIFT F2) do nothing there; the stake page's
 // NEAR, TURN and settings below it do not run. ESC gives the stake page its
