@@ -4,6 +4,8 @@
 #include "uikit/GUI_Font.h"
 #include "uikit/GUI_Keys.h"
 
+#include <algorithm>
+
 namespace GUI {
 
 int PaintTabRow(CanvasC& canvas, const RectT& area, const std::vector<StringC>& tabs, int active)
@@ -310,6 +312,18 @@ std::vector<StringC> TabbedControllerC::GetTabTexts() const
         texts.push_back(StringC(static_cast<unsigned short>(app), page.token));
     }
     return texts;
+}
+
+void TabbedControllerC::OnActiveControllerClosed(long id, long code)
+{
+    const bool page = std::any_of(m_pages.begin(), m_pages.end(), [id](const PageT& p) { return p.id == id; });
+    if (page || GetPage(m_active) == nullptr) {
+        ControllerC::OnActiveControllerClosed(id, code);
+        return;
+    }
+    (void)DestroyController(id); // a child destroyed inside its own Close is gone already
+    // The page exists (GetPage above): never refused; shown when this controller shows its chain again.
+    (void)SetActiveController(m_pages[static_cast<std::size_t>(m_active)].id, false);
 }
 
 bool TabbedControllerC::StepTab(int direction)

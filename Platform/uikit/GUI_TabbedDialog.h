@@ -21,7 +21,9 @@
 //   not take change the tab. Changing the tab runs
 //   OnPreSelectTab(page, previous) (false refuses), the previous page's
 //   OnTabDeactivated, the new page's OnTabActivated, OnTabChange(new, old)
-//   and OnPostSelectTab(page, previous).
+//   and OnPostSelectTab(page, previous). A child controller that is no page
+//   (a screen such as the settings opened over the tabs) hides the tabs
+//   while it is active; when it closes the active page is shown again.
 // - A tab's text is read in the controller's text application at the time
 //   the row is drawn, unless AddPage names the application of its token: a
 //   screen of the framework that an application extends shows the
@@ -102,6 +104,10 @@ public:
     virtual void OnTabChange(unsigned char /*newIndex*/, unsigned char /*oldIndex*/) {}
     virtual bool OnPreSelectTab(ControllerC* /*page*/, ControllerC* /*previous*/) { return true; }
     virtual void OnPostSelectTab(ControllerC* /*page*/, ControllerC* /*previous*/) {}
+    // A screen opened over the tabs (a child that is no page) has closed: it
+    // is destroyed and the active page is shown again. A page's close is the
+    // toolkit's (ControllerC).
+    void OnActiveControllerClosed(long id, long code) override;
 
     // Toolkit: the tab row's texts, and a tab change by key.
     std::vector<StringC> GetTabTexts() const;

@@ -309,6 +309,33 @@ TEST_F(Tabbed, AScreenOpenedOverAPageShowsAndChangesOnlyItsOwnTabs)
     }
 }
 
+// A screen opened over the tabs themselves (a child of the tabbed controller
+// that is no page, as the settings of a tabbed calculation) shows without
+// the tab row; ESC closes it alone and the page it covered comes back under
+// its tabs, the tabbed controller still open.
+TEST_F(Tabbed, AScreenOpenedOverTheTabsGivesBackThePageItCovered)
+{
+    std::vector<std::string> journal;
+    auto* tabbed = new GUI::TabbedControllerC();
+    auto* app = new GUI::ApplicationC();
+    EXPECT_TRUE(app->AddController(1, tabbed, false));
+    EXPECT_TRUE(app->SetActiveController(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    ASSERT_TRUE(tabbed->AddPage(new PageController(u"First", journal, "a"), 6364));
+    ASSERT_TRUE(tabbed->AddPage(new PageController(u"Second", journal, "b"), 6365));
+    Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    ASSERT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT", "Second    : x"}));
+    ASSERT_TRUE(tabbed->AddController(100, new PageController(u"Over", journal, "over"), false));
+    ASSERT_TRUE(tabbed->SetActiveController(100, true, GUI::ParentKeysT::Hidden));
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Over      : x"}));
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app);
+    EXPECT_EQ(app->GetActiveController(), tabbed) << "the tabbed controller stays open";
+    EXPECT_EQ(tabbed->GetController(100), nullptr) << "the screen over the tabs is gone";
+    EXPECT_EQ(tabbed->GetActivePage(), 1);
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT", "Second    : x"}));
+}
+
 // A tabbed controller without pages, its screen a dialog of its own (as a
 // settings screen's tabbed dialog), draws no tab row: the dialog stands
 // where it stands under a plain controller.
