@@ -157,7 +157,8 @@ void CogoApplicationC::OnSHF2Pressed()
             return;
         }
     }
-    (void)SetActiveController(SLOT_CONFIG, true); // present just above
+    // Present just above; the settings screen has keys of its own: the menu's are not offered on it.
+    (void)SetActiveController(SLOT_CONFIG, true, GUI::ParentKeysT::Hidden);
 }
 
 void CogoApplicationC::OnActiveControllerClosed(long id, long code)

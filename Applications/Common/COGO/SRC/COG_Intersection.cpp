@@ -442,7 +442,8 @@ void IntersectionControllerC::OnSHF2Pressed()
             return;
         }
     }
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // present just above
+    // Present just above; the settings screen has keys of its own: this screen's are not offered on it.
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void IntersectionControllerC::OnActiveControllerClosed(long id, long code)

@@ -594,7 +594,8 @@ void DefineSegmentationControllerC::OnSHF2Pressed()
             return;
         }
     }
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // present just above
+    // Present just above; the settings screen has keys of its own: this screen's are not offered on it.
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void DefineSegmentationControllerC::OnActiveControllerClosed(long id, long code)

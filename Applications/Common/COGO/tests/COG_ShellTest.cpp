@@ -241,9 +241,10 @@ TEST_F(CogoShellTest, TheBeginPanelComesBeforeTheMenu)
 }
 
 // The settings screen shows its title, on both its pages, whichever way it
-// opens: the begin panel's CONF, SHIFT F2 on the menu and SHIFT F2 on a
+// opens: the begin panel's CONF, SHIFT F2 on the menu and SHIFT F2 on each
 // calculation. ESC steps back to the screen below, its title and keys as
-// before.
+// before. Opened by SHIFT F2 it holds the keys of the screen below, and
+// opens again.
 TEST_F(CogoShellTest, TheSettingsScreenShowsItsTitleWhicheverWayItOpens)
 {
     struct WayT {
@@ -255,7 +256,11 @@ TEST_F(CogoShellTest, TheSettingsScreenShowsItsTitleWhicheverWayItOpens)
     const WayT ways[] = {
         {"the begin panel's CONF", true, {}, false},
         {"the menu's SHIFT F2", false, {}, true},
-        {"a calculation's SHIFT F2", false, {'4'}, true},
+        {"the inverse's SHIFT F2", false, {'1'}, true},
+        {"the traverse's SHIFT F2", false, {'2'}, true},
+        {"the intersections' SHIFT F2", false, {'3'}, true},
+        {"the line calculation's SHIFT F2", false, {'4'}, true},
+        {"the arc calculation's SHIFT F2", false, {'5'}, true},
     };
     for (const WayT& way : ways) {
         SCOPED_TRACE(way.what);
@@ -282,6 +287,10 @@ TEST_F(CogoShellTest, TheSettingsScreenShowsItsTitleWhicheverWayItOpens)
         Press({GUI::KEY_ESC});
         EXPECT_EQ(Screen().Dump(), below);
         EXPECT_EQ(GBL::TEST::KeyBar(true), belowShifted);
+        if (way.shifted) {
+            ASSERT_NO_FATAL_FAILURE(
+                GBL::TEST::ExpectTheSettingsOpenOverTheScreen("COGO settings", " Settings Log", "CONT||||DEFLT||"));
+        }
         for (int i = 0; i < 3 && GUI::AppMgntC::Instance()->GetAppCount() > 0; ++i) {
             Press({GUI::KEY_ESC});
         }
