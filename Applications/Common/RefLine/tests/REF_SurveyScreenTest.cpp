@@ -603,6 +603,8 @@ namespace RefSurveyScreenTests {
 // The settings that SHIFT F2 opens once averaging is over are a screen of
 // their own: over them the bar holds their keys alone, and the survey
 // screen's keys below (F5 would leave for staking) do nothing until they go.
+// They open again under the application's name and give the survey screen
+// back as it was.
 TEST_F(SurveyScreenTest, TheSettingsShowOnlyTheirOwnKeys)
 {
     constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
@@ -620,6 +622,8 @@ TEST_F(SurveyScreenTest, TheSettingsShowOnlyTheirOwnKeys)
     Press({GUI::KEY_ESC});
     EXPECT_EQ(survey->GetActiveControllerID(), -1) << "back on the survey screen";
     EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
+    ASSERT_NO_FATAL_FAILURE(
+        GBL::TEST::ExpectTheSettingsOpenOverTheScreen("Reference line", " General Checks Heights Log", "CONT||||||"));
 }
 
 } // namespace RefSurveyScreenTests

@@ -430,7 +430,9 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
         InitAmbChosen(GetController(id), code);
         (void)DestroyController(id); // made again on the next SHIFT F4
     }
-    ABL::MapControllerC::OnActiveControllerClosed(id, code);
+    if (id != CONFIG_CONTROLLER_ID) {
+        ABL::MapControllerC::OnActiveControllerClosed(id, code); // the settings, made once, stay for the next SHIFT F2
+    }
 }
 
 bool SurveyControllerC::ConfirmClose(bool ask)
