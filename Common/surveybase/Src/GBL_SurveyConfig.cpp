@@ -217,9 +217,11 @@ SurveyConfigControllerC::SurveyConfigControllerC(SurveyConfigModelC* model)
     }
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
     SetTitleTok(0, TOK_TITLE);
-    (void)Expect(AddPage(new AutoPntsConfigPageControllerC(model->GetAutoPntsConfigModel()), TT_AUTO_POINTS_TOK),
+    // The tabs' texts are the framework's, as the title's: not those of the
+    // application the screen runs in.
+    (void)Expect(AddPage(new AutoPntsConfigPageControllerC(model->GetAutoPntsConfigModel()), TT_AUTO_POINTS_TOK, 0),
                  __FILE__, __LINE__, "AddPage( poAutoPoints, TT_AUTO_POINTS_TOK )");
-    (void)Expect(AddPage(new ConfigHiddenPtBaseCtrlC, TT_CNF_HIDDEN_PT_TOK), __FILE__, __LINE__,
+    (void)Expect(AddPage(new ConfigHiddenPtBaseCtrlC, TT_CNF_HIDDEN_PT_TOK, 0), __FILE__, __LINE__,
                  "AddPage( poHiddenPt, TT_CNF_HIDDEN_PT_TOK )");
     HideFunctionKey(GUI::FK_F5);
     HideFunctionKey(GUI::FK_SHF5);

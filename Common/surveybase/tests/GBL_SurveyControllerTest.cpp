@@ -464,6 +464,10 @@ TEST_F(GblSurveyControllerTest, TheAveragingEditorAndTheSettingsShowOnlyTheirOwn
         EXPECT_EQ(screen->GetActiveControllerID(), -1) << "back on the survey screen";
         EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
     }
+    // The settings open again, under their title and the framework's texts
+    // of their tabs, and give the survey screen back as it was.
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheSettingsOpenOverTheScreen("Auto points", " Auto points Hidden point",
+                                                                          "CONT||||||"));
 }
 
 // The map follows the antenna: the first position centres the map on it,
