@@ -120,8 +120,10 @@ TEST_F(RefPlaneShellTest, TheProgramMenuLeadsToTheChoiceAndANewPlane)
 }
 
 // SHIFT F2 on the choice: the settings screen with its own keys alone. The
-// choice's settings key is neither offered nor run on it, so a value typed
-// there stays; ESC steps back to the choice with its keys.
+// choice's settings key is neither offered nor run on it: a value being
+// typed there is still being typed after SHIFT F2 (a key that runs would
+// first end the typing, as ENTER does); ESC steps back to the choice with
+// its keys.
 TEST_F(RefPlaneShellTest, TheSettingsScreenOverTheChoiceShowsOnlyItsOwnKeys)
 {
     constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
@@ -139,10 +141,13 @@ TEST_F(RefPlaneShellTest, TheSettingsScreenOverTheChoiceShowsOnlyItsOwnKeys)
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->GetParamsPage()->SetFocusCtrl(
         settings->GetParamsPage()->GetLine(REP::ParamsDialogC::LINE_LIMIT)));
-    Press({GUI::KEY_CE, '1', '.', '5', GUI::KEY_ENTER});
-    ASSERT_EQ(Shown("Distance limit"), "1.500 m") << Screen().Dump();
+    Press({GUI::KEY_CE, '1', '.', '5'});
+    const std::string typed = Shown("Distance limit");
+    ASSERT_NE(typed, "1.500 m") << "still being typed\n" << Screen().Dump();
     Press({SHIFT_F2});
-    EXPECT_EQ(Shown("Distance limit"), "1.500 m") << "the typed value stays\n" << Screen().Dump();
+    EXPECT_EQ(Shown("Distance limit"), typed) << "the typing goes on\n" << Screen().Dump();
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(Shown("Distance limit"), "1.500 m") << Screen().Dump();
     Press({GUI::KEY_ESC});
     EXPECT_EQ(Screen().Dump(), choice);
     EXPECT_EQ(GBL::TEST::KeyBar(true), choiceShifted);
