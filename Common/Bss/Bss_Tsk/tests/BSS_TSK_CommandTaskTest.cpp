@@ -468,7 +468,8 @@ public:
         t_threadEnd.ended = &m_threadEnded;
         m_task.kill(StopModeT{});
         m_killed.set_value();
-        m_gate.get_future().wait();
+        // Bounded: a test that fails before it opens the gate lets it go.
+        (void)m_gate.get_future().wait_for(TestSupport::HANG_BOUND);
     }
 
     CommandTaskC& m_task;
@@ -493,7 +494,7 @@ TEST_F(CommandTaskTest, AKillOnTheTasksOwnThreadLeavesARestartedRunWhole)
     ASSERT_EQ(task.requestExecution(Param0T{}, &killer, 0, 0), CPI::RC_OK);
     ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 99), CPI::RC_OK);
     task.start(StartModeT{});
-    killer.m_killed.get_future().wait();
+    ASSERT_EQ(killer.m_killed.get_future().wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     EXPECT_FALSE(task.isRunning());
     EXPECT_EQ(task.runsEnded(), 1ul);
     EXPECT_EQ(runEnd.m_count, 1);
@@ -503,7 +504,7 @@ TEST_F(CommandTaskTest, AKillOnTheTasksOwnThreadLeavesARestartedRunWhole)
     ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
     ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 2), CPI::RC_OK);
     killer.m_gate.set_value();
-    killer.m_threadEnded.get_future().wait();
+    EXPECT_EQ(killer.m_threadEnded.get_future().wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     receiver.open();
     task.stop(StopModeT{});
     ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
@@ -526,9 +527,9 @@ TEST_F(CommandTaskTest, AKeptCommandThatKillsItsTaskEndsTheKeptOnesBehindIt)
     task.requestExecutionKept(Param0T{}, &killer, 0, 0); // full: kept
     task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 1);
     task.start(StartModeT{});
-    killer.m_killed.get_future().wait();
+    ASSERT_EQ(killer.m_killed.get_future().wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     killer.m_gate.set_value();
-    killer.m_threadEnded.get_future().wait();
+    ASSERT_EQ(killer.m_threadEnded.get_future().wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
     EXPECT_EQ(task.runsEnded(), 1ul);
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0}));

@@ -892,8 +892,9 @@ TEST_F(CorvoInterfControllerTest, TheControllerGoesOnceTheTasksStopDropsItsQueue
     std::thread going([this] { m_interf.reset(); });
     // The destructor asks whether the task runs as it waits, under the lock
     // that the notice of the run's end takes.
-    waiting.wait();
+    const std::future_status asked = waiting.wait_for(TestSupport::HANG_BOUND);
     holder.release();
+    EXPECT_EQ(asked, std::future_status::ready) << "the destructor never asked whether the task runs";
     going.join();
     EXPECT_FALSE(m_interf);
     EXPECT_TRUE(connector.calls().empty());
