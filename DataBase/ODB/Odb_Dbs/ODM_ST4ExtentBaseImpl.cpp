@@ -27,7 +27,7 @@ ST4StorageC& st4StorageOf(const DatabaseRefC& database)
     return *storage;
 }
 
-d_TransactionC& enlistInCurrentTransaction(const DatabaseRefC& database)
+[[gnu::hot]] d_TransactionC& enlistInCurrentTransaction(const DatabaseRefC& database)
 {
     d_TransactionC* transaction = d_TransactionC::current();
     if (transaction == nullptr || !transaction->is_active()) {

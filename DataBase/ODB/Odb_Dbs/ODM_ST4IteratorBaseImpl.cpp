@@ -58,7 +58,7 @@ void ST4IteratorBaseImplC::reset(bool toEnd)
     moveIterator(fromFirst ? ST4_SEQ_FIRST : ST4_SEQ_LAST);
 }
 
-void ST4IteratorBaseImplC::advance()
+[[gnu::hot]] void ST4IteratorBaseImplC::advance()
 {
     moveIterator(m_order == SO_Ascending ? ST4_SEQ_NEXT : ST4_SEQ_PREVIOUS);
 }

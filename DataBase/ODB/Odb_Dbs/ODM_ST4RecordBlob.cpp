@@ -55,7 +55,7 @@ std::unique_ptr<std::uint8_t[]> valueToBlob(const VariantC& value, std::uint16_t
     return streamToBlob(stream, size);
 }
 
-std::unique_ptr<GenericResultC> blobToBlock(const std::uint8_t* data, std::uint16_t size,
+[[gnu::hot]] std::unique_ptr<GenericResultC> blobToBlock(const std::uint8_t* data, std::uint16_t size,
                                             const DatabaseRefC& database, std::uint32_t capacity)
 {
     if (size == 0 || data == nullptr) {

@@ -680,7 +680,7 @@ ST4StorageC::ClassMapperMakerT ST4StorageC::getClassMapperMaker(DomainClassIDEnu
     return held.get();
 }
 
-void ST4StorageC::releaseClassMapper(ClassMapperI* /*mapper*/)
+[[gnu::hot]] void ST4StorageC::releaseClassMapper(ClassMapperI* /*mapper*/)
 {
     // The storage keeps its mappers until the database is closed.
 }

@@ -6,7 +6,7 @@ namespace ODM {
 
 static_assert(sizeof(ObjectRegistryC::EntryT) >= sizeof(void*), "an erased entry's place holds the next one's");
 
-std::pair<ObjectRegistryC::EntryT*, bool> ObjectRegistryC::try_emplace(const ObjectIdC& id, d_ObjectC* object)
+[[gnu::hot]] std::pair<ObjectRegistryC::EntryT*, bool> ObjectRegistryC::try_emplace(const ObjectIdC& id, d_ObjectC* object)
 {
     if (EntryT* found = find(id); found != nullptr) {
         return {found, false};

@@ -74,7 +74,7 @@ void TaskContextRegistryC::remember(TaskContextC* context)
 TaskContextRegistryC::TaskContextRegistryC() : m_serial(++g_lastRegistrySerial) {}
 TaskContextRegistryC::~TaskContextRegistryC() = default;
 
-TaskContextRegistryC* TaskContextRegistryC::getInstance()
+[[gnu::hot]] TaskContextRegistryC* TaskContextRegistryC::getInstance()
 {
     return g_taskContextRegistryInstance.get([] { return ObjectLayerLockC(NamedMutexC::getTaskContextMutex()); },
                           [] { return new TaskContextRegistryC; });

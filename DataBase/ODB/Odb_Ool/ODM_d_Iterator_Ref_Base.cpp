@@ -49,7 +49,7 @@ void d_Iterator_Ref_BaseC::reset(bool flag)
     m_impl->reset(flag);
 }
 
-bool d_Iterator_Ref_BaseC::not_done() const
+[[gnu::hot]] bool d_Iterator_Ref_BaseC::not_done() const
 {
     check_impl("d_Iterator_Ref_BaseC::not_done()\n");
     return m_impl->not_done();
@@ -82,14 +82,14 @@ void checkIteratorCopySource(const d_Iterator_Ref_BaseC& source, const char* mes
     }
 }
 
-void d_Iterator_Ref_BaseC::check_impl(const char* caller) const
+[[gnu::hot]] void d_Iterator_Ref_BaseC::check_impl(const char* caller) const
 {
     if (m_impl == nullptr) {
         raiseIteratorError(20009, caller, __LINE__);
     }
 }
 
-void d_Iterator_Ref_BaseC::check_not_done(const char* caller) const
+[[gnu::hot]] void d_Iterator_Ref_BaseC::check_not_done(const char* caller) const
 {
     if (!not_done()) {
         raiseIteratorError(20010, caller, __LINE__);

@@ -110,12 +110,12 @@ void d_ObjectC::operator delete(void* memory, std::size_t size)
     ObjectMemoryC::freed(memory, size);
 }
 
-d_ObjectC::LoadingIntoC::LoadingIntoC(d_TransactionC& transaction) : m_previous(t_loadingInto)
+[[gnu::hot]] d_ObjectC::LoadingIntoC::LoadingIntoC(d_TransactionC& transaction) : m_previous(t_loadingInto)
 {
     t_loadingInto = &transaction;
 }
 
-d_ObjectC::LoadingIntoC::~LoadingIntoC()
+[[gnu::hot]] d_ObjectC::LoadingIntoC::~LoadingIntoC()
 {
     t_loadingInto = m_previous;
 }
@@ -166,7 +166,7 @@ void d_ObjectC::bindPendingAllocation()
     pending.transaction->register_new(this);
 }
 
-d_ObjectC::~d_ObjectC()
+[[gnu::hot]] d_ObjectC::~d_ObjectC()
 {
     if (m_identity) {
         m_identity.writable()->object = nullptr;
@@ -187,7 +187,7 @@ d_ObjectC::~d_ObjectC()
     m_id.clear();
 }
 
-void d_ObjectC::destroy(d_ObjectC* object)
+[[gnu::hot]] void d_ObjectC::destroy(d_ObjectC* object)
 {
     if (object == nullptr) {
         return;
@@ -255,7 +255,7 @@ void d_ObjectC::mark_modified()
     m_state = Modified;
 }
 
-void d_ObjectC::record_before_image()
+[[gnu::hot]] void d_ObjectC::record_before_image()
 {
     if (m_destroying || m_id.is_transient() || m_id.is_null()) {
         return;

@@ -14,7 +14,7 @@ constexpr const char* kRefSource = "DataBase/ODB/Odb_Ool/ODM_d_Ref_Any";
     DbErrorC::throwSpecializedError(code, "", "", kRefSource, line);
 }
 
-d_TransactionC& activeTransactionOrRaise(unsigned long line)
+[[gnu::hot]] d_TransactionC& activeTransactionOrRaise(unsigned long line)
 {
     d_TransactionC* transaction = d_TransactionC::current();
     if (transaction == nullptr || !transaction->is_active()) {
@@ -44,7 +44,7 @@ void d_Ref_AnyC::set_object(d_ObjectC* object)
     }
 }
 
-d_ObjectC* d_Ref_AnyC::get_object(d_ObjectC::ObjectIdC* out) const
+[[gnu::hot]] d_ObjectC* d_Ref_AnyC::get_object(d_ObjectC::ObjectIdC* out) const
 {
     const d_ObjectC::ObjectIdC& id = known_id();
     if (out != nullptr) {
@@ -82,7 +82,7 @@ d_ObjectC* d_Ref_AnyC::load_object()
     return m_object;
 }
 
-void d_Ref_AnyC::check_class_id(DomainClassIDEnumT expected) const
+[[gnu::hot]] void d_Ref_AnyC::check_class_id(DomainClassIDEnumT expected) const
 {
     if (m_id.get_class_id() != DCI_None && m_id.get_class_id() != expected) {
         raiseRefError(20005, __LINE__);

@@ -316,7 +316,7 @@ void d_TransactionC::replace_point_reference(const d_Ref_AnyC& previous, const d
     }
 }
 
-void d_TransactionC::release_all()
+[[gnu::hot]] void d_TransactionC::release_all()
 {
     for (auto& [database, unit] : m_databases) {
         if (unit != nullptr) {
@@ -357,7 +357,7 @@ void d_TransactionC::keep_after_checkpoint()
     }
 }
 
-void d_TransactionC::enlist_database(const DatabaseRefC& database)
+[[gnu::hot]] void d_TransactionC::enlist_database(const DatabaseRefC& database)
 {
     if (m_databases.count(database) != 0) {
         return;
@@ -443,7 +443,7 @@ void d_TransactionC::hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* 
     }
 }
 
-void d_TransactionC::drop_displaced(d_ObjectC* displaced)
+[[gnu::hot]] void d_TransactionC::drop_displaced(d_ObjectC* displaced)
 {
     // What it was changed to is not written: the unit of work lets it go
     // before it is freed.
@@ -484,7 +484,7 @@ bool d_TransactionC::find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* 
     return false;
 }
 
-d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry)
+[[gnu::hot]] d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry)
 {
     // One search: the entry found or made here is the one the loaded object
     // goes into. A new entry holds null while the object loads (no registry

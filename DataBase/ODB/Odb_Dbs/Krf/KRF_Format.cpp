@@ -171,7 +171,7 @@ constexpr std::array<std::int8_t, 32> kKeyLengths = [] {
 
 }  // namespace
 
-int keyLength(int keyType, const std::uint8_t* key)
+[[gnu::hot]] int keyLength(int keyType, const std::uint8_t* key)
 {
     if (key == nullptr) {
         return 0;
@@ -233,7 +233,7 @@ int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uin
     return ca < cb ? -1 : ca > cb ? 1 : 0;
 }
 
-std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes)
+[[gnu::hot]] std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes)
 {
     // Each step doubles the sum in 16 bits, so a byte 16 or more places
     // before the end has been doubled out of it: the last 15 bytes decide.

@@ -512,7 +512,7 @@ void fillApart(std::uint8_t* image, const KRF_FieldDesc* fields, const DivertedV
     }
 }
 
-ImageReader::ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room)
+[[gnu::hot]] ImageReader::ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room)
     : m_fields(fields), m_image(image), m_room(room)
 {
 }

@@ -1195,7 +1195,7 @@ short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& format
     return rc;
 }
 
-short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
+[[gnu::hot]] short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
 {
     ST4I_SESSION& session = ST4I_Session();
     if (type < 0 || type >= ST4I_RECTYPE_COUNT) {

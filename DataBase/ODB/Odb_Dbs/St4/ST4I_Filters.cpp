@@ -335,7 +335,7 @@ short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, b
     return verdict(!uses || ST4I_PassesList(f.lUseMode, f.ulUseCount, f.aucUses, record.ucIntendedUse));
 }
 
-short ST4I_PretestApplFilter(KRF_Context* file, int index, ST4_APPLICATION& image)
+[[gnu::hot]] short ST4I_PretestApplFilter(KRF_Context* file, int index, ST4_APPLICATION& image)
 {
     std::uint8_t key[256];
     if (index != 1 || !currentKey(file, index, key)) {

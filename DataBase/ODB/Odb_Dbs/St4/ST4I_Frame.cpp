@@ -172,7 +172,7 @@ short ST4_Init(INIT_MODE mode)
     return ST4_OK;
 }
 
-short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
+[[gnu::hot]] short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
     const std::uint32_t taskId = kProcessTask;

@@ -58,7 +58,7 @@ short readCurrentRecord(ST4_RECTYPE type)
 
 }  // namespace
 
-void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number)
+[[gnu::hot]] void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number)
 {
     if (type == ST4_PNTINFO::c_recordType || type == ST4_COORD::c_recordType || type == ST4_PNTCOORD::c_recordType) {
         ST4I_Session().images.point.ulPntNum = std::uint32_t(number);
