@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 namespace OS {
 
@@ -13,8 +14,11 @@ int64_t monotonicMs()
 
 namespace {
 
-// The held moment; 0 while the clock runs.
+// The held moment; 0 while the clock runs. `g_holds` counts the holds that
+// live, under `g_holdMutex`.
 std::atomic<int64_t> g_heldUtc100ns{0};
+std::mutex g_holdMutex;
+int g_holds = 0;
 
 int64_t systemUtc100ns()
 {
@@ -32,12 +36,18 @@ int64_t utcNow100ns()
 
 UtcClockHoldC::UtcClockHoldC()
 {
-    g_heldUtc100ns.store(systemUtc100ns(), std::memory_order_relaxed);
+    std::lock_guard lock(g_holdMutex);
+    if (g_holds++ == 0) {
+        g_heldUtc100ns.store(systemUtc100ns(), std::memory_order_relaxed);
+    }
 }
 
 UtcClockHoldC::~UtcClockHoldC()
 {
-    g_heldUtc100ns.store(0, std::memory_order_relaxed);
+    std::lock_guard lock(g_holdMutex);
+    if (--g_holds == 0) {
+        g_heldUtc100ns.store(0, std::memory_order_relaxed);
+    }
 }
 
 } // namespace OS

@@ -20,6 +20,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "os/Clock.h"
 #include "os/DeferredWakes.h"
 #include "TestSupport.h"
 
@@ -369,6 +370,9 @@ public:
     std::function<bool(const POS_OBSERVATION&)> deliverBase;
     // How long after an epoch's time the epoch reaches the engine.
     uint32_t clockLateMs = 200;
+    // The host clock held, so that an epoch stays clockLateMs late however
+    // long the engine's tasks take it.
+    const OS::UtcClockHoldC hostClockHeld;
     RunningEngine engine;
     CollectingRequestC request;
 
