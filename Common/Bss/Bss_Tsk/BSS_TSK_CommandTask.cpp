@@ -40,11 +40,19 @@ CommandTaskC::~CommandTaskC()
 
 void CommandTaskC::start(StartModeT mode)
 {
-    // The new thread's first look at either is ordered behind them by the
+    // Running before the thread exists, as a task's thread id says from its
+    // start: neither its first command nor a caller asking meanwhile finds
+    // it not running while it takes. A refused start leaves it as it was.
+    // The new thread's first look at the stop is ordered behind it by the
     // lock: it ends an overflow or its run only under it.
     std::lock_guard lock(m_kept->mutex);
-    TaskC::start(mode);
-    m_taking = true;
+    const bool taking = m_taking.exchange(true);
+    try {
+        TaskC::start(mode);
+    } catch (...) {
+        m_taking = taking;
+        throw;
+    }
     m_stop = false;
 }
 

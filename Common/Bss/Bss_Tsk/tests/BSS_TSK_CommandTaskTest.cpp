@@ -406,6 +406,38 @@ TEST_F(CommandTaskTest, AtTheNoticeOfARunsEndTheTaskNoLongerRuns)
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{1, 2}));
 }
 
+// A task runs from its start on: the first command of each run, taken on
+// the new thread at once, finds it running (the thread mostly takes it
+// before the start has returned).
+TEST_F(CommandTaskTest, TheFirstCommandOfARunFindsItsTaskRunning)
+{
+    class RunningProbeC : public CommandC {
+    public:
+        explicit RunningProbeC(const CommandTaskC& task) : m_task(task) {}
+        void execute(Param0T, unsigned short, unsigned long) override
+        {
+            if (!m_task.isRunning()) {
+                ++m_notRunning;
+            }
+            ++m_ran;
+        }
+        const CommandTaskC& m_task;
+        std::atomic<int> m_notRunning{0};
+        std::atomic<int> m_ran{0};
+    };
+    CommandTaskC task(39, 4);
+    RunningProbeC probe(task);
+    constexpr int runs = 100;
+    for (int run = 0; run < runs; ++run) {
+        ASSERT_EQ(task.requestExecution(Param0T{}, &probe, 0, 0), CPI::RC_OK);
+        task.start(StartModeT{});
+        task.stop(StopModeT{});
+        ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    }
+    EXPECT_EQ(probe.m_ran, runs);
+    EXPECT_EQ(probe.m_notRunning, 0) << "runs whose first command found the task not running";
+}
+
 // A command that throws ends the run as its stop marker would: what it left
 // is dropped, the end is counted and told, and the next run takes only what
 // is posted for it.
