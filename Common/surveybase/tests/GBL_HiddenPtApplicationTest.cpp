@@ -19,6 +19,7 @@
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_SurveyModel.h"
 #include "GblHiddenPointRun.h"
+#include "GblInitMenuKeys.h"
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblScreenValues.h"
 #include "GblSurveyScreen.h"
@@ -475,6 +476,7 @@ TEST_F(GblHiddenPtApplicationTest, TheHeightsPageShowsTheLinesOfTheMethodAndKind
 namespace {
 
 // SHIFT F2 edits the stored settings; the screen takes their method over.
+// Left by ESC they give the screen back as it was.
 TEST_F(GblHiddenPtApplicationTest, TheSettingsChangedFromTheScreenRuleItAfterwards)
 {
     ASSERT_NO_FATAL_FAILURE(prepare(u"HP8"));
@@ -482,6 +484,8 @@ TEST_F(GblHiddenPtApplicationTest, TheSettingsChangedFromTheScreenRuleItAfterwar
     HiddenPtApplicationC* app = run();
     ASSERT_NE(app, nullptr);
     GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheSettingsOpenOverTheScreen(
+        "Hidden point settings", "Method    : Bearing and distance", "CONT|OFFST|||Device||"));
     const GBL::HiddenPtMethodT before = app->GetHiddenPtModel()->GetConfigModel()->GetMethod();
     ASSERT_EQ(before, GBL::HPM_BearingDistance) << "a new set's method";
     GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F2});

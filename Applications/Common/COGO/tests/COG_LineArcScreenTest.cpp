@@ -350,7 +350,8 @@ TEST_F(CogoElementTest, APointOutsideTheZoneIsRefused)
 // The segmentation from the line screen (task 2, offered last): a line of
 // 10 m from height 100 to 110 in 5 segments stores P7 to P10 at 2, 4, 6
 // and 8 m with heights 102 to 108 and the run's record; the settings keep
-// the task, the method and the count, as (10024, 0)'s bytes show.
+// the task, the method and the count, as (10024, 0)'s bytes show. SHIFT F2
+// on the definition opens the calculations' settings over it.
 TEST_F(CogoElementTest, ALineIsSegmentedIntoRunningIds)
 {
     const double n0 = 5318000.0, e0 = 537000.0;
@@ -382,6 +383,8 @@ TEST_F(CogoElementTest, ALineIsSegmentedIntoRunningIds)
     EXPECT_EQ(Shown("Points created"), "4");
     Press({GUI::KEY_F1});
     EXPECT_EQ(Utf8(Screen().title), "Segmentation") << "CONT: back to the definition";
+    ASSERT_NO_FATAL_FAILURE(
+        GBL::TEST::ExpectTheSettingsOpenOverTheScreen("COGO settings", " Settings Log", "CONT||||DEFLT||"));
     Press({GUI::KEY_ESC});
     Press({GUI::KEY_ESC});
     GUI::PresentationLoopC::ProcessPending();

@@ -147,6 +147,10 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     Press({GUI::KEY_ESC});
     EXPECT_EQ(GENERAL, Shown());
     EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_CONFIG_MENU));
+    Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+    EXPECT_EQ("Settings | 1 Project settings | 2 Road settings", Shown()) << "the settings menu opens again";
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GENERAL, Shown());
 }
 
 TEST_F(MeasuringScreenKeysTest, WhileTheReceiverPredictsShiftF4OpensTheInitialisationMenu)
