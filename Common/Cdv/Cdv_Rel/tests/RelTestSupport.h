@@ -6,6 +6,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_ReaderBase.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "os/Clock.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -61,7 +62,10 @@ private:
     BytesT bytes;
 };
 
-// Sets the firmware clock; the destructor puts it back on the host clock.
+// Sets the firmware clock and holds the host clock meanwhile
+// (OS::UtcClockHoldC): the firmware clock stands where the test set it,
+// however long the code takes what the test hands it. The destructor puts
+// the firmware clock back on the host clock.
 class ClockC {
 public:
     ClockC() = default;
@@ -70,6 +74,9 @@ public:
     ClockC& operator=(const ClockC&) = delete;
     void set(const BSS::TIM::GpsC& time) { time.makeToCurrentTime(); }
     void set(uint16_t week, uint32_t ms) { set(BSS::TIM::GpsC(week, ms)); }
+
+private:
+    const OS::UtcClockHoldC m_hold;
 };
 
 // What an output running on its own task writes for one epoch of the
