@@ -21,7 +21,6 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
-#include "os/Clock.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -865,8 +864,7 @@ TEST(RTCM2Convbin, RawObservationMessagesDecodeToTheSourceObservations)
     // the preamble: convbin reads the file twice, starts the second reading
     // with the parity bits of the file's last word, so misses the first
     // message start and takes that word for one, and every epoch comes out
-    // an hour early.
-    const OS::UtcClockHoldC hold;
+    // an hour early. The test's clock holds the host's (RelTest::ClockC).
     RelTest::ClockC clock;
     clock.set(base.epochs.front().time);
 

@@ -8,7 +8,6 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
-#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -246,11 +245,10 @@ TEST_F(RTCM3InputTest, AntennaDescriptorReplacesTheWholeName)
 }
 
 // Reception statistics follow the firmware clock: one message a second.
-// The host's clock is held, so that each message arrives at the moment the
-// test sets however long the machine takes to pass it on.
+// The fixture's clock holds the host's, so that each message arrives at the
+// moment the test sets however long the machine takes to pass it on.
 TEST_F(RTCM3InputTest, MessageIntervalAndQualityFollowTheStream)
 {
-    const OS::UtcClockHoldC hold;
     RtmeInObservationStatT stat{};
     BSS::TIM::GpsC last;
     EXPECT_EQ(m_input.getRtmeInObservationStatistics(&stat), CPI::RC_NA);
@@ -283,7 +281,6 @@ TEST_F(RTCM3InputTest, MessageIntervalAndQualityFollowTheStream)
 // the current epoch holds G03 with its first signal's values.
 TEST_F(RTCM3InputTest, ASatelliteWithoutTheSecondSignalCountsAndShowsOnTheFirst)
 {
-    const OS::UtcClockHoldC hold;
     Msg1004EntryT l1Only = entry(3);
     l1Only.nL2MinusL1Range = L2_RANGE_MISSING;
     l1Only.lL2PhaseMinusL1Range = PHASE_MISSING;
