@@ -22,7 +22,7 @@ struct ST4CodeAttributeDescriptorFilteringT {
     // Code descriptor order.
     [[nodiscard]] static ST4PositioningT positioning(const CodeAttributeDescriptorParentFilterC& /*filter*/)
     {
-        return {1, ST4_KEY_ATTRDESCR_CODEDESCR, ST4_COMP_EQUAL};
+        return {CodeAttributeDescriptorC::c_codeDescriptorSortKey, ST4_KEY_ATTRDESCR_CODEDESCR, ST4_COMP_EQUAL};
     }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeDescriptorFilteredIteratorImpl";
 

@@ -21,7 +21,7 @@ struct ST4CodeAttributeInstanceFilteringT {
     // Code instance order.
     [[nodiscard]] static ST4PositioningT positioning(const CodeAttributeInstanceParentFilterC& /*filter*/)
     {
-        return {1, ST4_KEY_ATTRINST_CODEINST, ST4_COMP_EQUAL};
+        return {CodeAttributeInstanceC::c_codeInstanceSortKey, ST4_KEY_ATTRINST_CODEINST, ST4_COMP_EQUAL};
     }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeInstanceExtentImpl";
 

@@ -21,7 +21,7 @@ struct ST4CodeInstanceFilteringT {
     // Owner order.
     [[nodiscard]] static ST4PositioningT positioning(const CodeInstParentFilterC& /*filter*/)
     {
-        return {2, ST4_KEY_CODEINST_OWNER, ST4_COMP_EQUAL};
+        return {CodeInstanceC::c_ownerSortKey, ST4_KEY_CODEINST_OWNER, ST4_COMP_EQUAL};
     }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeInstanceExtentImpl";
 

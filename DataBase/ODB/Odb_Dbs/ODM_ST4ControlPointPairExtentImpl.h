@@ -21,7 +21,7 @@ struct ST4ControlPointPairFilteringT {
     // Transformation order.
     [[nodiscard]] static ST4PositioningT positioning(const CtrlPntPairParentFilterC& /*filter*/)
     {
-        return {1, ST4_KEY_TRF_NUMBER, ST4_COMP_EQUAL};
+        return {ControlPointPairC::c_transformationSortKey, ST4_KEY_TRF_NUMBER, ST4_COMP_EQUAL};
     }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ControlPointPairExtentImpl";
 

@@ -26,8 +26,8 @@ void ST4FeatureRelationFilteringT::aimProbe(FeatureRelationC& probe, const Featu
 ST4_KEYTYPE ST4FeatureRelationFamilyT::toKeyType(std::int32_t sortKey)
 {
     switch (sortKey) {
-    case 1: return ST4_KEY_FEATURE_REL_PARENT_SEQUENCE;
-    case 2: return ST4_KEY_FEATURE_REL_CHILD;
+    case FeatureRelationC::c_parentSortKey: return ST4_KEY_FEATURE_REL_PARENT_SEQUENCE;
+    case FeatureRelationC::c_childSortKey: return ST4_KEY_FEATURE_REL_CHILD;
     default: return ST4_KEY_FEATURE_REL_NUMBER;
     }
 }

@@ -22,15 +22,15 @@ struct ST4FeatureRelationFilteringT {
     using FilterListT = FilterListC<FeatureRelationC, FT_FeatureRelationList>;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureRelationExtentImpl";
 
-    // Parent side: by parent feature and sequence number (1), the first
-    // child being the one of the lowest sequence number from 0 on; child
-    // side: by child feature (2).
+    // Parent side: by parent feature and sequence number, the first child
+    // being the one of the lowest sequence number from 0 on; child side: by
+    // child feature.
     [[nodiscard]] static ST4PositioningT positioning(const FeatureRelationParentFilterC& filter)
     {
         if (filter.getUseParentRelation()) {
-            return {1, ST4_KEY_FEATURE_REL_PARENT_SEQUENCE, ST4_COMP_GREATER_EQUAL};
+            return {FeatureRelationC::c_parentSortKey, ST4_KEY_FEATURE_REL_PARENT_SEQUENCE, ST4_COMP_GREATER_EQUAL};
         }
-        return {2, ST4_KEY_FEATURE_REL_CHILD, ST4_COMP_EQUAL};
+        return {FeatureRelationC::c_childSortKey, ST4_KEY_FEATURE_REL_CHILD, ST4_COMP_EQUAL};
     }
     static void aimProbe(FeatureRelationC& probe, const FeatureRelationParentFilterC& filter, bool last);
 };

@@ -7,7 +7,7 @@ namespace ODM {
 ST4_KEYTYPE ST4FeatureResultFamilyT::toKeyType(std::int32_t sortKey)
 {
     switch (sortKey) {
-    case 1: return ST4_KEY_FEATURE_RES_APPL_ROLE;
+    case FeatureResultC::c_applicationRoleSortKey: return ST4_KEY_FEATURE_RES_APPL_ROLE;
     case 2: return ST4_KEY_APPL_TIME;
     case 3: return ST4_KEY_FEATURE_RES_FEATURE;
     default: return ST4_KEY_FEATURE_RES_NUMBER;

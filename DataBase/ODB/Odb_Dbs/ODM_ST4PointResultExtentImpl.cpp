@@ -8,7 +8,7 @@ ST4_KEYTYPE ST4PointResultFamilyT::toKeyType(std::int32_t sortKey)
 {
     switch (sortKey) {
     case 1: return ST4_KEY_PNTRES_POINT;
-    case 2: return ST4_KEY_PNTRES_APPL_ROLE;
+    case PointResultC::c_applicationRoleSortKey: return ST4_KEY_PNTRES_APPL_ROLE;
     case 3: return ST4_KEY_APPL_TIME;
     default: return ST4_KEY_PNTRES_NUMBER;
     }

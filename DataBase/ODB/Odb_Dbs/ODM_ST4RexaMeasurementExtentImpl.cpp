@@ -8,7 +8,7 @@ ST4_KEYTYPE ST4RexaMeasurementFamilyT::toKeyType(std::int32_t sortKey)
 {
     switch (sortKey) {
     case 1: return ST4_KEY_REXAMEAS_POINT;
-    case 2: return ST4_KEY_APPL_TIME;
+    case RexaMeasurementC::c_applicationTimeSortKey: return ST4_KEY_APPL_TIME;
     default: return ST4_KEY_REXAMEAS_NUMBER;
     }
 }

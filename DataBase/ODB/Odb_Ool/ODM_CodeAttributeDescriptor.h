@@ -28,8 +28,10 @@ class CodeAttributeDescriptorC : public PersistentObjectT<CodeAttributeDescripto
 public:
     static constexpr unsigned MAX_ATTR_DESCR_NAME_SIZE = 32;
     static constexpr std::size_t MAX_NUMBER_OF_CHOICE_LIST_ITEMS = 100;
-    // The storage's orders of attribute descriptors.
+    // The storage sorts attribute descriptors by unique id (0) or by code
+    // descriptor (1).
     static constexpr int32_t c_sortKeyCount = 2;
+    static constexpr int32_t c_codeDescriptorSortKey = 1;
 
     enum StatusBitsT : uint16_t {
         SB_ChoiceList = 0x01,

@@ -13,8 +13,10 @@ namespace ODM {
 
 class CodeAttributeInstanceC : public PersistentObjectT<CodeAttributeInstanceC> {
 public:
-    // The storage's orders of attribute instances.
+    // The storage sorts attribute instances by unique id (0) or by code
+    // instance (1).
     static constexpr int32_t c_sortKeyCount = 2;
+    static constexpr int32_t c_codeInstanceSortKey = 1;
 
     enum ComplianceCheckResultT : int32_t {
         CR_Compliant = 0,

@@ -1,8 +1,9 @@
 #pragma once
 // The owned sets of the code attributes: the attribute descriptors of one
 // code descriptor and the attribute instances of one code instance, each
-// selected by its parent filter and counted by sort key 1; a selection or
-// count may narrow them with a filter or list of the child class.
+// selected by its parent filter and counted in the order of its parent; a
+// selection or count may narrow them with a filter or list of the child
+// class.
 #include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
 #include "ODB/Odb_Ool/ODM_CodeAttributeInstance.h"
 #include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
@@ -18,7 +19,7 @@ extern template class FilteredObjectSetT<CodeAttributeInstanceC, FT_CodeAttribut
 class CodeAttributeDescriptorSetC
     : public FilteredObjectSetT<CodeAttributeDescriptorC, FT_CodeAttributeDescriptorList> {
 public:
-    static constexpr int32_t c_countKey = 1;
+    static constexpr int32_t c_countKey = CodeAttributeDescriptorC::c_codeDescriptorSortKey;
 
     explicit CodeAttributeDescriptorSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     CodeAttributeDescriptorSetC(const CodeAttributeDescriptorSetC&) = delete;
@@ -35,7 +36,7 @@ protected:
 
 class CodeAttributeInstanceSetC : public FilteredObjectSetT<CodeAttributeInstanceC, FT_CodeAttributeInstanceList> {
 public:
-    static constexpr int32_t c_countKey = 1;
+    static constexpr int32_t c_countKey = CodeAttributeInstanceC::c_codeInstanceSortKey;
 
     explicit CodeAttributeInstanceSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     CodeAttributeInstanceSetC(const CodeAttributeInstanceSetC&) = delete;

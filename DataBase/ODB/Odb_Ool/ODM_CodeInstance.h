@@ -27,6 +27,7 @@ public:
 
     // The storage's orders of code instances (key 2: by owner).
     static constexpr int32_t c_sortKeyCount = 4;
+    static constexpr int32_t c_ownerSortKey = 2;
 
     // 20006 for an owner type outside 0 to 3: such a type stands for no
     // class, so its code instances could never be selected by owner.

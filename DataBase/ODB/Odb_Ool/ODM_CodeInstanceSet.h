@@ -17,7 +17,7 @@ extern template class FilteredObjectSetT<CodeInstanceC, FT_CodeInstanceList>;
 
 class CodeInstanceSetC : public FilteredObjectSetT<CodeInstanceC, FT_CodeInstanceList> {
 public:
-    static constexpr int32_t c_countKey = 2;
+    static constexpr int32_t c_countKey = CodeInstanceC::c_ownerSortKey;
 
     // Bound by the owner's constructors to the owner and its owner type.
     CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTypeT ownerType);

@@ -18,6 +18,7 @@ class ControlPointPairC : public PersistentObjectT<ControlPointPairC> {
 public:
     // The storage sorts pairs by its own order (0) or by transformation (1).
     static constexpr int32_t c_sortKeyCount = 2;
+    static constexpr int32_t c_transformationSortKey = 1;
 
     ControlPointPairC() = default;
     // 20015 when this pair and `transformation` belong to different jobs.

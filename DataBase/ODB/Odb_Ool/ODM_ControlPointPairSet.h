@@ -15,7 +15,7 @@ extern template class FilteredObjectSetT<ControlPointPairC, FT_ControlPointPairL
 
 class ControlPointPairSetC : public FilteredObjectSetT<ControlPointPairC, FT_ControlPointPairList> {
 public:
-    static constexpr int32_t c_countKey = 1;
+    static constexpr int32_t c_countKey = ControlPointPairC::c_transformationSortKey;
 
     explicit ControlPointPairSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
     ControlPointPairSetC(const ControlPointPairSetC&) = delete;

@@ -17,6 +17,8 @@ public:
     // The storage sorts relations by its own order (0), by parent feature
     // (1) or by child feature (2).
     static constexpr int32_t c_sortKeyCount = 3;
+    static constexpr int32_t c_parentSortKey = 1;
+    static constexpr int32_t c_childSortKey = 2;
 
     FeatureRelationC() = default;
     FeatureRelationC(const FeatureRelationC& other);

@@ -2,6 +2,7 @@
 // The relations of one feature on one side: those in which the feature is
 // the parent (use-parent-relation set: its children) or the child (its
 // parents). Every feature embeds two, bound to itself.
+#include "ODB/Odb_Ool/ODM_FeatureRelation.h"
 #include "ODB/Odb_Ool/ODM_OwnedObjectSet.h"
 
 #include <cstdint>
@@ -12,10 +13,10 @@ extern template class OwnedObjectSetT<FeatureRelationC>;
 
 class FeatureRelationSetC : public OwnedObjectSetT<FeatureRelationC> {
 public:
-    // The storage counts relations by their parent-feature key (1) or their
-    // child-feature key (2).
-    static constexpr std::int32_t c_parentKey = 1;
-    static constexpr std::int32_t c_childKey = 2;
+    // The storage counts relations by their parent feature or their child
+    // feature.
+    static constexpr std::int32_t c_parentKey = FeatureRelationC::c_parentSortKey;
+    static constexpr std::int32_t c_childKey = FeatureRelationC::c_childSortKey;
 
     FeatureRelationSetC(d_ObjectC* owner, bool useParentRelation);
     ~FeatureRelationSetC() override = default;

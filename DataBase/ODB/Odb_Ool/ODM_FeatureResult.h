@@ -19,6 +19,7 @@ public:
     // The storage sorts results by unique id (0), by application and role
     // name (1), by application and time stamp (2) or by feature (3).
     static constexpr int32_t c_sortKeyCount = 4;
+    static constexpr int32_t c_applicationRoleSortKey = 1;
 
     FeatureResultC() = default;
     FeatureResultC(const FeatureResultC& other);

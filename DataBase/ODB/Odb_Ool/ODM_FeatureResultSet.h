@@ -15,7 +15,7 @@ extern template class FilteredObjectSetT<FeatureResultC, FT_FeatureResultList>;
 
 class FeatureResultSetC : public FilteredObjectSetT<FeatureResultC, FT_FeatureResultList> {
 public:
-    static constexpr std::int32_t c_countKey = 1;
+    static constexpr std::int32_t c_countKey = FeatureResultC::c_applicationRoleSortKey;
 
     // Bound by the application's constructors to the application.
     explicit FeatureResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}

@@ -23,6 +23,7 @@ public:
     // application, role name and sequence number (2) or by application and
     // time stamp (3).
     static constexpr int32_t c_sortKeyCount = 4;
+    static constexpr int32_t c_applicationRoleSortKey = 2;
 
     PointResultC() = default;
     // Every value and both references (cleared when they point into another

@@ -4,6 +4,7 @@
 // selection or a count with a filter of their own (role name, flags).
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
 #include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
+#include "ODB/Odb_Ool/ODM_PointResult.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ extern template class FilteredObjectSetT<PointResultC, FT_PointResultList>;
 
 class PointResultSetC : public FilteredObjectSetT<PointResultC, FT_PointResultList> {
 public:
-    static constexpr std::int32_t c_countKey = 2;
+    static constexpr std::int32_t c_countKey = PointResultC::c_applicationRoleSortKey;
 
     // Bound by the application's constructors to the application.
     explicit PointResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}

@@ -21,6 +21,7 @@ public:
     static constexpr uint32_t c_blockCapacity = 15000;
     // The storage's orders of measurements (key 2: application, then time).
     static constexpr int32_t c_sortKeyCount = 3;
+    static constexpr int32_t c_applicationTimeSortKey = 2;
 
     RexaMeasurementC() = default;
     // Every attribute; the block copied.

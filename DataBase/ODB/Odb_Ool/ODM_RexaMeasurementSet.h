@@ -16,7 +16,7 @@ extern template class FilteredObjectSetT<RexaMeasurementC, FT_RexaMeasurementLis
 
 class RexaMeasurementSetC : public FilteredObjectSetT<RexaMeasurementC, FT_RexaMeasurementList> {
 public:
-    static constexpr int32_t c_countKey = 2;
+    static constexpr int32_t c_countKey = RexaMeasurementC::c_applicationTimeSortKey;
 
     // Bound by the owning application's constructors.
     explicit RexaMeasurementSetC(d_ObjectC* owner) : FilteredObjectSetT(owner) {}
