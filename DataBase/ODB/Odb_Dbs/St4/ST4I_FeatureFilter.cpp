@@ -2,6 +2,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Read.h"
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
 
 #include "GMP_Envelope.h"
@@ -112,7 +113,7 @@ short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part)
                                         f.ulStatusExclMask);
     passes = passes && ST4I_PassesList(f.lTypeMode, f.usTypeCount, f.aucTypes, feature.ucFeatType);
     // An area iteration has chosen its records by area already.
-    if (passes && s.readIndex[9] != 9) {
+    if (passes && s.readIndex[ST4_FEATURE::c_recordType] != ST4I_AREA_INDEX) {
         passes = passesAreas(f, feature);
     }
     return passes ? ST4_OK : ST4_ERR_NOT_FOUND;

@@ -141,7 +141,7 @@ short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& stat
     }
     for (;;) {
         // A feature that its key already rejects is not read.
-        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), ST4I_Session().readIndex[9],
+        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), ST4I_Session().readIndex[ST4_FEATURE::c_recordType],
                                                           ST4I_Session().images.feature) != ST4_OK;
         if (!keyRejects) {
             if ((rc = readCurrentFeature(out)) != ST4_OK) {
@@ -190,8 +190,8 @@ void deliver(ST4_FEATURE& record, const ReadFeatureT& read)
 // An area find: a spatial query over the feature filter's first area.
 short areaFind(ST4_ITERATORSTATE& state, int restore)
 {
-    ST4I_SetGroupReadIndex(ST4_FEATURE::c_recordType, 9);
-    state.indexNumber = 9;
+    ST4I_SetGroupReadIndex(ST4_FEATURE::c_recordType, ST4I_AREA_INDEX);
+    state.indexNumber = ST4I_AREA_INDEX;
     const ST4_FILTERRECT& area = ST4I_Session().filters.feature.filter.astRects[0];
     const int tree = area.ucCoordClass == 0 && area.ucCoordSysKind == 2   ? 0
                      : area.ucCoordClass == 1 && area.ucCoordSysKind == 3 ? 1
@@ -216,7 +216,7 @@ short areaFind(ST4_ITERATORSTATE& state, int restore)
         return fail(ST4_ERR_NOT_FOUND);
     }
     state.recordNumber = entry;
-    ST4I_RecordPosition(ST4_FEATURE::c_recordType, entry, 9, 0);
+    ST4I_RecordPosition(ST4_FEATURE::c_recordType, entry, ST4I_AREA_INDEX, 0);
     return ST4_OK;
 }
 
@@ -286,14 +286,14 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
     }
     const ST4_ITERATORSTATE saved = state;
     ReadFeatureT read;
-    const bool area = state.indexNumber == 9;
+    const bool area = state.indexNumber == ST4I_AREA_INDEX;
     rc = area ? readArea(read.feature, sequence, state, budget) : readIndexedFeature(read.feature, sequence, state, budget);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         return ST4I_EndFailedRead(ST4_FEATURE::c_recordType, &record, saved, state, rc);
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
-        state.indexNumber = std::uint16_t(ST4I_Session().readIndex[9]);
+        state.indexNumber = std::uint16_t(ST4I_Session().readIndex[ST4_FEATURE::c_recordType]);
     }
     ST4I_RecordPosition(ST4_FEATURE::c_recordType, state.recordNumber, state.indexNumber, sequence);
     deliver(record, read);
@@ -311,7 +311,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
         return ST4_ERR_NOT_FOUND;
     }
     ST4I_SESSION& s = ST4I_Session();
-    const int restore = s.readIndex[9];
+    const int restore = s.readIndex[ST4_FEATURE::c_recordType];
     const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& filter = s.filters.feature;
     if (filter.active != 0 && key == ST4_KEY_AREA) {
         bool anyArea = false;

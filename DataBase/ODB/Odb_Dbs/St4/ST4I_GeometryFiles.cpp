@@ -4,6 +4,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Read.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 
 #include "GMP_DataFile.h"
@@ -695,7 +696,7 @@ short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& s
     if (type != ST4_COORD::c_recordType && type != ST4_FEATURE::c_recordType && type != ST4_PNTCOORD::c_recordType) {
         return ST4_ERR_PARAMETER;
     }
-    if (state.indexNumber != 9) {
+    if (state.indexNumber != ST4I_AREA_INDEX) {
         return ST4_ERR_INVALID_DATA;
     }
     ST4I_SESSION& session = ST4I_Session();

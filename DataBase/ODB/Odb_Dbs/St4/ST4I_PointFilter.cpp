@@ -4,6 +4,7 @@
 
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Read.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
 #include <algorithm>
@@ -204,7 +205,7 @@ short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int rea
                                   f.usInfFlagsExclMask);
     }
     if (passes && type != ST4_PNTINFO::c_recordType) {
-        passes = passesCoordinate(f, record.stCoord) && (readIndex == 9 || passesRects(f, record.stCoord, readIndex));
+        passes = passesCoordinate(f, record.stCoord) && (readIndex == ST4I_AREA_INDEX || passesRects(f, record.stCoord, readIndex));
     }
     return passes ? ST4_OK : ST4_ERR_NOT_FOUND;
 }

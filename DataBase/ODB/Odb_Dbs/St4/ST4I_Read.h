@@ -54,9 +54,14 @@ int ST4I_PositionType(ST4_RECTYPE type);
 // iteration's record is gone (no longer where its key says); 3334 it is
 // damaged or a read the system refused cut the return short.
 [[nodiscard]] short ST4I_ReadRecord(ST4_RECTYPE type, const void* record, const ST4_ITERATORSTATE* state);
+// The read index of an area iteration: its records come from a query of
+// the spatial index's trees, in the order of the query, not from an index of
+// the file.
+constexpr int ST4I_AREA_INDEX = 9;
+
 // Writes the positions of the type's group after a step onto the record
-// its image holds (`index` as the iteration reads; 9: `recordNumber` is
-// the spatial query's entry).
+// its image holds (`index` as the iteration reads; ST4I_AREA_INDEX:
+// `recordNumber` is the spatial query's entry).
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence);
 // The step to take when the iteration's record is gone (ST4I_ReadRecord
 // answered 3346), into `sequence`: the file is put where the record stood,

@@ -279,7 +279,7 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
             return ST4_ERR_NO_DATA;
         }
         ST4I_PointImageOut(record);
-        short verdict = filterPointRecord(handle, type, record, candidate, 9);
+        short verdict = filterPointRecord(handle, type, record, candidate, ST4I_AREA_INDEX);
         if (verdict == ST4_OK && mainOnly() && record.stCoord.ulTPntNum != candidate) {
             verdict = ST4_ERR_NOT_FOUND;
         }
@@ -340,7 +340,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     // No step is taken from a point that could not be read where the
     // iteration stands: where it stands is not known then.
     rc = back == ST4_ERR_INVALID_DATA ? back
-         : index == 9                 ? readByArea(handle, record, sequence, type, records, state.recordNumber, candidate)
+         : index == ST4I_AREA_INDEX   ? readByArea(handle, record, sequence, type, records, state.recordNumber, candidate)
                                       : readByIndex(handle, record, sequence, type, records, candidate);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         if (record.stCoord.pBlob != nullptr && record.stCoord.pBlob != saved.stCoord.pBlob) {
@@ -349,7 +349,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
         record = saved;
         return ST4I_EndFailedRead(type, &saved, savedState, state, rc);
     }
-    if (index != 9) {
+    if (index != ST4I_AREA_INDEX) {
         // The iteration stands on the record stepped to, also when the
         // main coordinate of its point was handed out instead.
         KRF_Context* ctx = ST4I_PointFile();

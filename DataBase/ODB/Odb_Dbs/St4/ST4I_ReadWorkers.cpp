@@ -375,7 +375,7 @@ namespace {
         return ST4_ERR_PARAMETER;
     }
     const int index = state->indexNumber;
-    if (index == 9 || !fileHasIndex(type, index)) {
+    if (index == ST4I_AREA_INDEX || !fileHasIndex(type, index)) {
         // An area iteration keeps its place in its spatial query.
         setReadIndex(type, index);
         return ST4_ERR_NOT_FOUND;
@@ -483,7 +483,7 @@ void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index
     p.recordNumber = recordNumber;
     p.indexNumber = std::uint16_t(index);
     p.lastSequence = sequence;
-    if (index == 9) {
+    if (index == ST4I_AREA_INDEX) {
         std::memset(p.key, 0, sizeof p.key);
         std::memcpy(p.key, &recordNumber, sizeof recordNumber);
     } else {

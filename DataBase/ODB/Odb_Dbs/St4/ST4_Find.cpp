@@ -372,8 +372,8 @@ int treeOfPair(std::uint8_t coordClass, std::uint8_t coordSysKind)
 
 short areaSearch(ST4_RECTYPE type, ST4_ITERATORSTATE& state, int restore)
 {
-    ST4I_SetGroupReadIndex(type, 9);
-    state.indexNumber = 9;
+    ST4I_SetGroupReadIndex(type, ST4I_AREA_INDEX);
+    state.indexNumber = ST4I_AREA_INDEX;
     const ST4_PNTFILTER& f = ST4I_Filters().point.filter;
     const ST4_FILTERRECT& area = f.astRects[0];
     const bool areaUsed = area.lActive != 0;
@@ -406,7 +406,7 @@ short areaSearch(ST4_RECTYPE type, ST4_ITERATORSTATE& state, int restore)
         return fail(ST4_ERR_NOT_FOUND);
     }
     state.recordNumber = entry;
-    ST4I_RecordPosition(type, entry, 9, 0);
+    ST4I_RecordPosition(type, entry, ST4I_AREA_INDEX, 0);
     return ST4_OK;
 }
 
