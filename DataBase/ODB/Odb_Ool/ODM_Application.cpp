@@ -186,19 +186,27 @@ void ApplicationC::setInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& instru
     assignReference(instrumentRefs().setup, instrumentSetup, "", kApplicationSource, __LINE__);
 }
 
+ApplicationC::SetsT& ApplicationC::sets() const
+{
+    if (!m_sets) {
+        m_sets = std::make_unique<SetsT>(const_cast<ApplicationC*>(this));
+    }
+    return *m_sets;
+}
+
 bool ApplicationC::hasPointResults() const
 {
-    return m_pointResults.cardinality() != 0;
+    return sets().pointResults.cardinality() != 0;
 }
 
 bool ApplicationC::hasFeatureResults() const
 {
-    return m_featureResults.cardinality() != 0;
+    return sets().featureResults.cardinality() != 0;
 }
 
 bool ApplicationC::hasRexaMeasurements() const
 {
-    return m_rexaMeasurements.cardinality() != 0;
+    return sets().rexaMeasurements.cardinality() != 0;
 }
 
 void ApplicationC::selectAllRelatedItems(AllIteratorC& iterator, uint32_t excludeMask, DbAbortTesterI* abortTester)
@@ -225,9 +233,11 @@ bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) co
 [[gnu::hot]] void ApplicationC::release_owned_parts()
 {
     m_instrument.reset();
-    m_pointResults.releaseHandle();
-    m_featureResults.releaseHandle();
-    m_rexaMeasurements.releaseHandle();
+    if (m_sets) {
+        m_sets->pointResults.releaseHandle();
+        m_sets->featureResults.releaseHandle();
+        m_sets->rexaMeasurements.releaseHandle();
+    }
     releaseBlocks();
 }
 

@@ -109,9 +109,10 @@ public:
     void setGenericResult(GenericResultC* block) { setBlock(block, c_resultSlot); }
     GenericResultC* peekGenericResult() const { return peekBlock(c_resultSlot); }
 
-    const PointResultSetC* getPointResultSet() const { return &m_pointResults; }
-    const FeatureResultSetC* getFeatureResultSet() const { return &m_featureResults; }
-    const RexaMeasurementSetC* getRexaMeasurementSet() const { return &m_rexaMeasurements; }
+    // Each the same set for the application's life, made when first asked.
+    const PointResultSetC* getPointResultSet() const { return &sets().pointResults; }
+    const FeatureResultSetC* getFeatureResultSet() const { return &sets().featureResults; }
+    const RexaMeasurementSetC* getRexaMeasurementSet() const { return &sets().rexaMeasurements; }
     // Whether the job holds one of them; false, without asking the storage,
     // for an application that is not stored.
     [[nodiscard]] bool hasPointResults() const;
@@ -146,6 +147,16 @@ private:
     };
     InstrumentRefsT& instrumentRefs();
 
+    // The sets it hands out, made when one is first asked for: most
+    // applications a commit stores are never asked.
+    struct SetsT {
+        explicit SetsT(ApplicationC* owner) : pointResults(owner), featureResults(owner), rexaMeasurements(owner) {}
+        PointResultSetC pointResults;
+        FeatureResultSetC featureResults;
+        RexaMeasurementSetC rexaMeasurements;
+    };
+    SetsT& sets() const;
+
     WStringC<MAX_APPL_ID_SIZE> m_applId;
     uint32_t m_version = 0;
     ApplDomainKindT m_domainKind;
@@ -155,9 +166,7 @@ private:
     double m_creationTime = 0.0;
     double m_modificationTime = 0.0;
     std::unique_ptr<InstrumentRefsT> m_instrument;
-    PointResultSetC m_pointResults{this};
-    FeatureResultSetC m_featureResults{this};
-    RexaMeasurementSetC m_rexaMeasurements{this};
+    mutable std::unique_ptr<SetsT> m_sets;
 };
 
 }  // namespace ODM

@@ -588,6 +588,37 @@ TEST_F(ApplicationSetsTest, AnApplicationOutsideTheJobHasNoResults)
     EXPECT_EQ(storage().calls().size(), callsBefore);
 }
 
+// Each set an application hands out is the same object each time it is
+// asked, bound to that application (its count names it); a copy hands out
+// sets of its own.
+TEST_F(ApplicationSetsTest, EachApplicationHandsOutItsOwnSetsTheSameEachTime)
+{
+    d_TransactionC transaction;
+    transaction.begin();
+    const std::unique_ptr<ApplicationC> stored = storedApplicationNumber(7);
+    const ApplicationC copy(*stored);
+    const struct {
+        const char* name;
+        std::function<const void*(const ApplicationC&)> set;
+    } sets[] = {
+        {"point results", [](const ApplicationC& a) -> const void* { return a.getPointResultSet(); }},
+        {"feature results", [](const ApplicationC& a) -> const void* { return a.getFeatureResultSet(); }},
+        {"measurements", [](const ApplicationC& a) -> const void* { return a.getRexaMeasurementSet(); }},
+    };
+    for (const auto& kind : sets) {
+        SCOPED_TRACE(kind.name);
+        const void* first = kind.set(*stored);
+        EXPECT_EQ(kind.set(*stored), first);
+        EXPECT_NE(kind.set(copy), first);
+        EXPECT_EQ(kind.set(copy), kind.set(copy));
+    }
+    EXPECT_EQ(stored->getRexaMeasurementSet()->cardinality(), 0u);
+    const auto* parent = dynamic_cast<const RexaMeasParentFilterC*>(storage().lastCopiesFilter());
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->getParent().get_object_id().get_unique_id(), 7u);
+    transaction.abort();
+}
+
 // A stored application asks the storage for a count of its children with
 // the kind's parent filter on itself; the measurement filter also tests in
 // memory, so the in-memory storage tells its measurements apart.
