@@ -9,6 +9,7 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Wup/WUP_Controller.h"
 #include "Wup/WUP_DataManager.h"
+#include "os/Clock.h"
 
 #include "KillSweep.h"
 #include "TestSupport.h"
@@ -87,6 +88,9 @@ protected:
         return ids;
     }
 
+    // The host clock held: the firmware clock stands at the moment a test
+    // set, however long the controller takes to start or to look at it.
+    const OS::UtcClockHoldC m_hold;
     TestSupport::TempDir m_root{"wupstore"};
     const double m_tomorrow = nowDays() + 1.0;
 };
