@@ -11,7 +11,7 @@ const SensorControllerC::ProtocolT& met3Protocol()
 {
     static const SensorControllerC::ProtocolT protocol{
         SET_UP, "*0100P9\r\n", "*0100SN\r\n",
-        []() -> std::unique_ptr<SerialNoCatcherC> { return std::make_unique<Met3XProcC>(); }};
+        &makeSerialNoCatcher};
     return protocol;
 }
 

@@ -58,27 +58,41 @@ void SerialNoCatcherC::procLine(const unsigned char* bytes, unsigned short lengt
 
 namespace MET {
 
-bool Met3XProcC::takeAnswer(const char* line, char (&answer)[ANSWER_SIZE])
+namespace {
+bool takeAnswer(const char* line, char (&answer)[SerialNoCatcherC::ANSWER_SIZE])
 {
     return std::sscanf(line, "%*[^=]=%48s", answer) == 1;
+}
+} // namespace
+
+std::unique_ptr<SerialNoCatcherC> makeSerialNoCatcher()
+{
+    return std::make_unique<SerialNoCatcherC>('*', &takeAnswer);
 }
 
 } // namespace MET
 
 namespace TLT {
 
-bool TiltXProcC::takeAnswer(const char* line, char (&answer)[ANSWER_SIZE])
+namespace {
+bool takeAnswer(const char* line, char (&answer)[SerialNoCatcherC::ANSWER_SIZE])
 {
     const char* from = std::strstr(line, "SN-");
     if (from == nullptr) {
         return false;
     }
     // At most 48 bytes of the rest of the line, less the last of them.
-    const std::size_t kept = std::min<std::size_t>(std::strlen(from), ANSWER_SIZE - 1) - 1;
+    const std::size_t kept = std::min<std::size_t>(std::strlen(from), SerialNoCatcherC::ANSWER_SIZE - 1) - 1;
     std::memcpy(answer, from, kept);
     answer[kept] = '\0';
     answer[std::strcspn(answer, " \r\n\t")] = '\0';
     return true;
+}
+} // namespace
+
+std::unique_ptr<SerialNoCatcherC> makeSerialNoCatcher()
+{
+    return std::make_unique<SerialNoCatcherC>(-1, &takeAnswer);
 }
 
 } // namespace TLT

@@ -2,11 +2,16 @@
 // Catches a sensor's answer to the serial-number query: a line decoder on
 // the sensor's port hands each line to the catcher, which keeps the first
 // line that holds the answer and wakes the waiting caller. What makes a line
-// the answer is the sensor kind's rule, a plain function and no override: a
-// line delivered until the destructor has left the port finds it still there.
+// the answer is the sensor kind's rule, a plain function given at
+// construction. The catcher is final and leaves the port first thing in its
+// destructor: the port's reader thread may be inside procLine while it ends,
+// and only a detach made before any of it is torn down waits for that call
+// with the whole object still alive.
 #include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
 #include "Cio/Cio_Line/CIO_LINE_LineConsumer.h"
 #include "Cio/Cio_Line/CIO_LINE_LineDecoder.h"
+
+#include <memory>
 
 namespace BSS::BIO {
 class ReaderC;
@@ -14,7 +19,7 @@ class ReaderC;
 
 namespace QDV {
 
-class SerialNoCatcherC : public CIO::LINE::LineConsumerC, public BSS::BIO::XferProcBaseC {
+class SerialNoCatcherC final : public CIO::LINE::LineConsumerC, public BSS::BIO::XferProcBaseC {
 public:
     static constexpr unsigned short ANSWER_SIZE = 49;
     static constexpr unsigned short MAX_LINE = 256;
@@ -46,25 +51,13 @@ private:
 namespace MET {
 // The meteo sensor answers with a line that starts with '*'; the serial
 // number is the text after its first '='.
-class Met3XProcC final : public SerialNoCatcherC {
-public:
-    Met3XProcC() : SerialNoCatcherC('*', &takeAnswer) {}
-
-private:
-    static bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]);
-};
+std::unique_ptr<SerialNoCatcherC> makeSerialNoCatcher();
 } // namespace MET
 
 namespace TLT {
 // The tilt sensor's answer holds "SN-"; the serial number runs from there to
 // the first blank or line end.
-class TiltXProcC final : public SerialNoCatcherC {
-public:
-    TiltXProcC() : SerialNoCatcherC(-1, &takeAnswer) {}
-
-private:
-    static bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]);
-};
+std::unique_ptr<SerialNoCatcherC> makeSerialNoCatcher();
 } // namespace TLT
 
 } // namespace QDV

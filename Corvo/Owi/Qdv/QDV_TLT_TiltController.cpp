@@ -11,7 +11,7 @@ const SensorControllerC::ProtocolT& tiltProtocol()
 {
     static const SensorControllerC::ProtocolT protocol{
         SET_UP, "*0100XY\r\n", "*0100XYVR\r\n",
-        []() -> std::unique_ptr<SerialNoCatcherC> { return std::make_unique<TiltXProcC>(); }};
+        &makeSerialNoCatcher};
     return protocol;
 }
 
