@@ -66,6 +66,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(phoneReadyOnLinkPort(u"GSM", handset, m_device, m_phone));
     }
     void OpenPage() { ASSERT_NO_FATAL_FAILURE(OpenPageOn(m_phone)); }
+    // A ready phone given a data rate initialises again on its own step,
+    // which holds the device mutex for all its commands; a page query
+    // meanwhile gives up after 3 s of real time and shows a placeholder.
+    // Waits until the phone is ready again and that step is over.
+    void AwaitReadyAgain(CDV::COM::TEST::ScriptedModemC& handset)
+    {
+        ASSERT_TRUE(TestSupport::eventually([&] { return m_phone->getState() == CDV::COM::CDDeviceBaseC::READY; }))
+            << ::testing::PrintToString(handset.commands());
+        // Only for its lock: the phone type is read under the device mutex,
+        // which the step that made the phone ready holds to its end.
+        (void)m_phone->getPhoneType();
+    }
 
     std::optional<BSS::TSK::TEST::ManualAnswerWaitsC> m_answerWaits;
     CCF::ITF::DeviceProxyPtrT m_device;
@@ -88,6 +100,7 @@ TEST_F(GsmDevicePageTest, ShowsThePhonesTypeAndStoresTheDataRateById)
         SCOPED_TRACE(c.stored);
         ASSERT_EQ(CPI::RC_OK, m_phone->setSpeedValue(c.stored));
         ASSERT_EQ(CPI::RC_OK, m_phone->activateChanges());
+        ASSERT_NO_FATAL_FAILURE(AwaitReadyAgain(handset));
         ASSERT_NO_FATAL_FAILURE(OpenPage());
         Page* page = Shown<Page>();
         ASSERT_NE(page, nullptr);
