@@ -79,6 +79,23 @@ public:
         }
     }
 
+    // Replaces each queued item that `matches` accepts by `replacement`, in
+    // its place; callable while the taker takes.
+    template <class MatchT>
+    bool replaceIf(MatchT matches, const T& replacement)
+    {
+        std::lock_guard lock(m_mutex);
+        bool replaced = false;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            T& item = m_slots[(m_head + i) % m_slots.size()];
+            if (matches(item)) {
+                item = replacement;
+                replaced = true;
+            }
+        }
+        return replaced;
+    }
+
     bool isEmpty() const
     {
         std::lock_guard lock(m_mutex);

@@ -105,6 +105,25 @@ unsigned long CommandTaskC::requestExecutionKept(Param0T param0, CommandC* recei
     return m_runsEnded;
 }
 
+bool CommandTaskC::withdraw(const CommandC* receiver)
+{
+    // Its place in the queue keeps a record that runs nothing and is no stop
+    // marker: the taker counts the records it takes.
+    class WithdrawnC final : public CommandC {
+    public:
+        void execute(Param0T, unsigned short, unsigned long) override {}
+    };
+    static WithdrawnC withdrawn;
+    if (receiver == nullptr) {
+        return false; // the stop marker's: no receiver's commands
+    }
+    const auto forReceiver = [receiver](const MsgT& msg) { return msg.receiver == receiver; };
+    std::lock_guard lock(m_kept->mutex);
+    const auto kept = std::erase_if(m_kept->posts, forReceiver);
+    const bool queued = m_queue->replaceIf(forReceiver, MsgT{Param0T{}, &withdrawn, 0, 0});
+    return kept != 0 || queued;
+}
+
 void CommandTaskC::endOverflow()
 {
     std::vector<MsgT> kept;

@@ -50,6 +50,13 @@ public:
     // command has run or been dropped once runsEnded() says more. Callable
     // from any thread.
     unsigned long requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
+    // Takes the commands for `receiver` that are queued or kept out: none of
+    // them runs, in this run or a later one. A receiver that goes while its
+    // task lives calls it first (a queue of a task that does not run keeps
+    // its commands for the next run). A command the task has taken already
+    // (it runs, or the end of an overflow took it with the kept ones) may
+    // still run. True when any was taken out. Callable from any thread.
+    bool withdraw(const CommandC* receiver);
     // How many runs have ended and dropped what they left.
     unsigned long runsEnded() const { return m_runsEnded; }
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }

@@ -160,8 +160,14 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
         m_pendingCalls.clear();
         // A batch the task will not run: one dropped by the end of its run
         // (m_runEndObserver tells it), or one queued while the task does not
-        // run.
-        m_batchEnded.wait(lock, [this] { return !batchPending() || !m_commandTask->isRunning(); });
+        // run. That one would wait for a next run: it is taken out of the
+        // queue. One that a start took meanwhile is waited for.
+        for (;;) {
+            m_batchEnded.wait(lock, [this] { return !batchPending() || !m_commandTask->isRunning(); });
+            if (m_commandTask->withdraw(this) || !batchPending() || !m_commandTask->isRunning()) {
+                break;
+            }
+        }
     }
     m_runEndObserver.detach();
     getDeviceProxyCollection()->setProxyFactory(nullptr);

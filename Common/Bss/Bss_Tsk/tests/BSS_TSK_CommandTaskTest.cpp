@@ -310,6 +310,74 @@ TEST_F(CommandTaskTest, ARestartRunsNothingTheLastRunLeftBehindItsStopMarker)
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{3}));
 }
 
+// A receiver that takes its commands out of its task's queue as it goes.
+class WithdrawingReceiverC : public RecordingReceiverC {
+public:
+    explicit WithdrawingReceiverC(CommandTaskC& task) : m_task(task) {}
+    ~WithdrawingReceiverC() override { m_withdrew = m_task.withdraw(this); }
+
+    static inline bool m_withdrew = false;
+
+private:
+    CommandTaskC& m_task;
+};
+
+// A receiver goes while its commands wait in the queue of a task that does
+// not run, queued or kept through an overflow: the restart runs none of them
+// (the sanitizer build reports a use after free otherwise), and runs the
+// other receivers' commands around them in order.
+TEST_F(CommandTaskTest, ARestartRunsNothingForAReceiverThatWentWhileItsCommandsWaited)
+{
+    struct CaseT {
+        const char* name;
+        bool overflow; // the queue is full: the last two posts are kept
+        std::vector<unsigned long> staying;
+    };
+    const CaseT cases[] = {
+        {"queued", false, {1, 3}},
+        {"kept through an overflow", true, {1, 3, 5}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandTaskC task(35, 3);
+        RecordingReceiverC staying;
+        auto going = std::make_unique<WithdrawingReceiverC>(task);
+        ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &staying, 0, 1), CPI::RC_OK);
+        ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, going.get(), 0, 2), CPI::RC_OK);
+        ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &staying, 0, 3), CPI::RC_OK);
+        if (c.overflow) {
+            task.requestExecutionKept(&RecordingReceiverC::onCommand, going.get(), 0, 4);
+            task.requestExecutionKept(&RecordingReceiverC::onCommand, &staying, 0, 5);
+        }
+        WithdrawingReceiverC::m_withdrew = false;
+        going.reset();
+        EXPECT_TRUE(WithdrawingReceiverC::m_withdrew);
+        task.start(StartModeT{});
+        task.stop(StopModeT{});
+        ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+        EXPECT_EQ(task.runsEnded(), 1ul);
+        std::lock_guard lock(staying.m_mutex);
+        EXPECT_EQ(staying.m_runs[0], c.staying);
+    }
+}
+
+// Nothing of a receiver that has no command queued is taken out, and the
+// stop marker (no receiver) is no receiver's command.
+TEST_F(CommandTaskTest, AWithdrawWithoutCommandsOfItsReceiverTakesNothingOut)
+{
+    CommandTaskC task(36, 4);
+    RecordingReceiverC other;
+    GatedReceiverC gated;
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &gated, 1, 0), CPI::RC_OK);
+    ASSERT_TRUE(TestSupport::eventually([&] { return gated.m_entered.load(); }));
+    task.stop(StopModeT{});
+    EXPECT_FALSE(task.withdraw(&other));
+    EXPECT_FALSE(task.withdraw(nullptr));
+    gated.open();
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS)) << "the stop marker was taken out";
+}
+
 // The end of every run is told on the task's thread, once runsEnded()
 // counts it.
 TEST_F(CommandTaskTest, TheEndOfEveryRunIsToldOnceItIsCounted)

@@ -900,6 +900,26 @@ TEST_F(CorvoInterfControllerTest, TheControllerGoesOnceTheTasksStopDropsItsQueue
     EXPECT_TRUE(connector.calls().empty());
 }
 
+// The controller goes while the batch of its calls waits in the queue of a
+// command task that does not run: the task's restart runs nothing for it
+// (the sanitizer build reports a use after free otherwise), and the restarted
+// task runs what is posted to it.
+TEST_F(CorvoInterfControllerTest, ARestartRunsNoBatchOfAControllerThatWentWhileTheTaskWasStopped)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    m_task->stop(BSS::TSK::StopModeT{});
+    ASSERT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    m_interf->getDeviceProxyCollection()->disconnect(&m_list);
+    m_interf.reset();
+    m_task->start(BSS::TSK::StartModeT{});
+    CorvoInterfTaskHoldC holder;
+    ASSERT_TRUE(holder.take(m_task.get()));
+    holder.release();
+    EXPECT_TRUE(connector.calls().empty());
+}
+
 TEST_F(CorvoInterfPortsTest, ATerminalHeardOnceTimesOutAndTheConnectorIsTold)
 {
     RecordingConnectorC connector;
