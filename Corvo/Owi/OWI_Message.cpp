@@ -38,7 +38,14 @@ MsgBaseC::MsgBaseC(bool binary, unsigned char msgId, unsigned char rate, SubCont
     m_eventObserver.setProperties(BSS::TSK::Param0T(&MsgBaseC::onEvent), m_subController->getPortTask(), this);
 }
 
-MsgBaseC::~MsgBaseC() = default;
+MsgBaseC::~MsgBaseC()
+{
+    // Updates queued while the port task does not run would wait for its
+    // next run.
+    if (m_subController != nullptr) {
+        m_subController->getPortTask()->withdraw(this);
+    }
+}
 
 void MsgBaseC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
 {

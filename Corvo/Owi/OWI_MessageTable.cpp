@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace OWI {
 
@@ -140,7 +141,9 @@ MessageTableC::MessageTableC(SubControllerC& subController, std::span<const MsgF
 
 MessageTableC::~MessageTableC()
 {
-    // The port task has stopped: the objects go at once.
+    // The port task has stopped: the objects go at once, and so do the
+    // deletions left in its queue for a next run.
+    m_subController.getPortTask()->withdraw(this);
     for (std::unique_ptr<MsgBaseC>& message : m_slots) {
         if (message) {
             message->detach();
@@ -616,23 +619,31 @@ void MessageTableC::removeSlotLocked(unsigned char slot)
     message->detach();
     m_timer.getQueue().remove(message.get());
     // While the port task runs it may be in this message's request or have
-    // its update queued: the deletion queues behind them.
+    // its update queued: the deletion queues behind them. A run that ends
+    // meanwhile leaves the deletion to a next run; one the queue refuses, or
+    // that the end of a run drops, leaves the message to the next deletion
+    // that runs, or to the table's end.
     BSS::TSK::CommandTaskC* task = m_subController.getPortTask();
     if (task->isRunning()) {
-        if (task->requestExecution(BSS::TSK::Param0T(&MessageTableC::deleteMessage), this, 0,
-                                   reinterpret_cast<unsigned long>(message.get())) == CPI::RC_OK) {
-            message.release(); // deleted by deleteMessage
-        } else {
-            std::fprintf(stderr, "owi: port %u: the port task refused the deletion of slot %u's output; deleted now\n",
+        m_removed.push_back(std::move(message));
+        ++m_removedCount;
+        if (task->requestExecution(BSS::TSK::Param0T(&MessageTableC::deleteRemoved), this, 0, m_removedCount) !=
+            CPI::RC_OK) {
+            std::fprintf(stderr, "owi: port %u: the port task refused the deletion of slot %u's output; kept\n",
                          unsigned(m_subController.getPortIndex()), unsigned(slot));
         }
     }
     m_timer.reschedule();
 }
 
-void MessageTableC::deleteMessage(unsigned short, unsigned long message)
+void MessageTableC::deleteRemoved(unsigned short, unsigned long removed)
 {
-    delete reinterpret_cast<MsgBaseC*>(message);
+    std::vector<std::unique_ptr<MsgBaseC>> going; // deleted without the table lock
+    BSS::TSK::GuardC guard(m_lock);
+    for (; m_deletedCount < removed; ++m_deletedCount) {
+        going.push_back(std::move(m_removed.front()));
+        m_removed.pop_front();
+    }
 }
 
 void MessageTableC::close()

@@ -9,8 +9,10 @@
 // The table owns the message objects of its slots, made through the
 // message factories (OWI_MessageFactory.h), and the port's output timer,
 // which sends the queued (periodic) outputs when they are due. A removed
-// message is deleted in the port task while it runs, so an output in
-// progress finishes before its object goes.
+// message is kept until a deletion queued in the port task behind its
+// removal has run, so an output in progress and its queued updates finish
+// before its object goes; a removed message whose deletion never runs goes
+// with the table.
 //
 // Every operation takes the table lock (after the sub-controller's lock).
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
@@ -21,6 +23,7 @@
 #include "Owi/OWI_Types.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <span>
 
@@ -128,8 +131,8 @@ private:
     // A created output of the slot: active unless that group is suspended.
     bool activeFor(GroupT group) const { return !m_suspended[group]; }
     MsgSetupT setupFor(bool binary, unsigned char msgId, unsigned char rate, bool active);
-    // Port task: deletes a removed message.
-    void deleteMessage(unsigned short, unsigned long message);
+    // Port task: deletes the removed messages up to the `removed`th.
+    void deleteRemoved(unsigned short, unsigned long removed);
     void storeRecord(unsigned char slot, const MsgRequestT& request);
     void storeNmeaRecord(unsigned char slot, const NmeaRequestT& request);
     void deleteRecord(unsigned char slot);
@@ -139,6 +142,11 @@ private:
     BSS::TSK::MutexC m_lock;
     OutputTimerC m_timer;
     std::array<std::unique_ptr<MsgBaseC>, SLOT_COUNT> m_slots;
+    // The removed messages not yet deleted, oldest first; m_removedCount
+    // counts all removed ones, m_deletedCount those deleted of them.
+    std::deque<std::unique_ptr<MsgBaseC>> m_removed;
+    unsigned long m_removedCount = 0;
+    unsigned long m_deletedCount = 0;
     // The definitions of the running user-defined outputs (binary, text).
     std::array<UsrRequestT, 2> m_userDefinitions{};
     std::array<bool, GROUP_COUNT> m_suspended{};

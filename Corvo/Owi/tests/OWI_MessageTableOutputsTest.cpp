@@ -457,6 +457,54 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
     port.cleanup(BSS::TSK::StopModeT{});
 }
 
+// Holds a command task in one command until let go.
+class PortTaskHoldC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T, unsigned short, unsigned long) override
+    {
+        m_held.set_value();
+        m_released.wait();
+    }
+    [[nodiscard]] bool take(BSS::TSK::CommandTaskC& task)
+    {
+        return task.requestExecution(BSS::TSK::Param0T{}, this, 1, 0) == RC_OK &&
+               m_held.get_future().wait_for(TestSupport::HANG_BOUND) == std::future_status::ready;
+    }
+    void release() { m_release.set_value(); }
+
+private:
+    std::promise<void> m_held;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
+
+// The port task stops with the deletion of a removed output queued behind
+// its stop marker: the end of its run drops the deletion, and the output
+// goes with the next deletion that runs, once the task runs again.
+TEST_F(MessageTableOutputsTest, AnOutputWhoseDeletionTheTasksStopDroppedGoesWithTheNextDeletion)
+{
+    port.init(BSS::TSK::StartModeT{});
+    port.start(BSS::TSK::StartModeT{});
+    ASSERT_EQ(RESULT_DONE, port.setOutput(MsgRequestBuilderC(250, 2).rate(1)));
+    ASSERT_EQ(1, probes().live);
+    PortTaskHoldC hold;
+    ASSERT_TRUE(hold.take(*port.getPortTask()));
+    port.stop(BSS::TSK::StopModeT{});
+    ASSERT_EQ(RESULT_DONE, port.removeOutput(MsgRequestBuilderC(250, 2).rate(RATE_OFF)));
+    hold.release();
+    ASSERT_TRUE(port.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_EQ(1, probes().live) << "the removed output went with the run";
+
+    port.start(BSS::TSK::StartModeT{});
+    ASSERT_EQ(RESULT_DONE, port.setOutput(MsgRequestBuilderC(250, 2).rate(1)));
+    ASSERT_EQ(RESULT_DONE, port.removeOutput(MsgRequestBuilderC(250, 2).rate(RATE_OFF)));
+    syncPortTask();
+    EXPECT_EQ(0, probes().live);
+    port.stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(port.waitForStop(TestSupport::HANG_BOUND_MS));
+    port.cleanup(BSS::TSK::StopModeT{});
+}
+
 TEST_F(MessageTableOutputsTest, ConfigurationMakesItsOutputsUntilTheTableCloses)
 {
     table.addTimeOutput(true);
