@@ -6,43 +6,61 @@ namespace BSS::HAL {
 
 void ActiveReadPortC::attach(BSS::BIO::ReadConsumerC* consumer)
 {
-    if (m_readerTask) {
-        m_readerTask->attach(consumer);
+    if (ReaderTaskC* task = m_readerTask) {
+        task->attach(consumer);
     }
 }
 
 void ActiveReadPortC::detach(BSS::BIO::ReadConsumerC* consumer)
 {
-    if (m_readerTask) {
-        m_readerTask->detach(consumer);
+    if (ReaderTaskC* task = m_readerTask) {
+        task->detach(consumer);
     }
 }
 
 void ActiveReadPortC::detachWhileInCallback(BSS::BIO::ReadConsumerC* consumer)
 {
-    if (m_readerTask) {
-        m_readerTask->detachWhileInCallback(consumer);
+    if (ReaderTaskC* task = m_readerTask) {
+        task->detachWhileInCallback(consumer);
     }
 }
 
 bool ActiveReadPortC::isActive()
 {
-    return m_readerTask != nullptr && m_readerTask->isActive();
+    ReaderTaskC* task = m_readerTask;
+    return task != nullptr && task->isActive();
 }
 
 void ActiveReadPortC::discardRd()
 {
-    if (m_readerTask) {
-        m_readerTask->discardReceived();
-    }
+    useReaderTask([](ReaderTaskC& task) { task.discardReceived(); });
 }
 
 void ActiveReadPortC::setReaderTask(ReaderTaskC* task)
 {
-    if (task == nullptr && m_readerTask != nullptr) {
-        m_readerTask->stopWithin(STOP_WAIT_MS);
+    if (ReaderTaskC* held = m_readerTask; task == nullptr && held != nullptr) {
+        held->stopWithin(STOP_WAIT_MS);
     }
-    m_readerTask = task;
+    ReaderTaskC* previous = nullptr;
+    {
+        std::lock_guard lock(m_readerMutex);
+        previous = m_readerTask.exchange(task);
+    }
+    if (previous != nullptr && previous != task) {
+        readerTaskLeft();
+    }
+}
+
+void ActiveReadPortC::leave(ReaderTaskC* task)
+{
+    {
+        std::lock_guard lock(m_readerMutex);
+        if (m_readerTask != task) {
+            return; // another task has the port by now
+        }
+        m_readerTask = nullptr;
+    }
+    readerTaskLeft();
 }
 
 } // namespace BSS::HAL

@@ -50,14 +50,18 @@ void ExtSioPortC::restoreCallbacks()
 
 long ExtSioPortC::c_getRxBuff(void* port, unsigned char** buffer, unsigned long* length)
 {
-    ReaderTaskC* task = static_cast<ExtSioPortC*>(port)->getReaderTask();
-    return task && task->getNextRxBuffer(buffer, length) == RC_OK ? 0 : -1;
+    long rc = -1;
+    static_cast<ExtSioPortC*>(port)->useReaderTask(
+        [&](ReaderTaskC& task) { rc = task.getNextRxBuffer(buffer, length) == RC_OK ? 0 : -1; });
+    return rc;
 }
 
 long ExtSioPortC::c_putRxData(void* port, unsigned char**, unsigned long* count)
 {
-    ReaderTaskC* task = static_cast<ExtSioPortC*>(port)->getReaderTask();
-    return task && task->announceData(static_cast<unsigned short>(*count)) == RC_OK ? 0 : -1;
+    long rc = -1;
+    static_cast<ExtSioPortC*>(port)->useReaderTask(
+        [&](ReaderTaskC& task) { rc = task.announceData(static_cast<unsigned short>(*count)) == RC_OK ? 0 : -1; });
+    return rc;
 }
 
 long ExtSioPortC::open()
@@ -83,10 +87,10 @@ long ExtSioPortC::openInternal()
     m_funcs.txStartup(m_funcs.driver, 0);
     m_funcs.openClose(m_funcs.driver, 1);
     m_funcs.rxEnable(m_funcs.driver, 0);
-    if (ReaderTaskC* task = getReaderTask()) {
-        task->clearStatistics();
-        task->discardReceived();
-    }
+    useReaderTask([](ReaderTaskC& task) {
+        task.clearStatistics();
+        task.discardReceived();
+    });
     m_funcs.rxEnable(m_funcs.driver, 1);
     return RC_OK;
 }
@@ -99,9 +103,7 @@ long ExtSioPortC::closeInternal()
     m_funcs.openClose(m_funcs.driver, 0);
     m_funcs.txStartup(m_funcs.driver, 0);
     m_funcs.rxEnable(m_funcs.driver, 0);
-    if (ReaderTaskC* task = getReaderTask()) {
-        task->discardReceived();
-    }
+    useReaderTask([](ReaderTaskC& task) { task.discardReceived(); });
     return RC_OK;
 }
 
@@ -125,10 +127,8 @@ void ExtSioPortC::updateReadLimits(short numBytes, const unsigned char (*trigger
     const unsigned long count = numBytes < 0 ? 8192ul : std::min<unsigned long>(static_cast<unsigned long>(numBytes), 8192ul);
     m_funcs.rxTrigger(m_funcs.driver, count, triggers, flush ? 1 : 0);
     if (flush) {
-        if (ReaderTaskC* task = getReaderTask()) {
-            // Refused, the bytes stay pending until the queue has room.
-            (void)task->announceData(0);
-        }
+        // Refused, the bytes stay pending until the queue has room.
+        useReaderTask([](ReaderTaskC& task) { (void)task.announceData(0); });
     }
 }
 
@@ -139,6 +139,15 @@ void ExtSioPortC::discardRd()
     }
     ActiveReadPortC::discardRd();
     if (m_funcs.driver) {
+        m_funcs.rxEnable(m_funcs.driver, 1);
+    }
+}
+
+void ExtSioPortC::readerTaskLeft()
+{
+    // Disabling the reception drops the driver's region in the ring.
+    if (m_funcs.driver) {
+        m_funcs.rxEnable(m_funcs.driver, 0);
         m_funcs.rxEnable(m_funcs.driver, 1);
     }
 }

@@ -43,6 +43,7 @@ protected:
     void openR() override;
     void closeR() override;
     void updateReadLimits(short numBytes, const unsigned char (*triggers)[32], bool earlier) override;
+    void readerTaskLeft() override;
 
     sys_sio_ext_drv_funcs m_funcs;
     BSS::TSK::MutexC m_portMutex;

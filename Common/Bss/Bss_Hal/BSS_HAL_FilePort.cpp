@@ -177,9 +177,7 @@ long FilePortC::write(const unsigned char* data, unsigned short length)
 void FilePortC::showStatistics()
 {
     unsigned long full = 0, queue = 0, size = 0, read = 0, discarded = 0;
-    if (ReaderTaskC* task = getReaderTask()) {
-        task->getStatistics(&full, &queue, &size, &read, &discarded);
-    }
+    useReaderTask([&](ReaderTaskC& task) { task.getStatistics(&full, &queue, &size, &read, &discarded); });
     std::printf("Rx-Buffer full:      %lu\n", full);
     std::printf("Rx-Queue full:       %lu\n", queue);
     std::printf("Rx-SizeOverflow:     %lu\n", size);

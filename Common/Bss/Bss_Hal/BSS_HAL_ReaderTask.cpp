@@ -31,13 +31,13 @@ ReaderTaskC::ReaderTaskC(unsigned char taskId, ActiveReadPortC* port)
 
 ReaderTaskC::~ReaderTaskC()
 {
+    // First: the port's driver stores into the ring and announces from its
+    // own thread, which would go on into the freed ring.
+    m_port->leave(this);
     if (!waitForStop(0)) {
         SYS_PANIC("W: ~ReaderTaskC(this = 0x%lx): not stopped before destructor call\r\n",
                   reinterpret_cast<intptr_t>(this), 0);
         stopWithin(ActiveReadPortC::STOP_WAIT_MS);
-    }
-    if (m_port->m_readerTask == this) {
-        m_port->m_readerTask = nullptr;
     }
 }
 
@@ -57,7 +57,12 @@ void ReaderTaskC::start(BSS::TSK::StartModeT mode)
 
 void ReaderTaskC::stop(BSS::TSK::StopModeT mode)
 {
-    closeR();
+    // The open that start() or the first consumer made; without consumers
+    // the last one's leave has closed it already, and a second close would
+    // take the port from whoever else holds it open.
+    if (getNumConsumers() > 0) {
+        closeR();
+    }
     std::lock_guard lock(m_mutex);
     if (!post({0, STOP})) {
         ++m_rxQueueFull;

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -148,6 +149,38 @@ TEST_F(SerialPortTest, APortEndsOnlyAfterItsReaderHasEnded)
     // The reader still waited for the handle: a port that ended before the
     // handle was released left the thread running in the destroyed driver.
     EXPECT_FALSE(endedBeforeRelease) << "the port ended under a running reader";
+}
+
+// A port kept open by its writer outlives the reader tasks that come and go
+// on it while the far end keeps talking: the driver, which stores into the
+// leaving task's ring and announces to it on its own thread, must have let
+// go of the task before the task's memory goes.
+TEST_F(SerialPortTest, ReaderTasksComeAndGoOnAPortThatStaysOpen)
+{
+    ExtRS232PortC port(PORT_NO);
+    ASSERT_EQ(port.open(), CPI::RC_OK) << port.getDeviceError();
+    std::atomic<bool> stop{false};
+    std::thread farEnd([&] {
+        while (!stop) {
+            m_pty.write("$GPGGA,talking\r");
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        ReaderTaskC reader(PORT_NO + 1, &port);
+        LineReaderC lines;
+        reader.attach(&lines);
+        reader.start(BSS::TSK::StartModeT{});
+        ASSERT_TRUE(TestSupport::eventually([&] { return lines.text().find("talking\r") != std::string::npos; }))
+            << "round " << round << ": " << lines.text();
+        reader.detach(&lines);
+        EXPECT_TRUE(port.getHandle()->isOpen()) << "the writer still holds the port";
+        reader.stop(BSS::TSK::StopModeT{});
+        ASSERT_TRUE(reader.waitForStop(TestSupport::HANG_BOUND_MS));
+        reader.cleanup(BSS::TSK::StopModeT{});
+    }
+    stop = true;
+    farEnd.join();
+    EXPECT_EQ(port.close(), CPI::RC_OK);
 }
 
 TEST_F(SerialPortTest, ParityOptionsFollowTheEnabledFlag)
