@@ -59,7 +59,10 @@ void NtripReactorC::stop(BSS::TSK::StopModeT mode)
     if (m_task->isRunning()) {
         m_task->requestExecutionKept(Param0T(&NtripReactorC::cmdStop), this, 0, 0);
     } else {
-        cmdStop(0, 0); // nothing would run it
+        // Nothing would run it; a restart queued for the task's next run
+        // would start the link again after its stop, or run on it deleted.
+        m_task->withdraw(this);
+        cmdStop(0, 0);
     }
     SysComponentC::stop(mode);
 }

@@ -404,6 +404,37 @@ TEST_F(NtripLinkStop, AShutDownReturnsOnlyOnceTheStopHasRun)
     stopping.join();
 }
 
+// A link started while its task does not run has its restart queued for the
+// task's next run; stopped before it, the link takes the restart with it: the
+// task's restart neither starts the kept link again nor runs on the deleted
+// one (the sanitizer build reports a use after free otherwise).
+TEST_F(NtripLinkStop, ALinkStoppedWhileItsRestartWaitsForTheTaskIsNotRestartedByIt)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "kept");
+        m_task.stop(BSS::TSK::StopModeT{});
+        ASSERT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
+        auto link = std::make_unique<StepRecordingLinkC>(&m_task, &m_port);
+        link->start(BSS::TSK::StartModeT{});
+        link->shutDown();
+        if (deleted) {
+            link.reset();
+        }
+        m_task.start(BSS::TSK::StartModeT{});
+        TaskHolderC barrier;
+        ASSERT_EQ(m_task.requestExecution(BSS::TSK::Param0T{}, &barrier, 0, 0), RC_OK);
+        barrier.m_release.set_value();
+        ASSERT_EQ(barrier.m_held.get_future().wait_for(TestSupport::HANG_BOUND), std::future_status::ready);
+        if (link) {
+            // Offline at its start and at its stop, never checked.
+            EXPECT_EQ(link->steps(), (std::vector<std::string>{"offline", "offline"}));
+        }
+        // The barrier's command ends before the barrier goes.
+        m_task.stop(BSS::TSK::StopModeT{});
+        ASSERT_TRUE(m_task.waitForStop(TestSupport::HANG_BOUND_MS));
+    }
+}
+
 // A link that hands on, as it is deleted, the steps it took.
 class DeletionWatchedLinkC : public StepRecordingLinkC {
 public:
