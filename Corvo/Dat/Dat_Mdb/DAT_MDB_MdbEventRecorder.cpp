@@ -156,6 +156,11 @@ MdbEventRecorderC::MdbEventRecorderC(BSS::TSK::CommandTaskC* task, const MdbConf
 
 MdbEventRecorderC::~MdbEventRecorderC()
 {
+    // A start command queued while the task does not run waits for its next
+    // run.
+    if (m_task != nullptr) {
+        m_task->withdraw(this);
+    }
     detachObservers();
     m_autoObserver.detach();
     if (m_autoFiles) {

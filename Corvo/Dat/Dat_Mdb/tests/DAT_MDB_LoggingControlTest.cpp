@@ -1053,6 +1053,27 @@ TEST_F(LoggingControlTest, ALogStoppedBeforeItsStartCommandRanIsDeletedAfterWhat
     reference.join();
 }
 
+// A survey log started and stopped while the logging task does not run: its
+// start command waits in the task's queue, and the stopped recorder is
+// deleted at once (no run would drain the task). The task's restart runs
+// nothing for it (the sanitizer build reports a use after free otherwise),
+// and a log started then records.
+TEST_F(LoggingControlTest, ALogStartedAndStoppedWhileTheTaskDoesNotRunLeavesNothingForItsRestart)
+{
+    SurveyInfoDataT info;
+    std::snprintf(info.mdbName, sizeof info.mdbName, "unrun");
+    ASSERT_EQ(m_control.setSurveyInfoData(info), CPI::RC_OK);
+    ASSERT_EQ(m_control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, surveyLog(2, 1000)), CPI::RC_OK);
+    BSS::TSK::CommandTaskC* task = m_control.getTask();
+    task->stop(BSS::TSK::StopModeT{});
+    ASSERT_TRUE(task->waitForStop(TestSupport::HANG_BOUND_MS));
+    ASSERT_EQ(m_control.startLogging(MultiMDBControlC::SURVEY_SLOT), MultiMDBControlC::SURVEY_SLOT);
+    EXPECT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    task->start(BSS::TSK::StartModeT{});
+    startSurveyLog(surveyLog(2, 1000), "after");
+    EXPECT_TRUE(m_control.isRecorderStarted(MultiMDBControlC::SURVEY_SLOT));
+}
+
 TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
 {
     MdbConfigRecorderC ring;
