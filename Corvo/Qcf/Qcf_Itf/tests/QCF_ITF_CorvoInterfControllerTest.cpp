@@ -807,6 +807,21 @@ private:
     std::shared_future<void> m_released = m_release.get_future().share();
 };
 
+
+// Stops the command task with the batch of the connector's calls that port 1's
+// interface makes queued behind its stop marker: the end of the run drops it.
+void dropABatchAtTheRunsEnd(BSS::TSK::CommandTaskC& task, CorvoInterfControllerC& interf,
+                            RecordingConnectorC& connector)
+{
+    CorvoInterfTaskHoldC holder;
+    ASSERT_TRUE(holder.take(&task));
+    task.stop(BSS::TSK::StopModeT{});
+    EXPECT_EQ(CPI::RC_OK, interf.attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    holder.release();
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_TRUE(connector.calls().empty()) << "the batch went with the run";
+}
+
 } // namespace
 
 // The device list's notifications or any other burst can fill the command
@@ -842,13 +857,7 @@ TEST_F(CorvoInterfControllerTest, ConnectorCallsQueuedBehindTheTasksStopArriveAf
 {
     RecordingConnectorC connector;
     m_interf->setOWIPortConnector(&connector);
-    CorvoInterfTaskHoldC holder;
-    ASSERT_TRUE(holder.take(m_task.get()));
-    m_task->stop(BSS::TSK::StopModeT{});
-    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
-    holder.release();
-    ASSERT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
-    EXPECT_TRUE(connector.calls().empty()) << "the batch went with the run";
+    ASSERT_NO_FATAL_FAILURE(dropABatchAtTheRunsEnd(*m_task, *m_interf, connector));
     m_task->start(BSS::TSK::StartModeT{});
     m_interf->removeInterfaces(2);
     ASSERT_TRUE(connector.waitForCalls(3));
@@ -863,13 +872,7 @@ TEST_F(CorvoInterfControllerTest, ConnectorCallsOfABatchTheRunsEndDroppedArriveA
 {
     RecordingConnectorC connector;
     m_interf->setOWIPortConnector(&connector);
-    CorvoInterfTaskHoldC holder;
-    ASSERT_TRUE(holder.take(m_task.get()));
-    m_task->stop(BSS::TSK::StopModeT{});
-    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
-    holder.release();
-    ASSERT_TRUE(m_task->waitForStop(TestSupport::HANG_BOUND_MS));
-    EXPECT_TRUE(connector.calls().empty()) << "the batch went with the run";
+    ASSERT_NO_FATAL_FAILURE(dropABatchAtTheRunsEnd(*m_task, *m_interf, connector));
     m_task->start(BSS::TSK::StartModeT{});
     ASSERT_TRUE(connector.waitForCalls(2));
     const std::vector<std::string> expected = {"disconnect 1", "connect 1 writer"};
