@@ -80,13 +80,6 @@ void Win32FileSioSimC::openClose(int open)
     m_inOpenClose = false;
 }
 
-void Win32FileSioSimC::rxEnable(int enable)
-{
-    if (!enable) {
-        dropRegion();
-    }
-}
-
 long Win32FileSioSimC::portRead(unsigned char* buffer)
 {
     if (m_owner == nullptr) {

@@ -34,7 +34,6 @@ public:
 protected:
     void main() override;
     void openClose(int open) override;
-    void rxEnable(int enable) override;
 
 private:
     // Under the owner's handle mutex: the bytes waiting, at most READ_SIZE.

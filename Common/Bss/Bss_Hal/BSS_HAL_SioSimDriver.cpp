@@ -62,7 +62,12 @@ long SioSimDriverC::callbackInstall(long which, SioCallbackT callback, void* arg
     return 0;
 }
 
-void SioSimDriverC::rxEnable(int) {}
+void SioSimDriverC::rxEnable(int enable)
+{
+    if (!enable) {
+        dropRegion();
+    }
+}
 
 void SioSimDriverC::rxTrigger(unsigned long numBytes, const unsigned char (*triggers)[32], int flush)
 {

@@ -48,7 +48,9 @@ protected:
     [[nodiscard]] long callbackInstall(long which, SioCallbackT callback, void* argument, SioCallbackT* oldCallback,
                          void** oldArgument);
     virtual void openClose(int open) = 0;
-    virtual void rxEnable(int enable);
+    // Reception off drops the receive region: the reader's ring has been
+    // discarded or is going away.
+    void rxEnable(int enable);
     void rxTrigger(unsigned long numBytes, const unsigned char (*triggers)[32], int flush);
 
     // Stores one byte, asking for a receive region when the current one is

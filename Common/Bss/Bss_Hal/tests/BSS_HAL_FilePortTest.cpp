@@ -116,6 +116,17 @@ TEST_F(ReplayPortTest, ReplaysTheFileThenFollowsAppendedBytes)
     EXPECT_TRUE(m_consumer.waitFor("hello\rworld\rmore\r")) << m_consumer.text();
 }
 
+// A discard drops the region of the ring the driver stores into: the bytes
+// read after it land where the reading goes on.
+TEST_F(ReplayPortTest, BytesAfterADiscardArriveAsTheyWereRead)
+{
+    startReplay("first\r");
+    EXPECT_TRUE(m_consumer.waitFor("first\r")) << m_consumer.text();
+    m_reader->discardRd();
+    append("second\r");
+    EXPECT_TRUE(m_consumer.waitFor("first\rsecond\r")) << m_consumer.text();
+}
+
 TEST_F(ReplayPortTest, AWriteToTheFileWakesTheReaderWaitingAtItsEnd)
 {
     startReplay("first\r");
