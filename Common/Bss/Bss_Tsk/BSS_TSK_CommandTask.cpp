@@ -21,6 +21,9 @@ namespace BSS::TSK {
 struct CommandTaskC::KeptPostsT {
     std::mutex mutex;
     std::vector<MsgT> posts;
+    // The posts the end of an overflow has taken and runs one by one: a
+    // withdraw still reaches those it has not run yet.
+    std::vector<MsgT> ending;
 };
 
 CommandTaskC::CommandTaskC(unsigned char id, unsigned short queueLength)
@@ -120,21 +123,40 @@ bool CommandTaskC::withdraw(const CommandC* receiver)
     const auto forReceiver = [receiver](const MsgT& msg) { return msg.receiver == receiver; };
     std::lock_guard lock(m_kept->mutex);
     const auto kept = std::erase_if(m_kept->posts, forReceiver);
+    bool ending = false;
+    for (MsgT& msg : m_kept->ending) {
+        if (forReceiver(msg)) {
+            msg.receiver = nullptr; // in its place, so as not to move those not run yet
+            ending = true;
+        }
+    }
     const bool queued = m_queue->replaceIf(forReceiver, MsgT{Param0T{}, &withdrawn, 0, 0});
-    return kept != 0 || queued;
+    return kept != 0 || ending || queued;
 }
 
 void CommandTaskC::endOverflow()
 {
-    std::vector<MsgT> kept;
+    const unsigned long run = m_runsEnded;
     {
         std::lock_guard lock(m_kept->mutex);
         m_overflow = false;
-        kept.swap(m_kept->posts);
+        m_kept->ending.swap(m_kept->posts);
     }
-    for (const MsgT& msg : kept) {
+    for (std::size_t next = 0;; ++next) {
         if (OS::ThisThread::stopRequested()) {
             return; // killed: the run's end drops the rest
+        }
+        MsgT msg;
+        {
+            std::lock_guard lock(m_kept->mutex);
+            if (m_runsEnded != run) {
+                return; // the run ended meanwhile (killed): its end dropped the rest
+            }
+            if (next >= m_kept->ending.size()) {
+                m_kept->ending.clear();
+                break;
+            }
+            msg = m_kept->ending[next];
         }
         if (msg.receiver) {
             msg.receiver->execute(msg.param0, msg.event, msg.param);
@@ -165,6 +187,7 @@ void CommandTaskC::endRun(unsigned long run)
         m_taking = false;
         m_queue->clear();
         m_kept->posts.clear();
+        m_kept->ending.clear();
         m_overflow = false;
         ++m_runsEnded;
     }

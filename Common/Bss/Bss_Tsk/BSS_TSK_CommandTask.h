@@ -53,9 +53,9 @@ public:
     // Takes the commands for `receiver` that are queued or kept out: none of
     // them runs, in this run or a later one. A receiver that goes while its
     // task lives calls it first (a queue of a task that does not run keeps
-    // its commands for the next run). A command the task has taken already
-    // (it runs, or the end of an overflow took it with the kept ones) may
-    // still run. True when any was taken out. Callable from any thread.
+    // its commands for the next run). The command the task runs at the call
+    // may still be running. True when any was taken out. Callable from any
+    // thread.
     bool withdraw(const CommandC* receiver);
     // How many runs have ended and dropped what they left.
     unsigned long runsEnded() const { return m_runsEnded; }

@@ -361,6 +361,37 @@ TEST_F(CommandTaskTest, ARestartRunsNothingForAReceiverThatWentWhileItsCommandsW
     }
 }
 
+// A kept command run at the end of an overflow takes a receiver away whose
+// kept command comes after it: that one does not run (the sanitizer build
+// reports a use after free otherwise), those of the others still do.
+TEST_F(CommandTaskTest, TheEndOfAnOverflowRunsNoKeptCommandOfAReceiverThatWentMeanwhile)
+{
+    class DeletingReceiverC : public CommandC {
+    public:
+        explicit DeletingReceiverC(std::unique_ptr<WithdrawingReceiverC>& going) : m_going(going) {}
+        void execute(Param0T, unsigned short, unsigned long) override { m_going.reset(); }
+
+    private:
+        std::unique_ptr<WithdrawingReceiverC>& m_going;
+    };
+    CommandTaskC task(37, 1);
+    RecordingReceiverC staying;
+    auto going = std::make_unique<WithdrawingReceiverC>(task);
+    DeletingReceiverC deleting(going);
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &staying, 0, 1), CPI::RC_OK);
+    task.requestExecutionKept(Param0T{}, &deleting, 0, 0);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, going.get(), 0, 2);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &staying, 0, 3);
+    WithdrawingReceiverC::m_withdrew = false;
+    task.start(StartModeT{});
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(TestSupport::HANG_BOUND_MS));
+    EXPECT_EQ(going, nullptr);
+    EXPECT_TRUE(WithdrawingReceiverC::m_withdrew);
+    std::lock_guard lock(staying.m_mutex);
+    EXPECT_EQ(staying.m_runs[0], (std::vector<unsigned long>{1, 3}));
+}
+
 // Nothing of a receiver that has no command queued is taken out, and the
 // stop marker (no receiver) is no receiver's command.
 TEST_F(CommandTaskTest, AWithdrawWithoutCommandsOfItsReceiverTakesNothingOut)
