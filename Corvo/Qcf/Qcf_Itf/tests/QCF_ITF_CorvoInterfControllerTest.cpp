@@ -807,7 +807,6 @@ private:
     std::shared_future<void> m_released = m_release.get_future().share();
 };
 
-
 // Stops the command task with the batch of the connector's calls that port 1's
 // interface makes queued behind its stop marker: the end of the run drops it.
 void dropABatchAtTheRunsEnd(BSS::TSK::CommandTaskC& task, CorvoInterfControllerC& interf,
