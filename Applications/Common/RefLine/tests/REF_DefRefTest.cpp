@@ -846,21 +846,9 @@ TEST_F(DefRefTest, TheSettingsOverEachOpenerShowOnlyTheirOwnKeys)
             Press({key});
         }
         ASSERT_TRUE(ScreenTest::ScreenShows(opener.shows)) << Screen().Dump();
-        const std::string below = Screen().Dump();
-        const std::string belowBar = GBL::TEST::KeyBar(false);
-        const std::string belowShifted = GBL::TEST::KeyBar(true);
-        EXPECT_NE(belowShifted.find("CONF"), std::string::npos) << below;
-        Press({GUI::KEY_SHIFT, GUI::KEY_F2});
-        EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Reference line") << Screen().Dump();
-        EXPECT_TRUE(ScreenTest::ScreenShows("Stake mode")) << Screen().Dump();
-        EXPECT_EQ(GBL::TEST::KeyBar(false), "CONT||||||") << Screen().Dump();
-        EXPECT_EQ(GBL::TEST::KeyBar(true), "||||||") << "no key of the opener\n" << Screen().Dump();
-        Press({GUI::KEY_SHIFT, GUI::KEY_F2});
-        EXPECT_TRUE(ScreenTest::ScreenShows("Stake mode")) << "the settings stay\n" << Screen().Dump();
-        Press({GUI::KEY_ESC});
-        EXPECT_EQ(Screen().Dump(), below);
-        EXPECT_EQ(GBL::TEST::KeyBar(false), belowBar);
-        EXPECT_EQ(GBL::TEST::KeyBar(true), belowShifted);
+        EXPECT_NE(GBL::TEST::KeyBar(true).find("CONF"), std::string::npos) << Screen().Dump();
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::ExpectTheSettingsOpenOverTheScreen(
+            "Reference line", " General Checks Heights Log", "CONT||||||"));
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
