@@ -63,7 +63,7 @@ public:
             (void)m_owned.release(); // the host's child now
             // Added just above; a screen of its own: the keys of the screen
             // with the line, and of those above it, are not the chooser's.
-            (void)SetActiveController(CHOOSER_ID, true, ParentKeysT::Hidden); // added just above
+            (void)SetActiveController(CHOOSER_ID, true, ParentKeysT::Hidden);
         }
     }
     void OnActiveControllerClosed(long id, long code) override

@@ -773,7 +773,7 @@ void DefRefMainPageControllerC::OnF4Pressed()
         }
     }
     // Added above. The offsets screen has keys of its own: this screen's are not offered on it.
-    (void)SetActiveController(OFFSETS_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden); // added above
+    (void)SetActiveController(OFFSETS_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 void DefRefMainPageControllerC::OnSHF2Pressed()
@@ -783,7 +783,7 @@ void DefRefMainPageControllerC::OnSHF2Pressed()
     }
     AddConfigController();
     // None made: nothing to show. The settings screen has keys of its own: this screen's are not offered on it.
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden); // none made: nothing to show
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 } // namespace REF

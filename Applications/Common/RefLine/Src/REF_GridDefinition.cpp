@@ -217,7 +217,7 @@ void DefGridControllerC::OnSHF2Pressed()
         }
     }
     // None made: nothing to show. The settings screen has keys of its own: this screen's are not offered on it.
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden); // none made: nothing to show
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true, GUI::ParentKeysT::Hidden);
 }
 
 } // namespace REF

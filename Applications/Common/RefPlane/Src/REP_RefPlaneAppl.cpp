@@ -262,7 +262,7 @@ void ChooseTaskAndPlaneControllerC::OnSHF2Pressed()
         }
     }
     // Present; the settings screen has keys of its own: the choice's are not offered on it.
-    (void)SetActiveController(SUB_CONFIG, true, GUI::ParentKeysT::Hidden); // present
+    (void)SetActiveController(SUB_CONFIG, true, GUI::ParentKeysT::Hidden);
 }
 
 void ChooseTaskAndPlaneControllerC::OnActiveControllerClosed(long id, long /*code*/)
